@@ -1,0 +1,159 @@
+// Start-up, the loop pass and shut-down of the application.
+#include "app/application.h"
+
+#include <ctime>
+
+#include "app/controls.h"
+#include "app/dialogs.h"
+#include "app/toolbar.h"
+#include "engine/format.h"
+#include "engine/platform.h"
+#include "engine/random.h"
+#include "jukebox/jukebox.h"
+
+namespace {
+
+struct ResourceRow {
+    const char* name;
+    const char* file;
+    uint16_t kind;
+    bool colorKey;
+    uint16_t r, g, b;
+};
+
+const ResourceRow kResourceTable[] = {
+    {"pencil", "icons/pencil.bmp", SDL_IMG, true, 0, 0, 0},
+    {"picker", "icons/picker.bmp", SDL_IMG, true, 0, 0, 0},
+    {"eraser", "icons/eraser.bmp", SDL_IMG, true, 0, 0, 0},
+    {"zoom", "icons/zoom.bmp", SDL_IMG, true, 0, 0, 0},
+    {"save", "icons/save.bmp", SDL_IMG, true, 0, 0, 0},
+    {"file", "icons/file.bmp", SDL_IMG, true, 0, 0, 0},
+    {"cursor", "icons/cursor.bmp", SDL_IMG, true, 0, 0, 0},
+    {"newfile", "icons/newfile.bmp", SDL_IMG, true, 192, 192, 192},
+    {"newfileb", "icons/newfileb.bmp", SDL_IMG, true, 192, 192, 192},
+    {"fill", "icons/fill.bmp", SDL_IMG, true, 192, 192, 192},
+    {"invert", "icons/invert.bmp", SDL_IMG, true, 255, 255, 255},
+    {"airbrush", "icons/aero.bmp", SDL_IMG, true, 255, 255, 255},
+    {"undoredo", "icons/undoredo.bmp", SDL_IMG, true, 0, 0, 0},
+    {"info", "icons/info.bmp", SDL_IMG, true, 0, 0, 0},
+    {"play", "icons/play.bmp", SDL_IMG, true, 0, 0, 0},
+    {"stop", "icons/stop.bmp", SDL_IMG, true, 0, 0, 0},
+    {"backward", "icons/backward.bmp", SDL_IMG, true, 0, 0, 0},
+    {"forward", "icons/forward.bmp", SDL_IMG, true, 0, 0, 0},
+    {"close", "icons/close.bmp", SDL_IMG, false, 0, 0, 0},
+    {"quit", "icons/quit.bmp", SDL_IMG, false, 0, 0, 0},
+    {"colors", "icons/colors.bmp", SDL_IMG, false, 0, 0, 0},
+    {"colors", "colors.bmp", SDL_IMG, false, 0, 0, 0},
+    {"font", "arial.ttf", STTF_FONT, false, 0, 0, 0},
+    {"fontbig", "arial.ttf", STTF_FONT, false, 0, 0, 0},
+};
+
+const char* const kToolNames[] = {"pencil", "picker", "eraser", "zoom", "colors",
+                                  "undoredo", "fill", "invert", "airbrush"};
+
+}  // namespace
+
+std::string welcomeMessage(size_t trackCount) {
+    return "Mirsel v0.7 by Onvek- / " + toString(static_cast<uint32_t>(trackCount)) +
+           " musics in the jukebox.";
+}
+
+void Application::showStatus(const std::string& message) {
+    statusText = message;
+    statusVisible = true;
+    statusTimer.reset();
+}
+
+void Application::startUp() {
+    // 1. Video; failures end the process.
+    engine = std::make_unique<Engine>("Mirsel", 320, 240, 16, false, true, "", 255, 0, 255);
+    // 2. Audio; a failure ends the process.
+    sound = std::make_unique<SoundPlayer>(22050, AUDIO_S16LSB, 2, 1024);
+    // 3. TrueType.
+    text = std::make_unique<TextRenderer>();
+    TextRenderer::setFontSize(10);
+    // 4. Settings.
+    settings = std::make_unique<Settings>();
+    settings->load("config.xml");
+    cursorSpeedTime = settings->getInt("cursorSpeedTime", 300);
+    newImageSpeed = settings->getInt("newImageSpeed", 60);
+    newImageWidth = settings->getInt("newImageWidth", 320);
+    newImageHeight = settings->getInt("newImageHeight", 240);
+    jukeboxFolder = settings->getString("jukeboxFolder", "./jukebox");
+    // 5. Palette, tools, jukebox.
+    palette = startPalette();
+    toolList.clear();
+    for (int id = 0; id < 9; ++id) toolList.push_back({kToolNames[id], id});
+    jukeboxIndex = 0;
+    playlist = scanJukebox(jukeboxFolder);
+    // 6. Timers, in order.
+    statusTimer.reset();
+    undoTimer.reset();
+    skipTimer.reset();
+    accelTimer.reset();
+    sizeRepeatTimer.reset();
+    toolTimer.reset();
+    // 7. Pictures and fonts.
+    int row = 0;
+    for (const ResourceRow& r : kResourceTable) {
+        ++row;
+        if (row == 24) TextRenderer::setFontSize(12);
+        resources.loadResource(r.name, r.file, r.kind, 0, nullptr, r.colorKey ? 1 : 0, r.r, r.g,
+                               r.b);
+    }
+    // 8. Channel masks and the first canvas.
+    redMask = 0x000000FF;
+    greenMask = 0x0000FF00;
+    blueMask = 0x00FF0000;
+    alphaMask = 0xFF000000;
+    canvas.newCanvas(320, 240);
+    // 9. Welcome.
+    showStatus(welcomeMessage(playlist.size()));
+    // 10. The console's speed-ups; a desktop build never touches hardware.
+    if (consoleBuild()) {
+        loadMmuHack();
+        applyHardwareTweaks();
+    }
+    // 11. The airbrush's random generator.
+    seedRandom(static_cast<uint32_t>(std::time(nullptr)));
+}
+
+void Application::runPass() {
+    engine->clearScreen(0, 0, 0);
+    updatePointer(*this);
+    while (input.poll() == 1) handleEvent(*this, input.getEvent());
+    if (!overlayOpen()) toolStep(*this);
+    adjustNewImageSize(*this);
+    canvas.drawView(*engine);
+    if (toolbarShown) drawToolbar(*this);
+    if (statusVisible) drawStatusLine(*this);
+    if (paletteEditorOpen) {
+        drawPaletteEditor(*this);
+        drawArrowPointer(*this);
+    } else if (newImageDialogOpen) {
+        drawNewImageDialog(*this);
+        drawArrowPointer(*this);
+    } else if (quitConfirmOpen) {
+        drawQuitConfirm(*this);
+        drawArrowPointer(*this);
+    } else {
+        drawPointer(*this);
+    }
+    engine->flip(0);
+}
+
+void Application::runLoop() {
+    while (engine && engine->isRunning()) runPass();
+}
+
+int Application::shutDown() {
+    resources.freeAllResources();
+    sound.reset();
+    canvas.release();
+    text.reset();
+    settings.reset();
+    // The six timers hold nothing to release.
+    if (f200Mode) touch.closeTouch();
+    engine.reset();  // quits SDL; on the console the menu program takes over here
+    return 0;
+}

@@ -1,0 +1,23 @@
+// Input mapping and control modes: pointer update, events, pointer picture.
+#pragma once
+#include <SDL.h>
+
+struct Application;
+
+// Console buttons as SDL joystick 0 numbers them.
+enum ConsoleButton {
+    BTN_UP = 0, BTN_LEFT = 2, BTN_DOWN = 4, BTN_RIGHT = 6,
+    BTN_START = 8, BTN_SELECT = 9, BTN_L = 10, BTN_R = 11,
+    BTN_A = 12, BTN_B = 13, BTN_X = 14, BTN_Y = 15,
+    BTN_VOLUP = 16, BTN_VOLDOWN = 17,
+};
+
+void updatePointer(Application& app);
+// Desktop stand-ins first (keys and hat as console buttons), then the
+// tables of the console, keys, mouse and window.
+void handleEvent(Application& app, const SDL_Event& event);
+// The console-button event a desktop key or hat stands for; false when the
+// event is not a stand-in.
+bool translateDesktopEvent(const SDL_Event& event, SDL_Event& translated);
+void drawPointer(Application& app);
+void drawArrowPointer(Application& app);

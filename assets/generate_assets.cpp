@@ -1,0 +1,2 @@
+// TEMPORARY: the asset generator.
+int main() { return 0; }

@@ -1,0 +1,88 @@
+// The Engine: SDL's video side (window, flip, timing, frame limiter, cursor)
+// and the drawing primitives (engine/drawing.cpp) as further members.
+#pragma once
+#include <SDL.h>
+#include <cstdint>
+#include <string>
+#include "engine/input.h"
+#include "engine/resources.h"
+
+class Engine : public ResourceManager {
+public:
+    Engine(const std::string& caption, uint16_t width, uint16_t height, uint16_t bitsPerPixel,
+           bool fullscreen, bool customCursor, const std::string& cursorFile,
+           uint16_t keyRed, uint16_t keyGreen, uint16_t keyBlue);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // Core (engine/engine.cpp).
+    void flip(uint16_t pauseMs);
+    void delay(uint32_t ms);
+    bool isRunning() const { return running == 1; }
+    void stop() { running = 0; }
+    SDL_Surface* getScreen() const { return screen; }
+    uint16_t screenWidth() const;
+    uint16_t screenHeight() const;
+    uint16_t getBitsPerPixel() const { return bitsPerPixel; }
+    uint32_t ticks() const;
+    uint32_t timeSinceFlip(uint32_t divisor) const;
+    int setFrameRate(uint32_t fps);
+    uint32_t getFrameRate() const { return frameRate; }
+    void waitFrame();
+    uint16_t framesPerSecond(uint32_t intervalMs);
+    SDL_Surface* toggleFullscreen(uint16_t width, uint16_t height, uint16_t bitsPerPixel);
+    void setCaption(const std::string& text);
+    void setIcon(const std::string& file);
+    void enableUnicode(uint16_t on);
+    void drawCursor();
+
+    // Drawing primitives (engine/drawing.cpp).
+    static SDL_Rect makeRect(int x, int y, int w, int h);
+    static SDL_Color makeColor(int r, int g, int b, int fourth);
+    void putPixel(uint16_t x, uint16_t y, uint16_t r, uint16_t g, uint16_t b, uint8_t clip);
+    void putPixel(SDL_Surface* target, uint16_t x, uint16_t y, uint16_t r, uint16_t g,
+                  uint16_t b, uint8_t clip);
+    void getPixel(SDL_Surface* surface, int x, int y, uint8_t clip, SDL_Color& color);
+    void drawHLine(int x, int y, int length, uint16_t r, uint16_t g, uint16_t b);
+    void drawHLine(SDL_Surface* target, int x, int y, int length, uint16_t r, uint16_t g,
+                   uint16_t b);
+    void drawVLine(int x, int y, int length, uint16_t r, uint16_t g, uint16_t b);
+    void drawVLine(SDL_Surface* target, int x, int y, int length, uint16_t r, uint16_t g,
+                   uint16_t b);
+    void drawLine(int x1, int y1, int x2, int y2, uint16_t r, uint16_t g, uint16_t b);
+    void drawRect(SDL_Rect rect, uint16_t r, uint16_t g, uint16_t b, uint8_t filled);
+    void drawRect(SDL_Surface* target, SDL_Rect rect, uint16_t r, uint16_t g, uint16_t b,
+                  uint8_t filled);
+    void drawCircle(int cx, int cy, int radius, uint16_t r, uint16_t g, uint16_t b,
+                    uint8_t filled);
+    void drawCircle(SDL_Surface* target, int cx, int cy, int radius, uint16_t r, uint16_t g,
+                    uint16_t b, uint8_t filled);
+    void clearScreen(uint16_t r, uint16_t g, uint16_t b);
+    void blitZoomed(SDL_Surface* surface, SDL_Rect src, SDL_Rect dst, double zoom);
+    void drawImage(const std::string& name, SDL_Rect src, SDL_Rect dst, int alpha, double angle);
+    int fadeStep();
+
+    Pointer pointer;
+    SDL_Surface* screen = nullptr;
+    SDL_Surface* cursorImage = nullptr;
+    SDL_Surface* rotatedImage = nullptr;
+    uint8_t running = 1;
+    uint8_t fullscreen = 0;
+    uint8_t customCursor = 0;
+    uint8_t fadeUpArmed = 1;
+    uint8_t fadeDownArmed = 0;
+    uint8_t fadeActive = 0;
+    uint16_t fpsValue = 0;
+    uint32_t fpsWindowStart = 0;
+    uint16_t fpsFrames = 0;
+    uint16_t bitsPerPixel = 0;
+    uint16_t fadeColor[3] = {0, 0, 0};
+    uint16_t fadeUpper[3] = {255, 255, 255};
+    uint16_t fadeLower[3] = {0, 0, 0};
+    uint32_t lastFlipTicks = 0;
+    uint32_t frameCount = 0;
+    uint32_t frameStartTicks = 0;
+    uint32_t frameRate = 60;
+    float frameMs = 1000.0f / 60.0f;
+};

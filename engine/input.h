@@ -1,0 +1,44 @@
+// Input: the SDL event queue and the mouse; the Pointer also reads the
+// touchscreen (engine/touch.h).
+#pragma once
+#include <SDL.h>
+#include <cstdint>
+
+class Input {
+public:
+    int poll();
+    int wait();
+    Uint8 getType() const;
+    SDLKey getKey() const;
+    SDL_Event getEvent() const;
+    int setKeyRepeat(Uint16 delay, Uint16 interval);
+
+    SDL_Event event{};
+};
+
+struct TouchSample {
+    Uint16 x = 0;
+    Uint16 y = 0;
+    Uint16 down = 0;
+    Uint16 pressed = 0;
+};
+
+class Pointer {
+public:
+    // Mouse.
+    SDL_Rect* getPosition();
+    int getMouseX();
+    int getMouseY();
+    void warp(Uint16 x, Uint16 y);
+
+    // Touchscreen (engine/touch.cpp).
+    bool openTouch();
+    TouchSample* readTouch();
+    void closeTouch();
+    bool touchOpen() const { return touchDevice >= 0; }
+
+    SDL_Rect position{0, 0, 0, 0};
+    int mouseX = 0;
+    int mouseY = 0;
+    int touchDevice = -1;
+};

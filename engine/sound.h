@@ -1,0 +1,30 @@
+// The sound player: audio device, music and samples by resource name.
+#pragma once
+#include <SDL.h>
+#include <cstdint>
+#include <string>
+#include "engine/resources.h"
+
+class SoundPlayer : public ResourceManager {
+public:
+    SoundPlayer(int frequency, uint16_t format, int channels, int chunkSize);
+    ~SoundPlayer();
+    SoundPlayer(const SoundPlayer&) = delete;
+    SoundPlayer& operator=(const SoundPlayer&) = delete;
+
+    void playMusic(const std::string& name, int16_t loops);
+    void fadeInMusic(const std::string& name, uint16_t fadeMs, int16_t loops);
+    void playSample(const std::string& name, int16_t loops, int16_t channel);
+    uint16_t setSampleVolume(const std::string& name, int16_t volume);
+    uint16_t setChannelVolume(int16_t channel, int16_t volume);
+    uint16_t setMusicVolume(int16_t volume);
+    bool isMusicPlaying();
+    bool isMusicPaused();
+    void togglePause();
+    void fadeOutMusic(uint16_t fadeMs);
+    void haltMusic();
+    bool hasMusicFinished();
+    void markMusicFinished();
+
+    static volatile uint8_t musicFinished;
+};

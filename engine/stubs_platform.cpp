@@ -1,0 +1,22 @@
+// TEMPORARY stubs, replaced by the real touchscreen and platform code.
+#include "engine/input.h"
+#include "engine/platform.h"
+#include "engine/touch.h"
+#include "imagefiles/png_writer.h"
+#include "imagefiles/slots.h"
+PlatformSettings& platform() { static PlatformSettings p; return p; }
+bool consoleBuild() { return false; }
+bool loadMmuHack() { return false; }
+void applyHardwareTweaks() {}
+void setCpuClock(uint32_t) {}
+void returnToMenu() {}
+TouchState& touchState() { static TouchState t; return t; }
+void resetTouchState() { touchState() = TouchState(); }
+void calibrateTouch(const std::array<int32_t, 7>&, int32_t, int32_t, uint16_t&, uint16_t&) {}
+bool Pointer::openTouch() { return false; }
+TouchSample* Pointer::readTouch() { return nullptr; }
+void Pointer::closeTouch() {}
+int writePNG(const std::string&, unsigned char**, int, int, int, int) { return -1; }
+std::string slotFileName(int, bool) { return ""; }
+void saveSlot(Application&) {}
+void loadSlot(Application&) {}

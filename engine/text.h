@@ -1,0 +1,36 @@
+// Text rendering with TrueType fonts held by the resource manager.
+#pragma once
+#include <SDL.h>
+#include <cstdint>
+#include <string>
+#include "engine/resources.h"
+
+enum TextOption : uint16_t {
+    TEXT_SOLID = 0,
+    TEXT_SHADED = 1,
+    TEXT_BLENDED = 2,
+    ALIGN_CENTER = 3,
+    ALIGN_RIGHT = 4,
+    ALIGN_LEFT = 5,
+};
+
+class TextRenderer {
+public:
+    TextRenderer();
+    ~TextRenderer();
+    TextRenderer(const TextRenderer&) = delete;
+    TextRenderer& operator=(const TextRenderer&) = delete;
+
+    static void setFontSize(uint16_t size);
+    void drawText(const std::string& fontName, const std::string& text, uint16_t x, uint16_t y,
+                  SDL_Color color, uint16_t align, uint16_t mode, SDL_Color background);
+
+    int textWidth = 0;
+    int textHeight = 0;
+    int alignOffset = 0;
+    SDL_Surface* renderedText = nullptr;
+    SDL_Rect destination{0, 0, 0, 0};
+    ResourceManager resources;
+
+    static uint16_t fontSize;
+};

@@ -1,0 +1,53 @@
+// The picture being painted, its undo copy and the view (scroll and zoom).
+#pragma once
+#include <SDL.h>
+#include <cstdint>
+
+// RGBA layout (red in the lowest byte) of temporary 32- and 24-bit surfaces.
+extern Uint32 redMask, greenMask, blueMask, alphaMask;
+
+// Largest zoom the view offers; a zoom-in at the limit changes nothing.
+constexpr double kMaxZoom = 16.0;
+// Largest canvas width and height.
+constexpr int kMaxCanvasSide = 4096;
+
+struct CanvasPoint {
+    int x;
+    int y;
+};
+
+class Engine;
+
+class Canvas {
+public:
+    Canvas() = default;
+    ~Canvas();
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    // Replaces the picture by a new black one; false (and nothing changed)
+    // when the size is out of range or memory runs out.
+    bool newCanvas(int width, int height);
+    // The picture becomes a screen-format copy of picture; false (and
+    // nothing changed) when it is too large or the copy fails.
+    bool replaceSurface(SDL_Surface* picture);
+    void recentre();
+    void resetScroll();
+    void zoomIn();
+    void zoomOut();
+    void scrollBy(int dx, int dy);
+    CanvasPoint screenToCanvas(int px, int py) const;
+    // The white frame one pixel outside the enlarged picture, then the picture.
+    void drawView(Engine& engine);
+    // Frees surface and backup.
+    void release();
+
+    int width() const { return surface ? surface->w : 0; }
+    int height() const { return surface ? surface->h : 0; }
+
+    SDL_Surface* surface = nullptr;
+    SDL_Surface* backup = nullptr;
+    int scrollX = 0;
+    int scrollY = 0;
+    double zoom = 1.0;
+};

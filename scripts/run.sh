@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Mirsel, prepares a run directory and starts it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIRSEL_TESTS=OFF -DMIRSEL_BENCH=OFF >/dev/null
+cmake --build build -j "$(nproc)" --target mirsel mirsel_runtime
+RUNDIR=${MIRSEL_RUNDIR:-run}
+mkdir -p "$RUNDIR/save" "$RUNDIR/jukebox"
+cp -r build/runtime/. "$RUNDIR/"
+[ -f "$RUNDIR/config.xml" ] || cp assets/config.xml "$RUNDIR/config.xml"
+cd "$RUNDIR"
+exec ../build/mirsel
