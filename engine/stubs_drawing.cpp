@@ -3,10 +3,7 @@
 #include "engine/engine.h"
 #include "engine/text.h"
 
-uint32_t readRawPixel(const SDL_Surface*, int, int) { return 0; }
-void writeRawPixel(SDL_Surface*, int, int, uint32_t) {}
 SDL_Surface* rotateQuarterTurns(SDL_Surface*, int) { return nullptr; }
-void blitZoomedExact(SDL_Surface*, SDL_Surface*, int, int, double) {}
 SDL_Rect Engine::makeRect(int x, int y, int w, int h) { SDL_Rect r; r.x = x; r.y = y; r.w = w; r.h = h; return r; }
 SDL_Color Engine::makeColor(int r, int g, int b, int f) { SDL_Color c; c.r = r; c.g = g; c.b = b; c.unused = f; return c; }
 void Engine::putPixel(uint16_t, uint16_t, uint16_t, uint16_t, uint16_t, uint8_t) {}

@@ -2,8 +2,6 @@
 #include "engine/input.h"
 #include "engine/platform.h"
 #include "engine/touch.h"
-#include "imagefiles/png_writer.h"
-#include "imagefiles/slots.h"
 PlatformSettings& platform() { static PlatformSettings p; return p; }
 bool consoleBuild() { return false; }
 bool loadMmuHack() { return false; }
@@ -16,7 +14,3 @@ void calibrateTouch(const std::array<int32_t, 7>&, int32_t, int32_t, uint16_t&, 
 bool Pointer::openTouch() { return false; }
 TouchSample* Pointer::readTouch() { return nullptr; }
 void Pointer::closeTouch() {}
-int writePNG(const std::string&, unsigned char**, int, int, int, int) { return -1; }
-std::string slotFileName(int, bool) { return ""; }
-void saveSlot(Application&) {}
-void loadSlot(Application&) {}

@@ -5,6 +5,8 @@
 #include "paint/fill.h"
 #include "paint/pens.h"
 #include "paint/undo.h"
+#include "engine/drawing.h"
+void blitZoomedExact(SDL_Surface*, SDL_Surface*, int, int, double) {}
 Uint32 redMask = 0x000000FF, greenMask = 0x0000FF00, blueMask = 0x00FF0000, alphaMask = 0xFF000000;
 Canvas::~Canvas() { release(); }
 bool Canvas::newCanvas(int w, int h) { SDL_Surface* s = SDL_CreateRGBSurface(0, w, h, 32, redMask, greenMask, blueMask, alphaMask); SDL_Surface* d = SDL_DisplayFormat(s); SDL_FreeSurface(s); if (surface) SDL_FreeSurface(surface); surface = d; recentre(); zoom = 1.0; return true; }

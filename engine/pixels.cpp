@@ -1,0 +1,30 @@
+// Raw pixel access for surfaces of 1 to 4 bytes per pixel.
+#include <SDL.h>
+#include "engine/drawing.h"
+
+uint32_t readRawPixel(const SDL_Surface* s, int x, int y) {
+    const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+    switch (s->format->BytesPerPixel) {
+        case 1: return *p;
+        case 2: return *reinterpret_cast<const Uint16*>(p);
+        case 3: return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+                       (static_cast<uint32_t>(p[2]) << 16);
+        case 4: return *reinterpret_cast<const Uint32*>(p);
+        default: return 0;
+    }
+}
+
+void writeRawPixel(SDL_Surface* s, int x, int y, uint32_t value) {
+    Uint8* p = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+    switch (s->format->BytesPerPixel) {
+        case 1: *p = static_cast<Uint8>(value); break;
+        case 2: *reinterpret_cast<Uint16*>(p) = static_cast<Uint16>(value); break;
+        case 3:
+            p[0] = static_cast<Uint8>(value);
+            p[1] = static_cast<Uint8>(value >> 8);
+            p[2] = static_cast<Uint8>(value >> 16);
+            break;
+        case 4: *reinterpret_cast<Uint32*>(p) = value; break;
+        default: break;
+    }
+}
