@@ -90,8 +90,10 @@ struct Application {
     int jukeboxIndex = 0;
     int musicVolume = 100;
 
-    // Desktop stand-in for the touchscreen: left mouse button held.
+    // Desktop stand-ins: left mouse button held (the touchscreen's pen) and
+    // the last direction reported by a gamepad's hat.
     bool mouseTouchDown = false;
+    uint8_t hatState = 0;
 
     void showStatus(const std::string& message);
 
