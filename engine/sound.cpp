@@ -1,0 +1,121 @@
+// The sound player: opens the audio device and plays, fades, pauses and
+// sets the volume of music and samples held by the resource manager.
+// Built on SDL_mixer; the only code run on the audio thread is onMusicFinished.
+#include "engine/sound.h"
+
+#include <SDL_mixer.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+#include "engine/report.h"
+
+volatile uint8_t SoundPlayer::musicFinished = 0;
+
+namespace {
+
+// Runs on the audio thread when music ends; it only stores the flag.
+void onMusicFinished() {
+    SoundPlayer::musicFinished = 1;
+}
+
+// Only "repeat until stopped" (-1) and "play once" (0) are accepted.
+bool acceptedLoops(int16_t loops) {
+    return loops == -1 || loops == 0;
+}
+
+const char* const kGeneralMidiSoundFont = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
+
+// MIDI needs instrument data. Point the mixer's synthesizer at the General
+// MIDI sound font when one is installed and the user has chosen none.
+void chooseMidiInstruments() {
+    if (std::getenv("SDL_SOUNDFONTS") != nullptr) return;
+    struct stat st;
+    if (stat(kGeneralMidiSoundFont, &st) == 0 && S_ISREG(st.st_mode)) {
+        setenv("SDL_SOUNDFONTS", kGeneralMidiSoundFont, 0);
+    }
+}
+
+}  // namespace
+
+SoundPlayer::SoundPlayer(int frequency, uint16_t format, int channels, int chunkSize) {
+    chooseMidiInstruments();
+    if (Mix_OpenAudio(frequency, format, channels, chunkSize) == -1) {
+        reportSdlError("_Mix_OpenAudio: ");
+        SDL_Quit();
+        std::exit(1);
+    }
+}
+
+SoundPlayer::~SoundPlayer() {
+    Mix_CloseAudio();
+}
+
+void SoundPlayer::playMusic(const std::string& name, int16_t loops) {
+    if (!acceptedLoops(loops)) return;
+    if (Mix_PlayMusic(getMusic(name), loops) == -1) reportSdlError("_Mix_Play_Music: ");
+}
+
+void SoundPlayer::fadeInMusic(const std::string& name, uint16_t fadeMs, int16_t loops) {
+    if (!acceptedLoops(loops)) return;
+    if (Mix_FadeInMusic(getMusic(name), loops, fadeMs) == -1) {
+        reportSdlError("_Mix_FadeInMusic: ");
+    }
+}
+
+void SoundPlayer::playSample(const std::string& name, int16_t loops, int16_t channel) {
+    if (!acceptedLoops(loops)) return;
+    if (Mix_PlayChannelTimed(channel, getSample(name), loops, -1) == -1) {
+        reportSdlError("_Mix_PlayChannel: ");
+    }
+}
+
+uint16_t SoundPlayer::setSampleVolume(const std::string& name, int16_t volume) {
+    Mix_Chunk* chunk = getSample(name);
+    if (chunk == nullptr) return 0;
+    return static_cast<uint16_t>(Mix_VolumeChunk(chunk, volume));
+}
+
+uint16_t SoundPlayer::setChannelVolume(int16_t channel, int16_t volume) {
+    return static_cast<uint16_t>(Mix_Volume(channel, volume));
+}
+
+uint16_t SoundPlayer::setMusicVolume(int16_t volume) {
+    return static_cast<uint16_t>(Mix_VolumeMusic(volume));
+}
+
+bool SoundPlayer::isMusicPlaying() {
+    return Mix_PlayingMusic() == 1;
+}
+
+bool SoundPlayer::isMusicPaused() {
+    return Mix_PausedMusic() == 1;
+}
+
+void SoundPlayer::togglePause() {
+    if (!isMusicPlaying()) return;
+    if (isMusicPaused()) {
+        Mix_ResumeMusic();
+    } else {
+        Mix_PauseMusic();
+    }
+}
+
+void SoundPlayer::fadeOutMusic(uint16_t fadeMs) {
+    if (!isMusicPlaying()) return;
+    Mix_HookMusicFinished(onMusicFinished);
+    musicFinished = 0;
+    Mix_FadeOutMusic(fadeMs);
+}
+
+void SoundPlayer::haltMusic() {
+    if (isMusicPlaying()) Mix_HaltMusic();
+}
+
+bool SoundPlayer::hasMusicFinished() {
+    return musicFinished != 0;
+}
+
+void SoundPlayer::markMusicFinished() {
+    musicFinished = 1;
+}
