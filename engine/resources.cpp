@@ -46,6 +46,17 @@ auto clearTextCache(int) -> decltype(T::clearCache(), void()) {
 template <typename T>
 void clearTextCache(long) {}
 
+// SDL_DisplayFormat reads the video state without checking that there is
+// one, and crashes when video was never started; fail as it would with a
+// started video system and no mode set.
+SDL_Surface* toDisplayFormat(SDL_Surface* surface) {
+    if (SDL_GetVideoSurface() == nullptr) {
+        SDL_SetError("No video mode has been set");
+        return nullptr;
+    }
+    return SDL_DisplayFormat(surface);
+}
+
 void releaseImage(SDL_Surface* surface) {
     SDL_FreeSurface(surface);
     ++ResourceManager::imageGeneration;
@@ -156,7 +167,7 @@ void ResourceManager::loadResource(const std::string& name, const std::string& p
                     reportPathSdl(prefix, path);
                     return;
                 }
-                convertedSurface = SDL_DisplayFormat(loadedSurface);
+                convertedSurface = toDisplayFormat(loadedSurface);
                 SDL_FreeSurface(loadedSurface);
                 loadedSurface = nullptr;
                 if (convertedSurface == nullptr) {
@@ -174,7 +185,7 @@ void ResourceManager::loadResource(const std::string& name, const std::string& p
                     drop(imageStreams, name, releaseStream);
                     return;
                 }
-                convertedSurface = SDL_DisplayFormat(loadedSurface);
+                convertedSurface = toDisplayFormat(loadedSurface);
                 SDL_FreeSurface(loadedSurface);
                 loadedSurface = nullptr;
                 if (convertedSurface == nullptr) {
