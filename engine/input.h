@@ -3,6 +3,7 @@
 #pragma once
 #include <SDL.h>
 #include <cstdint>
+#include <memory>
 
 class Input {
 public:
@@ -25,13 +26,21 @@ struct TouchSample {
 
 class Pointer {
 public:
+    Pointer() = default;
+    // Closes the touchscreen if it is still open.
+    ~Pointer();
+    Pointer(const Pointer&) = delete;
+    Pointer& operator=(const Pointer&) = delete;
+
     // Mouse.
     SDL_Rect* getPosition();
     int getMouseX();
     int getMouseY();
     void warp(Uint16 x, Uint16 y);
 
-    // Touchscreen (engine/touch.cpp).
+    // Touchscreen (engine/touch.cpp). openTouch: false when the device or
+    // the calibration file cannot be opened (in the second case the device
+    // is open and usable). readTouch: null while the device is not open.
     bool openTouch();
     TouchSample* readTouch();
     void closeTouch();
@@ -41,4 +50,6 @@ public:
     int mouseX = 0;
     int mouseY = 0;
     int touchDevice = -1;
+    // The record readTouch fills; lives from openTouch to closeTouch.
+    std::unique_ptr<TouchSample> touchSample;
 };

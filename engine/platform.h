@@ -4,6 +4,7 @@
 // run the real code against stand-in files.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 struct PlatformSettings {
@@ -20,6 +21,9 @@ struct PlatformSettings {
     // Where the touchscreen device is missing (desktops), F200 mode takes
     // the SDL mouse as the touchscreen.
     bool mouseAsTouch = true;
+    // Called after each 16-bit register store with its byte offset in the
+    // window and the value stored (tests watch the order of the stores).
+    std::function<void(uint32_t offset, uint16_t value)> onRegisterWrite;
 };
 
 // The settings in force (mutable for tests).
