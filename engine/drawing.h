@@ -4,6 +4,7 @@
 #pragma once
 #include <SDL.h>
 #include <cstdint>
+#include <vector>
 
 // Raw pixel value at (x, y); 3-byte pixels are stored least significant first.
 uint32_t readRawPixel(const SDL_Surface* s, int x, int y);
@@ -22,3 +23,38 @@ SDL_Surface* rotateQuarterTurns(SDL_Surface* picture, int quarterTurnsClockwise)
 // Both surfaces must have the same pixel format.
 void blitZoomedExact(SDL_Surface* picture, SDL_Surface* target, int scrollX, int scrollY,
                      double zoom);
+
+// Turned copies of pictures, kept between drawImage calls. An entry is
+// found by the picture's surface, the angle and the picture's colour key and
+// surface alpha (which decide how the copy was made); the whole cache is
+// dropped when the resource manager's picture generation moves on.
+class TurnedPictureCache {
+public:
+    TurnedPictureCache() = default;
+    ~TurnedPictureCache();
+    TurnedPictureCache(const TurnedPictureCache&) = delete;
+    TurnedPictureCache& operator=(const TurnedPictureCache&) = delete;
+
+    // The cached copy, or null. Drops everything first when generation
+    // differs from the one the entries were made under.
+    SDL_Surface* find(SDL_Surface* picture, double angle, uint32_t generation);
+    // Takes ownership of turned.
+    void store(SDL_Surface* picture, double angle, uint32_t generation, SDL_Surface* turned);
+    void clear();
+    size_t size() const { return entries.size(); }
+
+    static const size_t capacity = 32;
+
+private:
+    struct Entry {
+        SDL_Surface* picture;
+        double angle;
+        Uint32 flags;
+        Uint32 colorKey;
+        Uint8 alpha;
+        SDL_Surface* turned;
+    };
+    static bool matches(const Entry& e, SDL_Surface* picture, double angle);
+    std::vector<Entry> entries;
+    uint32_t generation = 0;
+};

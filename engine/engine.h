@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <cstdint>
 #include <string>
+#include "engine/drawing.h"
 #include "engine/input.h"
 #include "engine/resources.h"
 
@@ -62,6 +63,8 @@ public:
     void blitZoomed(SDL_Surface* surface, SDL_Rect src, SDL_Rect dst, double zoom);
     void drawImage(const std::string& name, SDL_Rect src, SDL_Rect dst, int alpha, double angle);
     int fadeStep();
+    // Frees the turned pictures kept by drawImage.
+    void releaseDrawingCache() { turnedPictures.clear(); }
 
     Pointer pointer;
     SDL_Surface* screen = nullptr;
@@ -85,4 +88,6 @@ public:
     uint32_t frameStartTicks = 0;
     uint32_t frameRate = 60;
     float frameMs = 1000.0f / 60.0f;
+    // Turned copies of pictures drawn with an angle (engine/drawing.cpp).
+    TurnedPictureCache turnedPictures;
 };

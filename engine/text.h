@@ -33,4 +33,8 @@ public:
     ResourceManager resources;
 
     static uint16_t fontSize;
+
+    // Forgets every rendered text kept for reuse; the resource manager calls
+    // it whenever it closes a font.
+    static void clearCache();
 };
