@@ -143,7 +143,14 @@ void Application::runPass() {
 }
 
 void Application::runLoop() {
-    while (engine && engine->isRunning()) runPass();
+    // The console's own speed sets the pace of its passes, and the D-pad
+    // pointer and the airbrush move per pass. A desktop runs passes thousands
+    // of times faster, so there the loop keeps the console's 60 passes a second.
+    const bool paced = !consoleBuild();
+    while (engine && engine->isRunning()) {
+        runPass();
+        if (paced) engine->waitFrame();
+    }
 }
 
 int Application::shutDown() {
