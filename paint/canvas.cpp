@@ -1,0 +1,158 @@
+// The canvas: the picture, its creation and replacement, the view's scroll
+// and zoom, the mapping from screen to canvas pixels, and the framed view
+// drawn each pass (only the visible part is ever enlarged).
+#include "paint/canvas.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+#include "engine/drawing.h"
+#include "engine/engine.h"
+#include "engine/report.h"
+
+Uint32 redMask = 0x000000FF, greenMask = 0x0000FF00, blueMask = 0x00FF0000,
+       alphaMask = 0xFF000000;
+
+namespace {
+
+bool sizeAllowed(int width, int height) {
+    return width >= 1 && height >= 1 && width <= kMaxCanvasSide && height <= kMaxCanvasSide;
+}
+
+// Truncation toward zero, saturated to the int range.
+int truncToInt(double v) {
+    if (!(v > static_cast<double>(INT_MIN))) return v != v ? 0 : INT_MIN;
+    if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+    return static_cast<int>(v);
+}
+
+bool fitsSigned16(int64_t v) { return v >= INT16_MIN && v <= INT16_MAX; }
+
+// Fills rectangle (x, y, w, h), given in 64-bit screen coordinates, cut to
+// the screen first so that nothing wraps in SDL's 16-bit rectangle fields.
+void fillClipped(Engine& engine, int64_t x, int64_t y, int64_t w, int64_t h) {
+    SDL_Surface* screen = engine.getScreen();
+    const int64_t x0 = std::max<int64_t>(x, 0), y0 = std::max<int64_t>(y, 0);
+    const int64_t x1 = std::min<int64_t>(x + w, screen->w), y1 = std::min<int64_t>(y + h, screen->h);
+    if (x0 >= x1 || y0 >= y1) return;
+    engine.drawRect(Engine::makeRect(static_cast<int>(x0), static_cast<int>(y0),
+                                     static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)),
+                    255, 255, 255, 1);
+}
+
+}  // namespace
+
+Canvas::~Canvas() { release(); }
+
+bool Canvas::newCanvas(int width, int height) {
+    if (!sizeAllowed(width, height)) return false;
+    SDL_Surface* blank =
+        SDL_CreateRGBSurface(0, width, height, 32, redMask, greenMask, blueMask, alphaMask);
+    if (blank == nullptr) {
+        reportSdlError("_Can't create the canvas: ");
+        return false;
+    }
+    SDL_Surface* converted = SDL_DisplayFormat(blank);
+    SDL_FreeSurface(blank);
+    if (converted == nullptr) {
+        reportSdlError("_Can't convert the canvas: ");
+        return false;
+    }
+    if (surface != nullptr) SDL_FreeSurface(surface);
+    surface = converted;
+    recentre();
+    zoom = 1.0;
+    return true;
+}
+
+bool Canvas::replaceSurface(SDL_Surface* picture) {
+    if (picture == nullptr || !sizeAllowed(picture->w, picture->h)) return false;
+    SDL_Surface* converted = SDL_DisplayFormat(picture);
+    if (converted == nullptr) {
+        reportSdlError("_Can't convert the picture: ");
+        return false;
+    }
+    if (surface != nullptr) SDL_FreeSurface(surface);
+    surface = converted;
+    recentre();
+    zoom = 1.0;
+    return true;
+}
+
+void Canvas::recentre() {
+    scrollX = width() / 2 - 160;
+    scrollY = height() / 2 - 120;
+}
+
+void Canvas::resetScroll() {
+    scrollX = 0;
+    scrollY = 0;
+}
+
+void Canvas::zoomIn() {
+    if (zoom < kMaxZoom) zoom = std::min(zoom + 0.5, kMaxZoom);
+}
+
+void Canvas::zoomOut() {
+    if (zoom > 1.0) zoom -= 0.5;
+}
+
+void Canvas::scrollBy(int dx, int dy) {
+    scrollX += dx;
+    scrollY += dy;
+}
+
+CanvasPoint Canvas::screenToCanvas(int px, int py) const {
+    const double x = static_cast<double>(px) / zoom + static_cast<double>(scrollX) / zoom;
+    const double y = static_cast<double>(py) / zoom + static_cast<double>(scrollY) / zoom;
+    return {truncToInt(x), truncToInt(y)};
+}
+
+void Canvas::drawView(Engine& engine) {
+    SDL_Surface* screen = engine.getScreen();
+    if (screen == nullptr || surface == nullptr) return;
+    const int w = surface->w;
+    const int h = surface->h;
+
+    // Frame, one pixel outside the enlarged picture on every side.
+    const int64_t fx = -static_cast<int64_t>(scrollX) - 1;
+    const int64_t fy = -static_cast<int64_t>(scrollY) - 1;
+    const int64_t fw = static_cast<int64_t>(w * zoom + 2.0);
+    const int64_t fh = static_cast<int64_t>(zoom * h + 2.0);
+    if (fitsSigned16(fx) && fitsSigned16(fy) && fitsSigned16(fx + fw - 1) &&
+        fitsSigned16(fy + fh - 1) && fw <= UINT16_MAX && fh <= UINT16_MAX) {
+        engine.drawRect(Engine::makeRect(static_cast<int>(fx), static_cast<int>(fy),
+                                         static_cast<int>(fw), static_cast<int>(fh)),
+                        255, 255, 255, 0);
+    } else {
+        // Too large for a 16-bit rectangle: the same four edges, cut to the screen.
+        fillClipped(engine, fx, fy, fw, 1);
+        fillClipped(engine, fx, fy + fh - 1, fw, 1);
+        fillClipped(engine, fx, fy + 1, 1, fh - 2);
+        fillClipped(engine, fx + fw - 1, fy + 1, 1, fh - 2);
+    }
+
+    // The picture.
+    if (zoom > 1.0) {
+        blitZoomedExact(surface, screen, scrollX, scrollY, zoom);
+        return;
+    }
+    const int64_t sx0 = std::max<int64_t>(0, scrollX);
+    const int64_t sy0 = std::max<int64_t>(0, scrollY);
+    const int64_t sx1 = std::min<int64_t>(w, static_cast<int64_t>(scrollX) + screen->w);
+    const int64_t sy1 = std::min<int64_t>(h, static_cast<int64_t>(scrollY) + screen->h);
+    if (sx0 >= sx1 || sy0 >= sy1) return;
+    SDL_Rect src = Engine::makeRect(static_cast<int>(sx0), static_cast<int>(sy0),
+                                    static_cast<int>(sx1 - sx0), static_cast<int>(sy1 - sy0));
+    SDL_Rect dst = Engine::makeRect(static_cast<int>(sx0 - scrollX), static_cast<int>(sy0 - scrollY),
+                                    0, 0);
+    SDL_BlitSurface(surface, &src, screen, &dst);
+}
+
+void Canvas::release() {
+    if (surface != nullptr) SDL_FreeSurface(surface);
+    if (backup != nullptr) SDL_FreeSurface(backup);
+    surface = nullptr;
+    backup = nullptr;
+}
