@@ -1,0 +1,158 @@
+// Checks the generated pictures in the runtime folder: every picture the
+// program loads at start-up is there, decodes, is at least as large as the
+// part the program draws from it, and shows something there.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "support/test_support.h"
+
+namespace {
+
+struct Picture {
+    const char* file;
+    int drawnX, drawnY, drawnW, drawnH;  // area the program draws from
+    bool keyed;
+    Uint8 r, g, b;  // colour key
+};
+
+const Picture kPictures[] = {
+    {"icons/pencil.bmp", 0, 0, 10, 10, true, 0, 0, 0},
+    {"icons/picker.bmp", 0, 0, 10, 10, true, 0, 0, 0},
+    {"icons/eraser.bmp", 0, 0, 10, 10, true, 0, 0, 0},
+    {"icons/zoom.bmp", 0, 0, 10, 10, true, 0, 0, 0},
+    {"icons/save.bmp", 0, 0, 10, 10, true, 0, 0, 0},
+    {"icons/file.bmp", 0, 0, 10, 10, true, 0, 0, 0},
+    {"icons/cursor.bmp", 4, 1, 16, 16, true, 0, 0, 0},
+    {"icons/newfile.bmp", 0, 0, 10, 10, true, 192, 192, 192},
+    {"icons/newfileb.bmp", 0, 0, 16, 16, true, 192, 192, 192},
+    {"icons/fill.bmp", 0, 0, 10, 10, true, 192, 192, 192},
+    {"icons/invert.bmp", 0, 0, 10, 10, true, 255, 255, 255},
+    {"icons/aero.bmp", 0, 0, 10, 10, true, 255, 255, 255},
+    {"icons/undoredo.bmp", 0, 0, 10, 10, true, 0, 0, 0},
+    {"icons/info.bmp", 0, 0, 16, 16, true, 0, 0, 0},
+    {"icons/play.bmp", 0, 0, 10, 10, true, 0, 0, 0},
+    {"icons/stop.bmp", 0, 0, 10, 10, true, 0, 0, 0},
+    {"icons/backward.bmp", 0, 0, 10, 10, true, 0, 0, 0},
+    {"icons/forward.bmp", 0, 0, 10, 10, true, 0, 0, 0},
+    {"icons/close.bmp", 0, 0, 16, 16, false, 0, 0, 0},
+    {"icons/quit.bmp", 0, 0, 16, 16, false, 0, 0, 0},
+    {"icons/colors.bmp", 0, 0, 10, 10, false, 0, 0, 0},
+    {"colors.bmp", 0, 0, 175, 187, false, 0, 0, 0},
+};
+
+SDL_Color pixelAt(SDL_Surface* s, int x, int y) {
+    Uint8* p = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+    Uint32 value = 0;
+    for (int i = 0; i < s->format->BytesPerPixel; ++i) value |= static_cast<Uint32>(p[i]) << (8 * i);
+    SDL_Color c = {0, 0, 0, 0};
+    SDL_GetRGB(value, s->format, &c.r, &c.g, &c.b);
+    return c;
+}
+
+// The screen is 5-6-5: a pixel whose top bits equal the key's turns transparent.
+bool matchesKeyOnScreen(const SDL_Color& c, const Picture& p) {
+    return (c.r >> 3) == (p.r >> 3) && (c.g >> 2) == (p.g >> 2) && (c.b >> 3) == (p.b >> 3);
+}
+
+}  // namespace
+
+TEST(Assets, EveryPictureLoadsLargeEnoughAndShowsSomething) {
+    for (const Picture& p : kPictures) {
+        SCOPED_TRACE(p.file);
+        std::string path = std::string(MIRSEL_RUNTIME_DIR) + "/" + p.file;
+        SDL_Surface* s = IMG_Load(path.c_str());
+        ASSERT_NE(s, nullptr) << IMG_GetError();
+        EXPECT_GE(s->w, p.drawnX + p.drawnW);
+        EXPECT_GE(s->h, p.drawnY + p.drawnH);
+        int visible = 0;
+        if (s->w >= p.drawnX + p.drawnW && s->h >= p.drawnY + p.drawnH) {
+            SDL_LockSurface(s);
+            for (int y = p.drawnY; y < p.drawnY + p.drawnH; ++y)
+                for (int x = p.drawnX; x < p.drawnX + p.drawnW; ++x)
+                    if (!p.keyed || !matchesKeyOnScreen(pixelAt(s, x, y), p)) ++visible;
+            SDL_UnlockSurface(s);
+        }
+        // A keyed picture must leave some of its drawn area opaque, and not all of it.
+        EXPECT_GT(visible, p.drawnW * p.drawnH / 8);
+        if (p.keyed) {
+            EXPECT_LT(visible, p.drawnW * p.drawnH);
+        }
+        SDL_FreeSurface(s);
+    }
+}
+
+TEST(Assets, ChartSpansWhiteThroughFullHuesToBlack) {
+    std::string path = std::string(MIRSEL_RUNTIME_DIR) + "/colors.bmp";
+    SDL_Surface* chart = IMG_Load(path.c_str());
+    ASSERT_NE(chart, nullptr) << IMG_GetError();
+    EXPECT_EQ(chart->w, 175);
+    EXPECT_EQ(chart->h, 187);
+    SDL_LockSurface(chart);
+    SDL_Color top = pixelAt(chart, 80, 0), bottom = pixelAt(chart, 80, 186), middleRed = pixelAt(chart, 0, 93);
+    SDL_Color greyMiddle = pixelAt(chart, 170, 93);
+    SDL_UnlockSurface(chart);
+    EXPECT_GE(top.r + top.g + top.b, 3 * 250);
+    EXPECT_LE(bottom.r + bottom.g + bottom.b, 3 * 5);
+    EXPECT_GE(middleRed.r, 250);
+    EXPECT_LE(middleRed.g + middleRed.b, 10);
+    EXPECT_EQ(greyMiddle.r, greyMiddle.g);
+    EXPECT_EQ(greyMiddle.g, greyMiddle.b);
+    EXPECT_NEAR(greyMiddle.r, 128, 3);
+    SDL_FreeSurface(chart);
+}
+
+namespace {
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    size_t at = text.find(from);
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+}  // namespace
+
+// The generator refuses a broken icons.txt at build time instead of writing
+// pictures that show the wrong thing.
+TEST(Assets, GeneratorRejectsMalformedPixelArt) {
+    const std::string good = readFile(std::string(MIRSEL_SOURCE_DIR) + "/assets/icons.txt");
+    ASSERT_NE(good.find("icon pencil.bmp 10 10 key 0 0 0\n.......KKK\n"), std::string::npos);
+    std::string generator = MIRSEL_BINARY;
+    generator = generator.substr(0, generator.rfind('/') + 1) + "mirsel_assets";
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {"short row", replaced(good, "\n.......KKK\n", "\n.......KK\n"), "row of 9 characters"},
+        {"unknown character", replaced(good, "\n.......KKK\n", "\n.......KKZ\n"), "unknown character 'Z'"},
+        {"colour lost to the key", "colour Z 4 2 4\n" + replaced(good, "\n.......KKK\n", "\n.......KKZ\n"),
+         "turns transparent"},
+        {"picture twice", replaced(good, "icon stop.bmp", "icon pencil.bmp"), "pencil.bmp drawn twice"},
+        {"missing picture", good.substr(0, good.find("icon quit.bmp")), "no picture for quit.bmp"},
+        {"cut short", good.substr(0, good.rfind('\n', good.size() - 40) + 1), "quit.bmp ends after"},
+        {"stray line", replaced(good, "icon play.bmp", "picture play.bmp"), "unexpected line"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        writeFile(dir.file("icons.txt"), c.text);
+        std::string command = "'" + generator + "' '" + dir.path() + "' '" + dir.file("out") + "' 2>'" +
+                              dir.file("errors") + "'";
+        int status = std::system(command.c_str());
+        EXPECT_NE(status, 0);
+        EXPECT_NE(readFile(dir.file("errors")).find(c.message), std::string::npos) << readFile(dir.file("errors"));
+        EXPECT_TRUE(readFile(dir.file("out/colors.bmp")).empty());
+    }
+    TempDir dir;
+    writeFile(dir.file("icons.txt"), good);
+    std::string command = "'" + generator + "' '" + dir.path() + "' '" + dir.file("out") + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    SDL_Surface* chart = SDL_LoadBMP(dir.file("out/colors.bmp").c_str());
+    ASSERT_NE(chart, nullptr);
+    SDL_FreeSurface(chart);
+}
