@@ -4,7 +4,6 @@
 #include "engine/sound.h"
 
 #include <SDL_mixer.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
 
@@ -13,6 +12,9 @@
 volatile uint8_t SoundPlayer::musicFinished = 0;
 
 namespace {
+
+// Set once fadeOutMusic has installed the music-finished callback.
+bool finishedHookInstalled = false;
 
 // Runs on the audio thread when music ends; it only stores the flag.
 void onMusicFinished() {
@@ -24,22 +26,9 @@ bool acceptedLoops(int16_t loops) {
     return loops == -1 || loops == 0;
 }
 
-const char* const kGeneralMidiSoundFont = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
-
-// MIDI needs instrument data. Point the mixer's synthesizer at the General
-// MIDI sound font when one is installed and the user has chosen none.
-void chooseMidiInstruments() {
-    if (std::getenv("SDL_SOUNDFONTS") != nullptr) return;
-    struct stat st;
-    if (stat(kGeneralMidiSoundFont, &st) == 0 && S_ISREG(st.st_mode)) {
-        setenv("SDL_SOUNDFONTS", kGeneralMidiSoundFont, 0);
-    }
-}
-
 }  // namespace
 
 SoundPlayer::SoundPlayer(int frequency, uint16_t format, int channels, int chunkSize) {
-    chooseMidiInstruments();
     if (Mix_OpenAudio(frequency, format, channels, chunkSize) == -1) {
         reportSdlError("_Mix_OpenAudio: ");
         SDL_Quit();
@@ -104,12 +93,17 @@ void SoundPlayer::togglePause() {
 void SoundPlayer::fadeOutMusic(uint16_t fadeMs) {
     if (!isMusicPlaying()) return;
     Mix_HookMusicFinished(onMusicFinished);
+    finishedHookInstalled = true;
     musicFinished = 0;
     Mix_FadeOutMusic(fadeMs);
 }
 
 void SoundPlayer::haltMusic() {
-    if (isMusicPlaying()) Mix_HaltMusic();
+    if (!isMusicPlaying()) return;
+    Mix_HaltMusic();
+    // The mixer runs the callback only when music ends on the audio thread,
+    // not on a halt; a halt ends the music all the same.
+    if (finishedHookInstalled) musicFinished = 1;
 }
 
 bool SoundPlayer::hasMusicFinished() {

@@ -1,0 +1,344 @@
+// Tests of the jukebox: the folder scan, track names and paths, index
+// clamping, the skip debounce, the messages, bad files, and what the mixer
+// really outputs on play, stop and at volume 0 (captured by the disk driver).
+#include "jukebox/jukebox.h"
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "app/application.h"
+#include "engine/audio_capture.h"
+#include "support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using audiotest::DiskAudio;
+using audiotest::kFramesPerSecond;
+using audiotest::kHalfSecond;
+
+const char* const kNoMusic = "No music in the jukebox.";
+
+// Every name in folder, in the order readdir gives them.
+std::vector<std::string> readdirOrder(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* d = opendir(folder.c_str());
+    while (dirent* e = readdir(d)) names.push_back(e->d_name);
+    closedir(d);
+    return names;
+}
+
+TEST(ScanJukebox, KeepsMusicNamesInDirectoryOrder) {
+    TempDir dir;
+    for (const char* name : {"b.ogg", "a.mp3", "notes.txt"}) writeFile(dir.file(name), "x");
+    std::vector<std::string> expected;
+    for (const std::string& n : readdirOrder(dir.path())) {
+        if (n == "b.ogg" || n == "a.mp3") expected.push_back(n);
+    }
+    ASSERT_EQ(expected.size(), 2u);
+    EXPECT_EQ(scanJukebox(dir.path()), expected);
+}
+
+TEST(ScanJukebox, MatchesTheExtensionsAnywhereInTheNameAndNothingElse) {
+    TempDir dir;
+    const std::set<std::string> matching = {"a.mid.txt", "Song One.mp3", "x.oggy", ".mod",
+                                            "folder.ogg", "tune.mid", "empty.ogg"};
+    const std::set<std::string> other = {"SHOUT.MP3", "mp3", "a_mid", "tune.MIDI",
+                                         "x.Ogg", "mod.txt"};
+    for (const std::string& n : matching) writeFile(dir.file(n), "");
+    for (const std::string& n : other) writeFile(dir.file(n), "");
+    fs::remove(dir.file("folder.ogg"));
+    fs::create_directory(dir.file("folder.ogg"));  // entry type is not looked at
+
+    std::vector<std::string> found = scanJukebox(dir.path());
+    EXPECT_EQ(std::set<std::string>(found.begin(), found.end()), matching);
+    EXPECT_EQ(found.size(), matching.size());
+}
+
+TEST(ScanJukebox, UnopenableFoldersGiveAnEmptyListAndBigOnesAllEntries) {
+    TempDir dir;
+    EXPECT_TRUE(scanJukebox(dir.file("missing")).empty());
+    writeFile(dir.file("plain.ogg"), "");
+    EXPECT_TRUE(scanJukebox(dir.file("plain.ogg")).empty());  // not a folder
+    EXPECT_TRUE(scanJukebox("").empty());
+
+    fs::create_directory(dir.file("many"));
+    for (int i = 0; i < 3000; ++i) {
+        writeFile(dir.file("many/" + std::to_string(i) + (i % 2 ? ".ogg" : ".wav")), "");
+    }
+    EXPECT_EQ(scanJukebox(dir.file("many")).size(), 1500u);
+}
+
+TEST(TrackResourceName, ReplacesEverySpaceWithAnUnderscore) {
+    EXPECT_EQ(trackResourceName("Song One.mp3"), "Song_One.mp3");
+    EXPECT_EQ(trackResourceName("  a  b .ogg"), "__a__b_.ogg");
+    EXPECT_EQ(trackResourceName("plain.mod"), "plain.mod");
+}
+
+// The real application, with tone files in its jukebox folder listed in
+// `playlist` by hand (the folder is scanned at start-up, before they exist).
+class JukeboxTest : public ::testing::Test {
+protected:
+    void addTracks(std::initializer_list<const char*> names, double seconds = 3) {
+        for (const char* name : names) {
+            ASSERT_TRUE(audiotest::makeTone(h.dir.file(std::string("jukebox/") + name), seconds))
+                << "sox could not write " << name;
+            h.app.playlist.push_back(name);
+        }
+    }
+    // Lets the skip debounce pass.
+    void waitSkip() { h.clock.advance(800); }
+
+    AppHarness h;
+};
+
+TEST_F(JukeboxTest, EveryButtonShowsNoMusicWithAnEmptyList) {
+    ASSERT_TRUE(h.app.playlist.empty());
+    h.app.showStatus("");
+    playTrack(h.app, true);
+    EXPECT_EQ(h.app.statusText, kNoMusic);
+    h.app.showStatus("");
+    stopJukebox(h.app);
+    EXPECT_EQ(h.app.statusText, kNoMusic);
+    waitSkip();
+    jukeboxForward(h.app);
+    EXPECT_EQ(h.app.statusText, kNoMusic);
+    EXPECT_EQ(h.app.jukeboxIndex, 1);
+    waitSkip();
+    jukeboxBackward(h.app);
+    waitSkip();
+    jukeboxBackward(h.app);
+    EXPECT_EQ(h.app.jukeboxIndex, -1);
+    EXPECT_FALSE(h.app.sound->isMusicPlaying());
+}
+
+TEST_F(JukeboxTest, TracksLoadFromTheFolderUnderTheirResourceNames) {
+    addTracks({"x.mp3", "Song One.mp3"});
+    ASSERT_EQ(h.app.jukeboxFolder, "./jukebox");
+    testing::internal::CaptureStderr();
+    playTrack(h.app, true);
+    EXPECT_EQ(h.app.statusText, "Now playing: x.mp3");
+    EXPECT_NE(ResourceManager::musics.count("x.mp3"), 0u);  // found as ./jukebox/x.mp3
+    EXPECT_TRUE(h.app.sound->isMusicPlaying());
+
+    h.app.jukeboxIndex = 1;
+    playTrack(h.app, true);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(h.app.statusText, "Now playing: Song One.mp3");
+    EXPECT_NE(ResourceManager::musics.count("Song_One.mp3"), 0u);
+    EXPECT_EQ(ResourceManager::musics.count("Song One.mp3"), 0u);
+    EXPECT_TRUE(h.app.sound->isMusicPlaying());
+}
+
+TEST_F(JukeboxTest, SkippingPastEitherEndClampsAndKeepsAPlayingTrack) {
+    addTracks({"a.ogg", "b.ogg"});
+    // Nothing playing: backward at the first track starts it.
+    waitSkip();
+    jukeboxBackward(h.app);
+    EXPECT_EQ(h.app.jukeboxIndex, 0);
+    EXPECT_EQ(h.app.statusText, "Now playing: a.ogg");
+    ASSERT_TRUE(h.app.sound->isMusicPlaying());
+    Mix_Music* first = ResourceManager::musics.at("a.ogg");
+
+    // Playing: backward at the first track leaves it alone.
+    h.app.showStatus("marker");
+    waitSkip();
+    jukeboxBackward(h.app);
+    EXPECT_EQ(h.app.jukeboxIndex, 0);
+    EXPECT_EQ(h.app.statusText, "marker");
+    EXPECT_EQ(ResourceManager::musics.at("a.ogg"), first);
+    EXPECT_TRUE(h.app.sound->isMusicPlaying());
+
+    waitSkip();
+    jukeboxForward(h.app);
+    EXPECT_EQ(h.app.jukeboxIndex, 1);
+    EXPECT_EQ(h.app.statusText, "Now playing: b.ogg");
+
+    // Playing: forward at the last track leaves it alone.
+    h.app.showStatus("marker");
+    waitSkip();
+    jukeboxForward(h.app);
+    EXPECT_EQ(h.app.jukeboxIndex, 1);
+    EXPECT_EQ(h.app.statusText, "marker");
+    EXPECT_TRUE(h.app.sound->isMusicPlaying());
+
+    // The last track has ended: forward plays it again.
+    h.app.sound->haltMusic();
+    waitSkip();
+    jukeboxForward(h.app);
+    EXPECT_EQ(h.app.jukeboxIndex, 1);
+    EXPECT_EQ(h.app.statusText, "Now playing: b.ogg");
+    EXPECT_TRUE(h.app.sound->isMusicPlaying());
+
+    // An index far out of range comes back to the nearest end.
+    h.app.sound->haltMusic();
+    h.app.jukeboxIndex = -7;
+    playTrack(h.app, true);
+    EXPECT_EQ(h.app.jukeboxIndex, 0);
+    EXPECT_EQ(h.app.statusText, "Now playing: a.ogg");
+}
+
+TEST_F(JukeboxTest, SkipsWithin800MillisecondsCountOnce) {
+    addTracks({"a.ogg", "b.ogg", "c.ogg"});
+    waitSkip();
+    jukeboxForward(h.app);
+    EXPECT_EQ(h.app.jukeboxIndex, 1);
+    h.clock.advance(799);
+    jukeboxForward(h.app);
+    jukeboxBackward(h.app);
+    EXPECT_EQ(h.app.jukeboxIndex, 1);
+    EXPECT_EQ(h.app.statusText, "Now playing: b.ogg");
+    h.clock.advance(1);
+    jukeboxForward(h.app);
+    EXPECT_EQ(h.app.jukeboxIndex, 2);
+    EXPECT_EQ(h.app.statusText, "Now playing: c.ogg");
+}
+
+TEST_F(JukeboxTest, PlayRestartsAndStopFadesOnlyPlayingMusic) {
+    addTracks({"a.ogg"});
+    h.app.showStatus("marker");
+    stopJukebox(h.app);  // nothing playing: nothing happens
+    EXPECT_EQ(h.app.statusText, "marker");
+
+    playTrack(h.app, true);
+    ASSERT_TRUE(h.app.sound->isMusicPlaying());
+    h.app.showStatus("marker");
+    playTrack(h.app, false);  // playing and not forced: goes on
+    EXPECT_EQ(h.app.statusText, "marker");
+    playTrack(h.app, true);   // forced: restarts
+    EXPECT_EQ(h.app.statusText, "Now playing: a.ogg");
+
+    stopJukebox(h.app);
+    EXPECT_EQ(h.app.statusText, "Music stopped");
+    EXPECT_FALSE(h.app.sound->hasMusicFinished());
+    EXPECT_TRUE(h.app.sound->isMusicPlaying());  // fading out for three seconds
+}
+
+TEST_F(JukeboxTest, BadFilesAreAnnouncedButNothingPlays) {
+    writeFile(h.dir.file("jukebox/empty.ogg"), "");
+    writeFile(h.dir.file("jukebox/junk.mod"), "junk");
+    h.app.playlist = {"empty.ogg", "junk.mod", "missing.mid"};
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = h.app.playlist[i];
+        SCOPED_TRACE(name);
+        h.app.jukeboxIndex = i;
+        testing::internal::CaptureStderr();
+        playTrack(h.app, true);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(h.app.statusText, "Now playing: " + name);
+        EXPECT_EQ(err.rfind("_Mix_LoadMUS: ", 0), 0u) << err;
+        EXPECT_NE(err.find("\n_Unknown resource MUSIC: \"" + name + "\"\n_Mix_FadeInMusic: "),
+                  std::string::npos)
+            << err;
+        EXPECT_FALSE(h.app.sound->isMusicPlaying());
+    }
+}
+
+// Real output: each test captures what the mixer writes.
+class JukeboxAudioTest : public ::testing::Test {
+protected:
+    JukeboxAudioTest() : capture(out.file("out.raw")), h(std::make_unique<AppHarness>()) {}
+
+    void addTrack(const std::string& name, double seconds) {
+        ASSERT_TRUE(audiotest::makeTone(h->dir.file("jukebox/" + name), seconds));
+        h->app.playlist.push_back(name);
+    }
+    // Polls the output until fn() holds; false after 20 s of real time.
+    template <typename F>
+    bool waitUntil(F fn) {
+        for (int i = 0; i < 20000 && !fn(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return fn();
+    }
+
+    TempDir out;
+    DiskAudio capture;
+    std::unique_ptr<AppHarness> h;
+};
+
+TEST_F(JukeboxAudioTest, PlayFadesInOverThreeSecondsAndStopFadesOutToSilence) {
+    addTrack("tone.ogg", 20);
+    const size_t start = capture.frames();
+    playTrack(h->app, true);
+    ASSERT_TRUE(h->app.sound->isMusicPlaying());
+    ASSERT_TRUE(capture.waitForFrames(start + 9 * kHalfSecond));
+    stopJukebox(h->app);
+    const size_t stop = capture.frames();
+    EXPECT_EQ(h->app.statusText, "Music stopped");
+    EXPECT_FALSE(h->app.sound->hasMusicFinished());
+    ASSERT_TRUE(waitUntil([&] { return h->app.sound->hasMusicFinished(); }));
+    EXPECT_FALSE(h->app.sound->isMusicPlaying());
+    ASSERT_TRUE(capture.waitForFrames(capture.frames() + kFramesPerSecond));
+    h.reset();  // closes audio
+
+    std::vector<int16_t> s = capture.samples();
+    std::optional<size_t> onset = audiotest::firstSound(s, start);
+    ASSERT_TRUE(onset.has_value());
+    std::vector<double> level;
+    for (size_t w = 0; w < 8; ++w) level.push_back(audiotest::rms(s, *onset + w * kHalfSecond, kHalfSecond));
+    std::string figures;
+    for (double v : level) figures += std::to_string(static_cast<int>(v)) + " ";
+    std::printf("fade-in RMS per half second: %s\n", figures.c_str());
+    for (size_t w = 0; w + 1 < 6; ++w) EXPECT_LT(level[w], level[w + 1]) << figures;
+    EXPECT_LT(level[0], 0.2 * level[7]) << figures;
+    EXPECT_NEAR(level[6], level[7], 0.05 * level[7]) << figures;
+    EXPECT_GT(level[7], 5000) << figures;
+
+    // The fade-out lasts three seconds from the stop and leaves silence.
+    const size_t end = audiotest::endOfSound(s);
+    const double fadeSeconds = static_cast<double>(end - stop) / kFramesPerSecond;
+    const double before = audiotest::rms(s, stop - kHalfSecond, kHalfSecond);
+    const double early = audiotest::rms(s, stop, kHalfSecond);
+    const double late = audiotest::rms(s, end - kHalfSecond, kHalfSecond);
+    std::printf("fade-out: %.2f s, RMS %.0f before, %.0f first and %.0f last half second\n",
+                fadeSeconds, before, early, late);
+    EXPECT_NEAR(fadeSeconds, 3.0, 0.3);
+    EXPECT_GT(before, early);
+    EXPECT_GT(early, 3 * late);
+    EXPECT_GE(s.size() / 2 - end, kFramesPerSecond);  // silent to the end
+}
+
+TEST_F(JukeboxAudioTest, AtVolumeZeroThePlayingTrackIsSilent) {
+    addTrack("tone.ogg", 8);
+    // X enters volume mode; VOL- a hundred times brings the volume to 0.
+    h->pressJoy(14);
+    for (int i = 0; i < 100; ++i) {
+        h->pressJoy(17);
+        h->pass();  // SDL's event queue holds only 128 events
+    }
+    ASSERT_EQ(h->app.musicVolume, 0);
+    ASSERT_EQ(h->app.statusText, "Music volume: 0");
+    const size_t start = capture.frames();
+    playTrack(h->app, true);
+    ASSERT_TRUE(capture.waitForFrames(start + 4 * kFramesPerSecond));
+    EXPECT_TRUE(h->app.sound->isMusicPlaying());
+    h->app.sound->setMusicVolume(MIX_MAX_VOLUME);
+    const size_t loud = capture.frames();
+    ASSERT_TRUE(capture.waitForFrames(loud + kFramesPerSecond));
+    h.reset();
+
+    std::vector<int16_t> s = capture.samples();
+    std::optional<size_t> sound = audiotest::firstSound(s, start);
+    ASSERT_TRUE(sound.has_value());  // the track was there all along
+    EXPECT_GE(*sound, start + 4 * kFramesPerSecond);
+}
+
+TEST_F(JukeboxAudioTest, TextInAnMp3FileIsAnnouncedButSilent) {
+    writeFile(h->dir.file("jukebox/text.mp3"), "this is not music\n");
+    h->app.playlist = {"text.mp3"};
+    const size_t start = capture.frames();
+    playTrack(h->app, true);
+    EXPECT_EQ(h->app.statusText, "Now playing: text.mp3");
+    ASSERT_TRUE(capture.waitForFrames(start + kFramesPerSecond));
+    EXPECT_FALSE(h->app.sound->isMusicPlaying());
+    h.reset();
+    EXPECT_FALSE(audiotest::firstSound(capture.samples(), start).has_value());
+}
+
+}  // namespace
