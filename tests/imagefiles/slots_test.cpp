@@ -1,0 +1,231 @@
+// Image slots on the real Application: file names, round trips in both
+// formats, the view after loading, bad slot files and failed saves that
+// must leave the old slot file whole.
+#include <gtest/gtest.h>
+
+#include <png.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "imagefiles/png_writer.h"
+#include "imagefiles/slots.h"
+#include "support/test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::set<std::string> folderEntries(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// Fills the canvas with 16-bit noise: every value is a colour of the
+// canvas format, so a lossless round trip gives the same words back.
+void fillNoise(SDL_Surface* s, uint32_t seed) {
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            row[x] = static_cast<uint16_t>(seed >> 12);
+        }
+    }
+}
+
+std::vector<uint16_t> pixelsOf(const SDL_Surface* s) {
+    std::vector<uint16_t> out;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row =
+            reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+        out.insert(out.end(), row, row + s->w);
+    }
+    return out;
+}
+
+std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+
+TEST(Slots, FileNames) {
+    EXPECT_EQ(slotFileName(0, false), "save/img_0.bmp");
+    EXPECT_EQ(slotFileName(7, true), "save/img_7.png");
+    EXPECT_EQ(slotFileName(7, false), "save/img_7.bmp");
+    EXPECT_EQ(slotFileName(12, true), "save/img_12.png");
+    EXPECT_EQ(slotFileName(12, false), "save/img_12.bmp");
+}
+
+TEST(Slots, RoundTripInBothFormatsReplacesTheSlotFile) {
+    AppHarness h;
+    Application& app = h.app;
+    app.slotId = 3;
+    for (bool png : {true, false}) {
+        SCOPED_TRACE(png ? "PNG" : "BMP");
+        app.pngFormat = png;
+        const std::string file = slotFileName(3, png);
+        writeFile(file, "an older picture");
+        ASSERT_TRUE(app.canvas.newCanvas(37, 23));  // odd width: padded rows
+        fillNoise(app.canvas.surface, png ? 5 : 9);
+        const std::vector<uint16_t> painted = pixelsOf(app.canvas.surface);
+
+        saveSlot(app);
+        EXPECT_EQ(app.statusText, "Image saved in " + quoted(file));
+        EXPECT_EQ(pixelsOf(app.canvas.surface), painted) << "saving changes nothing";
+        EXPECT_EQ(readFile(file).substr(0, 2), png ? "\x89P" : "BM");
+        EXPECT_EQ(folderEntries("save").count(file.substr(5)), 1u);
+
+        ASSERT_TRUE(app.canvas.newCanvas(320, 240));
+        app.canvas.zoom = 2.5;
+        loadSlot(app);
+        EXPECT_EQ(app.statusText, "Image " + quoted(file) + " loaded.");
+        ASSERT_EQ(app.canvas.width(), 37);
+        ASSERT_EQ(app.canvas.height(), 23);
+        EXPECT_EQ(pixelsOf(app.canvas.surface), painted);
+        EXPECT_EQ(app.canvas.zoom, 1.0);
+    }
+    EXPECT_EQ(folderEntries("save"), (std::set<std::string>{"img_3.png", "img_3.bmp"}));
+}
+
+TEST(Slots, LoadingRecentresAndTakesNoUndoCopy) {
+    AppHarness h;
+    Application& app = h.app;
+    SDL_Surface* backup = app.canvas.backup;
+    const std::array<int, 4> cases[] = {{100, 50, -110, -95}, {1, 1, -160, -120}};
+    for (auto [w, hgt, sx, sy] : cases) {
+        SDL_Surface* picture = SDL_CreateRGBSurface(0, w, hgt, 24, 0xFF, 0xFF00, 0xFF0000, 0);
+        ASSERT_NE(picture, nullptr);
+        SDL_FillRect(picture, nullptr, SDL_MapRGB(picture->format, 255, 0, 0));
+        ASSERT_EQ(SDL_SaveBMP(picture, "save/img_0.bmp"), 0);
+        SDL_FreeSurface(picture);
+        app.canvas.zoom = 2.5;
+        loadSlot(app);
+        EXPECT_EQ(app.statusText, "Image \"save/img_0.bmp\" loaded.");
+        EXPECT_EQ(app.canvas.width(), w);
+        EXPECT_EQ(app.canvas.height(), hgt);
+        EXPECT_EQ(app.canvas.scrollX, sx);
+        EXPECT_EQ(app.canvas.scrollY, sy);
+        EXPECT_EQ(app.canvas.zoom, 1.0);
+        EXPECT_EQ(h.canvasPixel(0, 0).r, 255);
+        EXPECT_EQ(app.canvas.backup, backup);
+    }
+}
+
+TEST(Slots, BadSlotFilesChangeNothing) {
+    AppHarness h;
+    Application& app = h.app;
+    app.pngFormat = true;
+    const std::string file = "save/img_0.png";
+
+    // A valid PNG to cut short, and one wider than any canvas may be.
+    std::vector<unsigned char> row(4097 * 3, 0x40);
+    unsigned char* rows[1] = {row.data()};
+    ASSERT_EQ(writePNG("wide.png", rows, 4097, 1, PNG_COLOR_TYPE_RGB, 8), 0);
+    std::vector<unsigned char> tall(3 * 64 * 64, 0x80);
+    std::vector<unsigned char*> tallRows;
+    for (int y = 0; y < 64; ++y) tallRows.push_back(tall.data() + y * 64 * 3);
+    ASSERT_EQ(writePNG("whole.png", tallRows.data(), 64, 64, PNG_COLOR_TYPE_RGB, 8), 0);
+    const std::string whole = readFile("whole.png");
+
+    struct Case {
+        const char* what;
+        bool exists;
+        std::string contents;
+        std::string message;  // empty: SDL's own text
+    };
+    const Case cases[] = {
+        {"missing", false, "", ""},
+        {"empty", true, "", ""},
+        {"text", true, "this is not a picture\n", ""},
+        {"truncated", true, whole.substr(0, whole.size() / 2), ""},
+        {"too large", true, readFile("wide.png"),
+         "Can't load the image \"save/img_0.png\": larger than 4096x4096 pixels."},
+    };
+    fillNoise(app.canvas.surface, 3);
+    const std::vector<uint16_t> before = pixelsOf(app.canvas.surface);
+    SDL_Surface* surface = app.canvas.surface;
+    app.canvas.zoom = 2.0;
+    app.canvas.scrollX = 5;
+    app.canvas.scrollY = 6;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(file);
+        if (c.exists) writeFile(file, c.contents);
+        loadSlot(app);
+        if (c.message.empty()) {
+            EXPECT_FALSE(app.statusText.empty());
+            EXPECT_EQ(app.statusText, SDL_GetError());
+        } else {
+            EXPECT_EQ(app.statusText, c.message);
+        }
+        EXPECT_EQ(app.canvas.surface, surface);
+        EXPECT_EQ(pixelsOf(app.canvas.surface), before);
+        EXPECT_EQ(app.canvas.zoom, 2.0);
+        EXPECT_EQ(app.canvas.scrollX, 5);
+        EXPECT_EQ(app.canvas.scrollY, 6);
+        EXPECT_EQ(readFile(file), c.contents) << "the slot file is only read";
+    }
+}
+
+// Saves in a child process whose files may not grow past limit bytes; true
+// when the child showed the expected message.
+bool saveInChild(Application& app, rlim_t limit, const std::string& expected) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit r{limit, limit};
+        setrlimit(RLIMIT_FSIZE, &r);
+        saveSlot(app);
+        _exit(app.statusText == expected ? 0 : 1);
+    }
+    int status = -1;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+TEST(Slots, FailedSavesKeepTheOldSlotFile) {
+    AppHarness h;
+    Application& app = h.app;
+    fillNoise(app.canvas.surface, 11);
+    const std::vector<uint16_t> painted = pixelsOf(app.canvas.surface);
+    for (bool png : {true, false}) {
+        SCOPED_TRACE(png ? "PNG" : "BMP");
+        app.pngFormat = png;
+        const std::string file = slotFileName(0, png);
+        const std::string failure =
+            std::string(png ? "Can't save the PNG image " : "Can't save the BMP image ") +
+            quoted(file);
+
+        // A full medium: the old file stays whole, no partial file is left.
+        writeFile(file, "the picture saved before");
+        EXPECT_TRUE(saveInChild(app, 1000, failure));
+        EXPECT_EQ(readFile(file), "the picture saved before");
+        EXPECT_EQ(folderEntries("save"), std::set<std::string>{file.substr(5)});
+        fs::remove(file);
+
+        // The slot's name taken by a folder.
+        fs::create_directory(file);
+        saveSlot(app);
+        EXPECT_EQ(app.statusText, failure);
+        EXPECT_TRUE(fs::is_directory(file));
+        EXPECT_EQ(folderEntries("save"), std::set<std::string>{file.substr(5)});
+        fs::remove(file);
+
+        // No save/ folder: nothing is created.
+        fs::rename("save", "elsewhere");
+        saveSlot(app);
+        EXPECT_EQ(app.statusText, failure);
+        EXPECT_FALSE(fs::exists("save"));
+        fs::rename("elsewhere", "save");
+        EXPECT_EQ(pixelsOf(app.canvas.surface), painted);
+    }
+}
+
+}  // namespace
