@@ -1,0 +1,119 @@
+// Golden screens: the screen after one pass, rendered headless, compared
+// pixel for pixel with PNGs committed under tests/golden/. After an intended
+// change, regenerate them with MIRSEL_UPDATE_GOLDEN=1 (see the README); a
+// failing comparison leaves <name>-actual.png beside the expected file's
+// name in the build's golden-actual/ folder.
+#include <gtest/gtest.h>
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "imagefiles/png_writer.h"
+#include "support/test_support.h"
+
+namespace {
+
+const std::string kGoldenDir = std::string(MIRSEL_SOURCE_DIR) + "/tests/golden";
+
+bool writeScreenPng(SDL_Surface* screen, const std::string& path) {
+    SDL_Surface* rgb = SDL_CreateRGBSurface(0, screen->w, screen->h, 24, 0x0000FF, 0x00FF00,
+                                            0xFF0000, 0);
+    if (!rgb) return false;
+    SDL_BlitSurface(screen, nullptr, rgb, nullptr);
+    std::vector<unsigned char*> rows(rgb->h);
+    for (int y = 0; y < rgb->h; ++y) rows[y] = static_cast<unsigned char*>(rgb->pixels) + y * rgb->pitch;
+    int result = writePNG(path, rows.data(), rgb->w, rgb->h, 2, 8);
+    SDL_FreeSurface(rgb);
+    return result == 0;
+}
+
+void expectGolden(AppHarness& h, const std::string& name) {
+    SDL_Surface* screen = h.app.engine->getScreen();
+    std::string expectedPath = kGoldenDir + "/" + name + ".png";
+    if (std::getenv("MIRSEL_UPDATE_GOLDEN")) {
+        std::filesystem::create_directories(kGoldenDir);
+        ASSERT_TRUE(writeScreenPng(screen, expectedPath));
+        return;
+    }
+    SDL_Surface* expected = IMG_Load(expectedPath.c_str());
+    ASSERT_NE(expected, nullptr) << "missing " << expectedPath
+                                 << " (run with MIRSEL_UPDATE_GOLDEN=1 to create it)";
+    int differing = 0;
+    int firstX = -1, firstY = -1;
+    ASSERT_EQ(expected->w, screen->w);
+    ASSERT_EQ(expected->h, screen->h);
+    for (int y = 0; y < screen->h; ++y) {
+        for (int x = 0; x < screen->w; ++x) {
+            SDL_Color a = surfacePixel(screen, x, y);
+            SDL_Color e = surfacePixel(expected, x, y);
+            if (a.r != e.r || a.g != e.g || a.b != e.b) {
+                if (differing++ == 0) {
+                    firstX = x;
+                    firstY = y;
+                }
+            }
+        }
+    }
+    SDL_FreeSurface(expected);
+    if (differing > 0) {
+        std::string actualDir = std::filesystem::path(MIRSEL_BINARY).parent_path().string() +
+                                "/golden-actual";
+        std::filesystem::create_directories(actualDir);
+        writeScreenPng(screen, actualDir + "/" + name + "-actual.png");
+    }
+    EXPECT_EQ(differing, 0) << name << ": first difference at (" << firstX << ", " << firstY
+                            << "); actual screen kept as golden-actual/" << name << "-actual.png";
+}
+
+}  // namespace
+
+TEST(Golden, StartupScreen) {
+    AppHarness h;
+    h.pass();
+    expectGolden(h, "startup");
+}
+
+TEST(Golden, PaletteEditor) {
+    AppHarness h;
+    h.app.currentTool = TOOL_COLORS;
+    h.app.pointerX = 120;
+    h.app.pointerY = 60;
+    h.pass(2);
+    ASSERT_TRUE(h.app.paletteEditorOpen);
+    expectGolden(h, "palette-editor");
+}
+
+TEST(Golden, NewImageDialog) {
+    AppHarness h;
+    h.app.newImageDialogOpen = true;
+    h.app.pointerX = 150;
+    h.app.pointerY = 125;
+    h.pass();
+    expectGolden(h, "new-image-dialog");
+}
+
+TEST(Golden, QuitConfirmation) {
+    AppHarness h;
+    h.pushKey(SDLK_ESCAPE);
+    h.app.pointerX = 60;
+    h.app.pointerY = 60;
+    h.pass();
+    expectGolden(h, "quit-confirmation");
+}
+
+TEST(Golden, ZoomedTestPattern) {
+    AppHarness h;
+    SDL_Surface* canvas = h.app.canvas.surface;
+    for (int y = 0; y < canvas->h; ++y)
+        for (int x = 0; x < canvas->w; ++x)
+            h.app.engine->putPixel(canvas, x, y, (x * 7) & 0xFF, (y * 5) & 0xFF, ((x ^ y) * 3) & 0xFF, 1);
+    h.app.canvas.zoom = 3.0;
+    h.app.canvas.scrollX = 50;
+    h.app.canvas.scrollY = -20;
+    h.app.statusVisible = false;
+    h.app.pointerX = 200;
+    h.app.pointerY = 100;
+    h.pass();
+    expectGolden(h, "zoom3-pattern");
+}
