@@ -6,7 +6,6 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <type_traits>
 
 #include "engine/pack.h"
 #include "engine/report.h"
@@ -37,15 +36,6 @@ void reportPathSdl(const char* prefix, const std::string& path) {
     reportPath(prefix, path, SDL_GetError());
 }
 
-// Rendered text may be cached per font; a closed font must leave no trace there.
-// The text renderer offers a static clearCache() for that when it keeps one.
-template <typename T>
-auto clearTextCache(int) -> decltype(T::clearCache(), void()) {
-    T::clearCache();
-}
-template <typename T>
-void clearTextCache(long) {}
-
 // SDL_DisplayFormat reads the video state without checking that there is
 // one, and crashes when video was never started; fail as it would with a
 // started video system and no mode set.
@@ -65,7 +55,8 @@ void releaseMusic(Mix_Music* music) { Mix_FreeMusic(music); }
 void releaseSample(Mix_Chunk* chunk) { Mix_FreeChunk(chunk); }
 void releaseFont(TTF_Font* font) {
     TTF_CloseFont(font);
-    clearTextCache<TextRenderer>(0);
+    // Rendered texts are kept per font; none may outlive the font they came from.
+    TextRenderer::clearCache();
 }
 void releaseStream(SDL_RWops* stream) { SDL_FreeRW(stream); }
 
