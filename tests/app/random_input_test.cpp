@@ -1,0 +1,91 @@
+// A long run of random input: every event kind the program handles, with a
+// fake clock advancing by random steps, checking the application's
+// invariants after every pass. MIRSEL_RANDOM_PASSES sets the number of
+// passes per seed (default 50000).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+
+#include "app/controls.h"
+#include "support/test_support.h"
+
+namespace {
+
+const SDLKey kKeys[] = {SDLK_ESCAPE, SDLK_0, SDLK_1, SDLK_u, SDLK_UP, SDLK_DOWN, SDLK_LEFT,
+                        SDLK_RIGHT, SDLK_F1, SDLK_F2, SDLK_w, SDLK_a, SDLK_s, SDLK_d, SDLK_RETURN,
+                        SDLK_TAB, SDLK_q, SDLK_e, SDLK_SPACE, SDLK_b, SDLK_x, SDLK_y, SDLK_EQUALS,
+                        SDLK_MINUS, SDLK_KP_PLUS, SDLK_KP_MINUS, SDLK_z};
+
+void pushRandomEvent(AppHarness& h, std::mt19937& rng) {
+    switch (rng() % 6) {
+        case 0:
+        case 1: h.pushJoy(static_cast<int>(rng() % 19), rng() % 2 == 0); break;
+        case 2: h.pushKey(kKeys[rng() % (sizeof kKeys / sizeof kKeys[0])], rng() % 2 == 0); break;
+        case 3: h.pushMouse(1 + static_cast<int>(rng() % 5), rng() % 2 == 0); break;
+        case 4: {
+            SDL_Event hat{};
+            hat.type = SDL_JOYHATMOTION;
+            hat.jhat.value = static_cast<Uint8>(rng() % 16);
+            SDL_PushEvent(&hat);
+            break;
+        }
+        default:
+            if (rng() % 50 == 0) h.pushQuit();
+            else SDL_WarpMouse(static_cast<Uint16>(rng() % 320), static_cast<Uint16>(rng() % 240));
+            break;
+    }
+}
+
+void expectInvariants(const Application& app, long pass) {
+    ASSERT_EQ(app.volumeMode + app.pentypeMode + app.toolSizeMode + app.imageSavingMode, 1) << pass;
+    ASSERT_GE(app.slotId, 0) << pass;
+    ASSERT_GE(app.pointerSpeed, 1) << pass;
+    ASSERT_LE(app.pointerSpeed, 10) << pass;
+    ASSERT_GE(app.canvas.zoom, 1.0) << pass;
+    ASSERT_LE(app.canvas.zoom, kMaxZoom) << pass;
+    ASSERT_GE(app.currentTool, 0) << pass;
+    ASSERT_LE(app.currentTool, 8) << pass;
+    const SDL_Surface* s = app.canvas.surface;
+    ASSERT_NE(s, nullptr) << pass;
+    ASSERT_TRUE(s->w >= 1 && s->w <= kMaxCanvasSide && s->h >= 1 && s->h <= kMaxCanvasSide) << pass;
+    ASSERT_EQ(s->format->BitsPerPixel, 16) << pass;
+    if (const SDL_Surface* b = app.canvas.backup) {
+        ASSERT_TRUE(b->w >= 1 && b->w <= kMaxCanvasSide && b->h >= 1 && b->h <= kMaxCanvasSide) << pass;
+        ASSERT_EQ(b->format->BitsPerPixel, 16) << pass;
+    }
+    ASSERT_TRUE(app.newImageWidth >= 1 && app.newImageWidth <= kMaxCanvasSide) << pass;
+    ASSERT_TRUE(app.newImageHeight >= 1 && app.newImageHeight <= kMaxCanvasSide) << pass;
+}
+
+}  // namespace
+
+TEST(RandomInput, InvariantsHoldOverLongRuns) {
+    long perSeed = 50000;
+    if (const char* env = std::getenv("MIRSEL_RANDOM_PASSES")) perSeed = std::atol(env);
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+        std::mt19937 rng(seed);
+        long passes = 0;
+        int runs = 0;
+        while (passes < perSeed) {
+            AppHarness h;
+            ++runs;
+            testing::internal::CaptureStderr();
+            while (passes < perSeed && h.app.engine->isRunning()) {
+                int events = static_cast<int>(rng() % 4);
+                for (int i = 0; i < events; ++i) pushRandomEvent(h, rng);
+                h.clock.advance(rng() % 8 == 0 ? rng() % 1200 : rng() % 40);
+                h.pass();
+                ++passes;
+                expectInvariants(h.app, passes);
+                if (HasFatalFailure()) break;
+            }
+            std::string err = testing::internal::GetCapturedStderr();
+            // Only failures that the random input can cause legitimately (a
+            // slot file that does not exist yet) may reach standard error.
+            EXPECT_EQ(err.find("_Unknown resource"), std::string::npos) << err;
+            if (HasFatalFailure()) return;
+        }
+        RecordProperty("seed" + std::to_string(seed) + "_runs", runs);
+    }
+}
