@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# Prepares the 32-bit ARM (Debian armel) cross build: cross compiler, user-mode
+# emulator and an armel sysroot in build-arm-sysroot/. Idempotent: quick when done.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+SYSROOT="${MIRSEL_ARM_SYSROOT:-$PWD/build-arm-sysroot}"
+TRIPLET=arm-linux-gnueabi
+
+HOST_PACKAGES=(crossbuild-essential-armel qemu-user qemu-user-binfmt mmdebstrap
+  cmake pkg-config fonts-dejavu-core)
+# The armel -dev packages of every library Mirsel uses, and GoogleTest. Their
+# run-time libraries come along as dependencies.
+ARM_PACKAGES=(libc6-dev libstdc++-12-dev
+  libsdl1.2-dev libsdl-image1.2-dev libsdl-ttf2.0-dev libsdl-mixer1.2-dev
+  libsdl-gfx1.2-dev libtinyxml-dev libpng-dev zlib1g-dev libgtest-dev)
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+missing=()
+for p in "${HOST_PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# Some tests start ARM programs themselves (death tests re-run the test binary,
+# the picture generator is run by a test): the kernel hands those to qemu-arm
+# through binfmt_misc. A machine that runs systemd registers qemu-user-binfmt's
+# entry on installation; elsewhere (a container) register it here.
+BINFMT=/proc/sys/fs/binfmt_misc
+if ! grep -qx enabled "$BINFMT/qemu-arm" 2>/dev/null; then
+  if [ ! -e "$BINFMT/register" ]; then
+    $SUDO mount -t binfmt_misc binfmt_misc "$BINFMT" || true
+  fi
+  if [ -e "$BINFMT/qemu-arm" ]; then
+    echo 1 | $SUDO tee "$BINFMT/qemu-arm" >/dev/null || true
+  elif [ -e "$BINFMT/register" ]; then
+    $SUDO sh -c "cat /usr/lib/binfmt.d/qemu-arm.conf >$BINFMT/register" || true
+  fi
+  if ! grep -qx enabled "$BINFMT/qemu-arm" 2>/dev/null; then
+    echo "arm-setup: could not register qemu-arm with binfmt_misc;" \
+      "tests that start ARM programs themselves will fail" >&2
+  fi
+fi
+
+# Prints "URI SUITE COMPONENTS..." for every binary-package source apt is
+# configured with, from both the one-line and the deb822 formats.
+apt_sources() {
+  local f
+  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$f" ] || continue
+    awk '{ sub(/#.*/, "") }
+         $1 == "deb" {
+           i = 2
+           if ($i ~ /^\[/) { while (i <= NF && $i !~ /\]$/) i++; i++ }
+           line = $i " " $(i + 1)
+           for (j = i + 2; j <= NF; j++) line = line " " $j
+           print line
+         }' "$f"
+  done
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] || continue
+    awk 'function flush(   n, m, u, s, i, j, uris, suites) {
+           if (types ~ /(^| )deb( |$)/ && enabled != "no" && uris_s != "" && suites_s != "") {
+             n = split(uris_s, uris, " "); m = split(suites_s, suites, " ")
+             for (i = 1; i <= n; i++) for (j = 1; j <= m; j++)
+               print uris[i] " " suites[j] " " comps
+           }
+           types = ""; uris_s = ""; suites_s = ""; comps = ""; enabled = ""; key = ""
+         }
+         /^#/ { next }
+         /^[ \t]*$/ { flush(); next }
+         /^[ \t]/ { v = $0; gsub(/^[ \t]+|[ \t]+$/, "", v)
+                    if (key == "uris") uris_s = uris_s " " v
+                    else if (key == "suites") suites_s = suites_s " " v
+                    else if (key == "components") comps = comps " " v
+                    next }
+         { key = tolower($0); sub(/:.*/, "", key)
+           v = $0; sub(/^[^:]*:[ \t]*/, "", v); gsub(/[ \t]+$/, "", v)
+           if (key == "types") types = v
+           else if (key == "uris") uris_s = v
+           else if (key == "suites") suites_s = v
+           else if (key == "components") comps = v
+           else if (key == "enabled") enabled = tolower(v) }
+         END { flush() }' "$f"
+  done
+}
+
+# The main archive: the first source that is not a security or backports one.
+# Its "-updates" suite is used too when apt has it.
+mapfile -t SOURCES < <(apt_sources)
+MIRROR="" SUITE="" COMPONENTS=""
+for s in "${SOURCES[@]}"; do
+  read -r uri suite comps <<<"$s"
+  case "$uri $suite" in *security*|*backports*) continue ;; esac
+  MIRROR="$uri"; SUITE="${suite%-updates}"; COMPONENTS="${comps:-main}"
+  break
+done
+if [ -z "$MIRROR" ]; then
+  echo "arm-setup: found no Debian archive in the apt configuration" >&2
+  exit 1
+fi
+MIRROR_LINES=("deb $MIRROR $SUITE $COMPONENTS")
+for s in "${SOURCES[@]}"; do
+  read -r uri suite comps <<<"$s"
+  if [ "$uri" = "$MIRROR" ] && [ "$suite" = "$SUITE-updates" ]; then
+    MIRROR_LINES+=("deb $MIRROR $SUITE-updates ${comps:-main}")
+  fi
+done
+
+STAMP="$SYSROOT/.mirsel-sysroot"
+WANTED="$(printf '%s\n' "$SUITE" "${ARM_PACKAGES[@]}")"
+if [ -f "$STAMP" ] && [ "$(cat "$STAMP")" = "$WANTED" ]; then
+  exit 0
+fi
+
+echo "Building the armel sysroot in $SYSROOT from $SUITE"
+TMP="$SYSROOT.tmp"
+rm -rf "$TMP"
+include="$(IFS=,; echo "${ARM_PACKAGES[*]}")"
+mmdebstrap --quiet --variant=extract --architectures=armel --include="$include" \
+  "$SUITE" "$TMP" "${MIRROR_LINES[@]}"
+
+# Nothing ran the packages' install scripts; the one thing the build needs
+# from them is symbolic links that resolve inside the sysroot. Absolute links
+# (libfoo.so -> /lib/...) would point into the host: make them relative.
+while IFS= read -r -d '' link; do
+  target="$(readlink "$link")"
+  case "$target" in /*) ;; *) continue ;; esac
+  dir="$(realpath -e "$(dirname "$link")")"
+  ln -snf "$(realpath -m -s --relative-to="$dir" "$TMP$target")" "$link"
+done < <(find "$TMP" -type l -print0)
+
+for d in "usr/lib/$TRIPLET/pkgconfig" usr/include/SDL usr/include/gtest; do
+  if [ ! -d "$TMP/$d" ]; then
+    echo "arm-setup: the sysroot lacks $d" >&2
+    exit 1
+  fi
+done
+
+rm -rf "$SYSROOT"
+mv "$TMP" "$SYSROOT"
+printf '%s\n' "$WANTED" >"$STAMP"
+echo "armel sysroot ready: $(du -sh "$SYSROOT" | cut -f1)"

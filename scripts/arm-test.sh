@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Cross-builds Mirsel for 32-bit ARM Linux (Debian armel) in build-arm and runs
+# the test suite under qemu-arm user-mode emulation.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/arm-setup.sh
+JOBS=$(nproc)
+
+cmake -S . -B build-arm -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/armel-toolchain.cmake" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIRSEL_BENCH=OFF -DMIRSEL_FUZZ=OFF >/dev/null
+cmake --build build-arm -j "$JOBS"
+# Emulation is about four times slower than native: allow for it.
+(cd build-arm && ctest --output-on-failure -j "$JOBS" --timeout 600)
