@@ -43,6 +43,16 @@ void fillClipped(Engine& engine, int64_t x, int64_t y, int64_t w, int64_t h) {
 
 }  // namespace
 
+SDL_Surface* displayFormatCopy(SDL_Surface* picture) {
+    // SDL_DisplayFormat must not be called before a video mode is set.
+    if (picture == nullptr) return nullptr;
+    if (SDL_GetVideoSurface() == nullptr) {
+        SDL_SetError("No video mode has been set");
+        return nullptr;
+    }
+    return SDL_DisplayFormat(picture);
+}
+
 Canvas::~Canvas() { release(); }
 
 bool Canvas::newCanvas(int width, int height) {
@@ -53,7 +63,7 @@ bool Canvas::newCanvas(int width, int height) {
         reportSdlError("_Can't create the canvas: ");
         return false;
     }
-    SDL_Surface* converted = SDL_DisplayFormat(blank);
+    SDL_Surface* converted = displayFormatCopy(blank);
     SDL_FreeSurface(blank);
     if (converted == nullptr) {
         reportSdlError("_Can't convert the canvas: ");
@@ -68,7 +78,7 @@ bool Canvas::newCanvas(int width, int height) {
 
 bool Canvas::replaceSurface(SDL_Surface* picture) {
     if (picture == nullptr || !sizeAllowed(picture->w, picture->h)) return false;
-    SDL_Surface* converted = SDL_DisplayFormat(picture);
+    SDL_Surface* converted = displayFormatCopy(picture);
     if (converted == nullptr) {
         reportSdlError("_Can't convert the picture: ");
         return false;

@@ -18,6 +18,10 @@ struct CanvasPoint {
 
 class Engine;
 
+// A copy of picture in the screen's pixel format; null when there is no
+// video mode yet or memory runs out.
+SDL_Surface* displayFormatCopy(SDL_Surface* picture);
+
 class Canvas {
 public:
     Canvas() = default;

@@ -25,7 +25,7 @@ bool inDisplayFormat(const SDL_Surface* s) {
 
 bool takeBackup(Canvas& canvas, SDL_Surface* source) {
     if (source == nullptr) return false;
-    SDL_Surface* copy = SDL_DisplayFormat(source);
+    SDL_Surface* copy = displayFormatCopy(source);
     if (copy == nullptr) {
         reportSdlError("_Can't copy the canvas for undo: ");
         return false;
@@ -49,9 +49,9 @@ void undo(Application& app) {
     } else {
         // Both copies are made before anything is freed, so a failure leaves
         // the canvas and the undo copy as they were.
-        SDL_Surface* restored = SDL_DisplayFormat(canvas.backup);
+        SDL_Surface* restored = displayFormatCopy(canvas.backup);
         SDL_Surface* previous =
-            canvas.surface != nullptr ? SDL_DisplayFormat(canvas.surface) : nullptr;
+            canvas.surface != nullptr ? displayFormatCopy(canvas.surface) : nullptr;
         if (restored == nullptr || (canvas.surface != nullptr && previous == nullptr)) {
             reportSdlError("_Can't copy the canvas for undo: ");
             if (restored != nullptr) SDL_FreeSurface(restored);

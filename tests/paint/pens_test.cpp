@@ -1,0 +1,191 @@
+// Pen stamps, the painting condition and the airbrush.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <utility>
+
+#include "engine/random.h"
+#include "paint/pens.h"
+#include "paint_fixture.h"
+
+namespace {
+
+struct Lit {
+    int count = 0;
+    int minX = 1 << 30, minY = 1 << 30, maxX = -1, maxY = -1;
+};
+
+Lit litPixels(const SDL_Surface* s) {
+    Lit l;
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x)
+            if (readRawPixel(s, x, y) != 0) {
+                ++l.count;
+                l.minX = std::min(l.minX, x);
+                l.minY = std::min(l.minY, y);
+                l.maxX = std::max(l.maxX, x);
+                l.maxY = std::max(l.maxY, y);
+            }
+    return l;
+}
+
+std::set<std::pair<int, int>> litSet(const SDL_Surface* s) {
+    std::set<std::pair<int, int>> out;
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x)
+            if (readRawPixel(s, x, y) != 0) out.insert({x, y});
+    return out;
+}
+
+const Rgb kWhite{255, 255, 255};
+
+}  // namespace
+
+using StampTest = PaintEngineTest;
+
+TEST_F(StampTest, PencilAndEraserShapes) {
+    struct Case { int penType, size; bool filled; int count, width; };
+    const Case cases[] = {
+        {3, 1, false, 1, 1}, {3, 2, false, 4, 2}, {3, 3, false, 8, 3}, {0, 3, true, 9, 3},
+        {1, 4, true, 61, 9}, {2, 4, false, 24, 9}, {1, 0, true, 1, 1},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(canvas.newCanvas(40, 40));
+        PenSettings pen;
+        pen.penType = c.penType;
+        pen.boxWidth = pen.boxHeight = c.size;
+        pen.boxFilled = c.filled;
+        pen.circleRadius = c.size;
+        pen.circleFilled = c.filled;
+        stampPencil(*engine, canvas.surface, pen, 20, 20, kWhite);
+        Lit l = litPixels(canvas.surface);
+        EXPECT_EQ(l.count, c.count) << "type " << c.penType << " size " << c.size;
+        EXPECT_EQ(l.maxX - l.minX + 1, c.width);
+        // Boxes grow from their top-left corner, circles around their centre.
+        const bool box = c.penType == 0 || c.penType == 3;
+        EXPECT_EQ(l.minX, box ? 20 : 20 - c.size);
+        EXPECT_EQ(l.minY, box ? 20 : 20 - c.size);
+        if (c.penType == 3 && c.size == 3) {
+            EXPECT_EQ(readRawPixel(canvas.surface, 21, 21), 0u);  // the ring's centre
+        }
+        if (c.penType == 2) {
+            EXPECT_EQ(readRawPixel(canvas.surface, 20, 20), 0u);
+        }
+    }
+
+    ASSERT_TRUE(canvas.newCanvas(40, 40));
+    PenSettings pen;
+    stampEraser(*engine, canvas.surface, pen, 10, 10, Rgb{255, 0, 0});
+    Lit l = litPixels(canvas.surface);
+    EXPECT_EQ(l.count, 25);
+    EXPECT_EQ(l.minX, 10);
+    EXPECT_EQ(l.maxX, 14);
+    EXPECT_EQ(l.minY, 10);
+    EXPECT_EQ(l.maxY, 14);
+    EXPECT_EQ(surfacePixel(canvas.surface, 12, 12).r, 255);
+    EXPECT_EQ(surfacePixel(canvas.surface, 12, 12).g, 0);
+}
+
+// A canvas point far outside must not wrap round in 16-bit coordinates.
+TEST_F(StampTest, FarOffCanvasStampsNothing) {
+    ASSERT_TRUE(canvas.newCanvas(40, 40));
+    PenSettings pen;
+    pen.boxWidth = pen.boxHeight = 3;
+    stampPencil(*engine, canvas.surface, pen, 65536 + 10, 10, kWhite);
+    stampEraser(*engine, canvas.surface, pen, 10, -65536 + 10, kWhite);
+    pen.penType = 1;
+    stampPencil(*engine, canvas.surface, pen, 10, 65536 + 10, kWhite);
+    EXPECT_EQ(litPixels(canvas.surface).count, 0);
+}
+
+TEST(PaintingCondition, RowSlotAndRightButton) {
+    struct Case { bool toolbar; int y; int slot; bool right; bool painted; };
+    const Case cases[] = {
+        {true, 212, 1, false, true},  {true, 213, 1, false, false}, {false, 213, 1, false, true},
+        {true, 100, 1, true, false},  {true, 100, 2, true, true},   {true, 100, 2, false, true},
+    };
+    AppHarness h;
+    Application& app = h.app;
+    for (const Case& c : cases) {
+        ASSERT_TRUE(app.canvas.newCanvas(320, 240));
+        app.toolbarShown = c.toolbar;
+        app.pointerX = 50;
+        app.pointerY = c.y;
+        app.pen.activeSlot = c.slot;
+        app.pen.secondColor = Rgb{255, 0, 0};
+        app.rightButtonHeld = c.right;
+        app.paintPressed = true;
+        app.currentTool = TOOL_PENCIL;
+        h.pass();
+        Lit l = litPixels(app.canvas.surface);
+        EXPECT_EQ(l.count, c.painted ? 1 : 0) << "y " << c.y << " slot " << c.slot;
+        if (c.painted) {
+            EXPECT_EQ(l.minX, 50);
+            EXPECT_EQ(l.minY, c.y);
+            EXPECT_EQ(h.canvasPixel(50, c.y).g, c.slot == 1 ? 255 : 0);
+        }
+    }
+    app.paintPressed = false;
+    app.pointerY = 20;
+    ASSERT_TRUE(app.canvas.newCanvas(320, 240));
+    h.pass();
+    EXPECT_EQ(litPixels(app.canvas.surface).count, 0);
+}
+
+TEST(Airbrush, SizeOneLandsOnThePoint) {
+    AppHarness h;
+    Application& app = h.app;
+    app.canvas.zoom = 2.0;
+    app.canvas.scrollX = 10;
+    app.canvas.scrollY = 4;
+    app.currentTool = TOOL_AIRBRUSH;
+    app.pen.airbrushSize = 1;
+    app.paintPressed = true;
+    app.pointerX = 31;
+    app.pointerY = 41;
+    h.pass(50);
+    auto lit = litSet(app.canvas.surface);
+    ASSERT_EQ(lit.size(), 1u);
+    EXPECT_EQ(*lit.begin(), std::make_pair(20, 22));  // trunc(15.5 + 5), trunc(20.5 + 2)
+}
+
+// Dots are predicted from the same random draws; the draws are made in every
+// call, also while the pen is up; dots left of or above the canvas are dropped.
+TEST(Airbrush, SprayAtTheCornerDropsNegativeDots) {
+    AppHarness h;
+    Application& app = h.app;
+    app.pen.airbrushSize = 4;
+    app.pointerX = 0;
+    app.pointerY = 0;
+    seedRandom(7);
+    std::set<std::pair<int, int>> expected;
+    for (int i = 0; i < 400; ++i) {
+        const float a = randomFloat(0.0f, 6.2831855f);
+        const int d = static_cast<int>(randomFloat(0.0f, 4.0f));
+        if (i % 3 == 2) continue;  // pen up
+        const int x = static_cast<int>(d * std::cos(static_cast<double>(a)));
+        const int y = static_cast<int>(d * std::sin(static_cast<double>(a)));
+        if (x >= 0 && y >= 0) expected.insert({x, y});
+    }
+    seedRandom(7);
+    for (int i = 0; i < 400; ++i) {
+        app.paintPressed = i % 3 != 2;
+        sprayDot(app);
+    }
+    auto lit = litSet(app.canvas.surface);
+    EXPECT_EQ(lit, expected);
+    EXPECT_GT(lit.size(), 4u);
+    for (auto p : lit) EXPECT_TRUE(p.first <= 3 && p.second <= 3);
+}
+
+TEST(Airbrush, RandomFloatFollowsTheGenerator) {
+    seedRandom(3);
+    const int32_t r = nextRandom();
+    seedRandom(3);
+    EXPECT_EQ(randomFloat(2.0f, 6.0f), 2.0f + 4.0f * (static_cast<float>(r) / 2147483648.0f));
+    for (int i = 0; i < 10000; ++i) {
+        const float v = randomFloat(-1.0f, 1.0f);
+        ASSERT_TRUE(v >= -1.0f && v <= 1.0f) << v;
+    }
+}
