@@ -118,13 +118,42 @@ void Application::startUp() {
     seedRandom(static_cast<uint32_t>(std::time(nullptr)));
 }
 
+namespace {
+
+// The palette editor's panel, (0, 1, 216, 198), is opaque: what lies under
+// it need not be cleared or drawn. These are the parts of the screen around it.
+const SDL_Rect kAroundPaletteEditor[] = {{216, 0, 104, 240}, {0, 199, 216, 41}, {0, 0, 216, 1}};
+
+}  // namespace
+
 void Application::runPass() {
-    engine->clearScreen(0, 0, 0);
+    // Events may open or close the palette editor, so the view is drawn
+    // after them; the screen is cleared first as always.
+    SDL_Surface* screen = engine->getScreen();
+    const bool editorWasOpen = paletteEditorOpen;
+    if (editorWasOpen) {
+        for (SDL_Rect r : kAroundPaletteEditor) {
+            SDL_SetClipRect(screen, &r);
+            engine->clearScreen(0, 0, 0);
+        }
+        SDL_SetClipRect(screen, nullptr);
+    } else {
+        engine->clearScreen(0, 0, 0);
+    }
     updatePointer(*this);
     while (input.poll() == 1) handleEvent(*this, input.getEvent());
     if (!overlayOpen()) toolStep(*this);
     adjustNewImageSize(*this);
-    canvas.drawView(*engine);
+    if (editorWasOpen && paletteEditorOpen) {
+        for (SDL_Rect r : kAroundPaletteEditor) {
+            SDL_SetClipRect(screen, &r);
+            canvas.drawView(*engine);
+        }
+        SDL_SetClipRect(screen, nullptr);
+    } else {
+        if (editorWasOpen) engine->clearScreen(0, 0, 0);
+        canvas.drawView(*engine);
+    }
     if (toolbarShown) drawToolbar(*this);
     if (statusVisible) drawStatusLine(*this);
     if (paletteEditorOpen) {

@@ -47,7 +47,8 @@ void expectGolden(AppHarness& h, const std::string& name) {
         for (int x = 0; x < screen->w; ++x) {
             SDL_Color a = surfacePixel(screen, x, y);
             SDL_Color e = surfacePixel(expected, x, y);
-            if (a.r != e.r || a.g != e.g || a.b != e.b) {
+            // The PNG holds the 16-bit pixels' bits shifted up; compare those bits.
+            if ((a.r >> 3) != (e.r >> 3) || (a.g >> 2) != (e.g >> 2) || (a.b >> 3) != (e.b >> 3)) {
                 if (differing++ == 0) {
                     firstX = x;
                     firstY = y;

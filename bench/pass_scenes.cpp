@@ -1,0 +1,110 @@
+// Runs the real Application headless through one named scene and counts,
+// under callgrind, only the instructions inside the loop passes (collection
+// is switched on around each pass). "bare" measures a bare frame instead:
+// clear the screen, blit one 320x240 picture, flip.
+// Usage: mirsel_scenes <scene> <passes> <runtime dir>
+#include <valgrind/callgrind.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "app/application.h"
+#include "engine/clock.h"
+#include "engine/random.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void prepare(Application& app, const std::string& scene) {
+    auto bigCanvas = [&](int side, double zoom) {
+        if (side > 0) app.canvas.newCanvas(side, side);
+        SDL_Surface* s = app.canvas.surface;
+        for (int y = 0; y < s->h; y += 7)
+            for (int x = 0; x < s->w; x += 5) app.engine->putPixel(s, x, y, x & 255, y & 255, 128, 1);
+        app.canvas.zoom = zoom;
+        app.statusVisible = false;
+        app.pointerX = 150;
+        app.pointerY = 100;
+    };
+    if (scene == "startup") return;
+    if (scene == "airbrush") {
+        app.currentTool = TOOL_AIRBRUSH;
+        app.paintPressed = true;
+        app.pointerX = 160;
+        app.pointerY = 100;
+    } else if (scene == "canvas320-z1") bigCanvas(0, 1.0);
+    else if (scene == "canvas320-z2") bigCanvas(0, 2.0);
+    else if (scene == "canvas320-z16") bigCanvas(0, 16.0);
+    else if (scene == "canvas2048-z1") bigCanvas(2048, 1.0);
+    else if (scene == "canvas2048-z3") bigCanvas(2048, 3.0);
+    else if (scene == "canvas2048-z16") bigCanvas(2048, 16.0);
+    else if (scene == "canvas4096-z1") bigCanvas(4096, 1.0);
+    else if (scene == "canvas4096-z3") bigCanvas(4096, 3.0);
+    else if (scene == "canvas4096-z16") bigCanvas(4096, 16.0);
+    else if (scene == "toolbar-hidden") {
+        app.toolbarShown = false;
+        app.statusVisible = false;
+    } else if (scene == "palette-editor") {
+        app.currentTool = TOOL_COLORS;
+        app.pointerX = 120;
+        app.pointerY = 60;
+    } else {
+        std::fprintf(stderr, "unknown scene %s\n", scene.c_str());
+        std::exit(2);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: mirsel_scenes <scene> <passes> <runtime dir>\n");
+        return 2;
+    }
+    std::string scene = argv[1];
+    int passes = std::atoi(argv[2]);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    fs::path dir = fs::temp_directory_path() / ("mirsel-scene-" + std::to_string(getpid()));
+    fs::create_directories(dir / "save");
+    fs::create_directories(dir / "jukebox");
+    fs::copy(argv[3], dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    {
+        std::FILE* f = std::fopen((dir / "config.xml").c_str(), "w");
+        std::fputs("<?xml version=\"1.0\" ?><settings></settings>\n", f);
+        std::fclose(f);
+    }
+    fs::current_path(dir);
+    clockseam::FakeClock clock(100000);
+
+    Application app;
+    app.startUp();
+    seedRandom(1);
+    if (scene == "bare") {
+        SDL_Surface* screen = app.engine->getScreen();
+        SDL_Surface* picture = SDL_DisplayFormat(app.canvas.surface);
+        for (int i = 0; i < passes + 10; ++i) {
+            if (i >= 10) CALLGRIND_TOGGLE_COLLECT;
+            SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+            SDL_BlitSurface(picture, nullptr, screen, nullptr);
+            SDL_Flip(screen);
+            if (i >= 10) CALLGRIND_TOGGLE_COLLECT;
+        }
+        SDL_FreeSurface(picture);
+    } else {
+        prepare(app, scene);
+        for (int i = 0; i < passes + 10; ++i) {  // ten passes to warm up
+            if (i >= 10) CALLGRIND_TOGGLE_COLLECT;
+            app.runPass();
+            if (i >= 10) CALLGRIND_TOGGLE_COLLECT;
+        }
+    }
+    app.shutDown();
+    fs::current_path(fs::temp_directory_path());
+    fs::remove_all(dir);
+    return 0;
+}
