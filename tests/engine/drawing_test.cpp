@@ -447,7 +447,9 @@ TEST_F(DrawingTest, CachedTurnsDrawTheSamePixels) {
     EXPECT_EQ(drawAll(), uncached);
     EXPECT_EQ(engine->turnedPictures.size(), 3u);
 
-    // Replaced under the same name: the new picture, never the old copy.
+    // Released and loaded anew under the same name (the new surface may well
+    // sit at the old one's address): the new picture, never the old copy.
+    engine->freeResource("pic", SDL_IMG, nullptr, "");
     engine->loadResource("pic", dir.file("b.bmp"), SDL_IMG, 0, nullptr, 1, 0, 0, 0);
     std::vector<Uint16> replaced = drawAll();
     EXPECT_NE(replaced, uncached);
@@ -467,6 +469,31 @@ TEST_F(DrawingTest, CachedTurnsDrawTheSamePixels) {
     EXPECT_EQ(cachedHalf, halfAlphaThenDraw(true));
     EXPECT_NE(readRawPixel(engine->screen, 14, 5), 0xF800u);  // darkened
     engine->freeResource("pic", SDL_IMG, nullptr, "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TurnedPictureCache, ForgetsEverythingWhenTheGenerationMoves) {
+    // A picture released and another loaded at the same address must not
+    // find the old copy: the generation is what tells them apart.
+    SDL_Surface* picture = SDL_CreateRGBSurface(SDL_SWSURFACE, 2, 2, 16, 0xF800, 0x07E0, 0x001F, 0);
+    TurnedPictureCache cache;
+    cache.store(picture, 90.0, 7, rotateQuarterTurns(picture, 1));
+    EXPECT_NE(cache.find(picture, 90.0, 7), nullptr);
+    EXPECT_EQ(cache.find(picture, -90.0, 7), nullptr);
+    EXPECT_EQ(cache.find(picture, 90.0, 8), nullptr);
+    EXPECT_EQ(cache.size(), 0u);
+    // Alpha and colour key are part of what a copy was made from.
+    cache.store(picture, 90.0, 8, rotateQuarterTurns(picture, 1));
+    SDL_SetAlpha(picture, SDL_SRCALPHA, 100);
+    EXPECT_EQ(cache.find(picture, 90.0, 8), nullptr);
+    SDL_SetAlpha(picture, 0, 255);
+    EXPECT_NE(cache.find(picture, 90.0, 8), nullptr);
+    SDL_SetColorKey(picture, SDL_SRCCOLORKEY, 0);
+    EXPECT_EQ(cache.find(picture, 90.0, 8), nullptr);
+    SDL_FreeSurface(picture);
 }
 
 }  // namespace
