@@ -45,7 +45,16 @@ void copyRows(const SDL_Surface* picture, SDL_Surface* target, const int* column
         } else {
             const T* in = reinterpret_cast<const T*>(static_cast<const Uint8*>(picture->pixels) +
                                                      static_cast<ptrdiff_t>(sy) * picture->pitch);
-            for (size_t i = 0; i < count; ++i) out[i] = in[columns[i]];
+            size_t i = 0;
+            for (; i + 4 <= count; i += 4) {
+                const T a = in[columns[i]], b = in[columns[i + 1]];
+                const T c = in[columns[i + 2]], d = in[columns[i + 3]];
+                out[i] = a;
+                out[i + 1] = b;
+                out[i + 2] = c;
+                out[i + 3] = d;
+            }
+            for (; i < count; ++i) out[i] = in[columns[i]];
             previousSource = sy;
         }
         previousRow = out;

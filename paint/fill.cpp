@@ -18,8 +18,31 @@ struct Point {
     int y;
 };
 
-// Kept between fills so that its memory is reused.
-std::vector<Point> pointStack;
+// The point stack. The limit is tested after each processed pixel, which
+// pops one point and pushes at most four, so it never holds more than
+// kFillStackLimit + 3 points: a fixed array of that size, allocated by the
+// first fill and kept, needs no capacity checks.
+class PointStack {
+public:
+    void clear() { count = 0; }
+    void reserveLimit() {
+        if (points.size() < kFillStackLimit + 4) points.resize(kFillStackLimit + 4);
+        data = points.data();
+    }
+    bool empty() const { return count == 0; }
+    size_t size() const { return count; }
+    void push(int x, int y) { data[count++] = Point{x, y}; }
+    Point pop() { return data[--count]; }
+    Point* top() { return data; }
+    void resize(size_t n) { count = n; }
+
+private:
+    std::vector<Point> points;
+    Point* data = nullptr;
+    size_t count = 0;
+};
+
+PointStack pointStack;
 
 // Whether SDL_GetRGB is one-to-one on the colour bits of the format, so that
 // two pixels give the same r, g, b exactly when their colour bits are equal.
@@ -37,14 +60,13 @@ bool sameRgb(Uint32 raw, const SDL_PixelFormat* f, const SDL_Color& target) {
     return r == target.r && g == target.g && b == target.b;
 }
 
-// Matches by colour bits: pixel & mask == want (never, when nothing can match).
+// Matches by colour bits: pixel & mask == want.
 template <typename T>
 struct RawMatch {
     Uint32 mask;
     Uint32 want;
-    bool possible;
     bool operator()(const SDL_Surface*, T v) const {
-        return possible && (static_cast<Uint32>(v) & mask) == want;
+        return (static_cast<Uint32>(v) & mask) == want;
     }
 };
 
@@ -57,29 +79,33 @@ struct RgbMatch {
     }
 };
 
-// The fill loop on pixels of type T; Match decides which pixels belong.
+// The fill loop on pixels of type T; Match decides which pixels belong. The
+// stack is worked in locals so that pixel writes cannot alias its counters.
 template <typename T, typename Match>
 void fillLoop(SDL_Surface* s, Uint32 paint, const Match& match) {
     const int w = s->w;
     const int h = s->h;
     Uint8* base = static_cast<Uint8*>(s->pixels);
     const ptrdiff_t pitch = s->pitch;
-    auto at = [&](int x, int y) -> T* {
-        return reinterpret_cast<T*>(base + static_cast<ptrdiff_t>(y) * pitch) + x;
-    };
     const T value = static_cast<T>(paint);
-    while (!pointStack.empty()) {
-        const Point p = pointStack.back();
-        pointStack.pop_back();
-        T* here = at(p.x, p.y);
+    Point* stack = pointStack.top();
+    size_t count = pointStack.size();
+    while (count != 0) {
+        const Point p = stack[--count];
+        T* here = reinterpret_cast<T*>(base + static_cast<ptrdiff_t>(p.y) * pitch) + p.x;
         *here = value;
         // Right, left, below, above; the last pushed is processed next.
-        if (p.x + 1 < w && match(s, here[1])) pointStack.push_back({p.x + 1, p.y});
-        if (p.x - 1 >= 0 && match(s, here[-1])) pointStack.push_back({p.x - 1, p.y});
-        if (p.y + 1 < h && match(s, *at(p.x, p.y + 1))) pointStack.push_back({p.x, p.y + 1});
-        if (p.y - 1 >= 0 && match(s, *at(p.x, p.y - 1))) pointStack.push_back({p.x, p.y - 1});
-        if (pointStack.size() > kFillStackLimit) break;
+        if (p.x + 1 < w && match(s, here[1])) stack[count++] = Point{p.x + 1, p.y};
+        if (p.x - 1 >= 0 && match(s, here[-1])) stack[count++] = Point{p.x - 1, p.y};
+        if (p.y + 1 < h &&
+            match(s, *reinterpret_cast<const T*>(reinterpret_cast<const Uint8*>(here) + pitch)))
+            stack[count++] = Point{p.x, p.y + 1};
+        if (p.y - 1 >= 0 &&
+            match(s, *reinterpret_cast<const T*>(reinterpret_cast<const Uint8*>(here) - pitch)))
+            stack[count++] = Point{p.x, p.y - 1};
+        if (count > kFillStackLimit) break;
     }
+    pointStack.resize(count);
 }
 
 // The same loop through the generic pixel access, for 3-byte pixels and
@@ -89,13 +115,12 @@ void fillLoopGeneric(SDL_Surface* s, Uint32 paint, const SDL_Color& target) {
     const int h = s->h;
     auto match = [&](int x, int y) { return sameRgb(readRawPixel(s, x, y), s->format, target); };
     while (!pointStack.empty()) {
-        const Point p = pointStack.back();
-        pointStack.pop_back();
+        const Point p = pointStack.pop();
         writeRawPixel(s, p.x, p.y, paint);
-        if (p.x + 1 < w && match(p.x + 1, p.y)) pointStack.push_back({p.x + 1, p.y});
-        if (p.x - 1 >= 0 && match(p.x - 1, p.y)) pointStack.push_back({p.x - 1, p.y});
-        if (p.y + 1 < h && match(p.x, p.y + 1)) pointStack.push_back({p.x, p.y + 1});
-        if (p.y - 1 >= 0 && match(p.x, p.y - 1)) pointStack.push_back({p.x, p.y - 1});
+        if (p.x + 1 < w && match(p.x + 1, p.y)) pointStack.push(p.x + 1, p.y);
+        if (p.x - 1 >= 0 && match(p.x - 1, p.y)) pointStack.push(p.x - 1, p.y);
+        if (p.y + 1 < h && match(p.x, p.y + 1)) pointStack.push(p.x, p.y + 1);
+        if (p.y - 1 >= 0 && match(p.x, p.y - 1)) pointStack.push(p.x, p.y - 1);
         if (pointStack.size() > kFillStackLimit) break;
     }
 }
@@ -108,7 +133,10 @@ void fillTyped(SDL_Surface* s, Uint32 paint, const SDL_Color& target) {
         match.mask = f->Rmask | f->Gmask | f->Bmask;
         match.want = SDL_MapRGB(s->format, target.r, target.g, target.b) & match.mask;
         // A target no pixel of this format reports matches nothing.
-        match.possible = sameRgb(match.want, f, target);
+        if (!sameRgb(match.want, f, target)) {
+            match.mask = 0;
+            match.want = 1;
+        }
         fillLoop<T>(s, paint, match);
     } else {
         fillLoop<T>(s, paint, RgbMatch<T>{target});
@@ -128,8 +156,9 @@ bool floodFill(Canvas& canvas, int cx, int cy, SDL_Color target, Rgb colour) {
                                     static_cast<Uint8>(colour.b & 0xFF));
     if (sameRgb(paint, s->format, target)) return false;
 
+    pointStack.reserveLimit();
     pointStack.clear();
-    pointStack.push_back({cx, cy});
+    pointStack.push(cx, cy);
     takeBackup(canvas, s);
 
     const bool locked = SDL_MUSTLOCK(s);

@@ -9,7 +9,8 @@
 namespace {
 
 // Whether the picture already has the screen's pixel format, so that a
-// display-format copy of it would be identical.
+// display-format copy of it would be identical (the copy keeps the picture's
+// alpha and colour-key settings too).
 bool inDisplayFormat(const SDL_Surface* s) {
     const SDL_Surface* screen = SDL_GetVideoSurface();
     if (s == nullptr || screen == nullptr) return false;
@@ -18,7 +19,7 @@ bool inDisplayFormat(const SDL_Surface* s) {
     return a->palette == nullptr && b->palette == nullptr &&
            a->BitsPerPixel == b->BitsPerPixel && a->Rmask == b->Rmask &&
            a->Gmask == b->Gmask && a->Bmask == b->Bmask && a->Amask == b->Amask &&
-           (s->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY | SDL_RLEACCEL)) == 0;
+           (s->flags & SDL_RLEACCEL) == 0;
 }
 
 }  // namespace
