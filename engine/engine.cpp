@@ -65,6 +65,7 @@ Engine::Engine(const std::string& caption, uint16_t width, uint16_t height,
 }
 
 Engine::~Engine() {
+    releaseDrawingCache();
     if (customCursor == 1 && cursorImage != nullptr) SDL_FreeSurface(cursorImage);
     cursorImage = nullptr;
     SDL_Quit();

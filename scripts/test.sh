@@ -16,7 +16,7 @@ cmake --build build -j "$JOBS"
 echo "== sanitizers"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DMIRSEL_SANITIZE=ON -DMIRSEL_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$JOBS"
-(cd build-asan && ASAN_OPTIONS=detect_leaks=1 \
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 \
   LSAN_OPTIONS=suppressions="$PWD/../tests/lsan.supp" \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   MIRSEL_RANDOM_PASSES=20000 ctest --output-on-failure -j "$JOBS" -LE e2e)
