@@ -30,6 +30,9 @@ void fillPattern(SDL_Surface* s) {
             writeRawPixel(s, x, y, static_cast<uint32_t>((x * 7) ^ (y * 13)) & 0xFFFF);
 }
 
+// 320 gives the 320x240 start canvas; other sides give square canvases.
+int heightFor(int64_t side) { return side == 320 ? 240 : static_cast<int>(side); }
+
 SDL_Color pixelAt(const SDL_Surface* s, int x, int y) {
     SDL_Color c{0, 0, 0, 0};
     SDL_GetRGB(readRawPixel(s, x, y), s->format, &c.r, &c.g, &c.b);
@@ -68,7 +71,7 @@ BENCHMARK(BM_FillUntilLimit640x480)->Unit(benchmark::kMicrosecond);
 void BM_Invert(benchmark::State& state) {
     benchEngine();
     Canvas canvas;
-    canvas.newCanvas(static_cast<int>(state.range(0)), static_cast<int>(state.range(0) * 3 / 4));
+    canvas.newCanvas(static_cast<int>(state.range(0)), heightFor(state.range(0)));
     fillPattern(canvas.surface);
     for (auto _ : state) invertSurface(canvas.surface);
 }
@@ -77,7 +80,7 @@ BENCHMARK(BM_Invert)->Arg(320)->Arg(2048)->Unit(benchmark::kMicrosecond);
 void BM_TakeBackup(benchmark::State& state) {
     benchEngine();
     Canvas canvas;
-    canvas.newCanvas(static_cast<int>(state.range(0)), static_cast<int>(state.range(0) * 3 / 4));
+    canvas.newCanvas(static_cast<int>(state.range(0)), heightFor(state.range(0)));
     for (auto _ : state) takeBackup(canvas, canvas.surface);
 }
 BENCHMARK(BM_TakeBackup)->Arg(320)->Arg(2048)->Unit(benchmark::kMicrosecond);
@@ -86,20 +89,20 @@ BENCHMARK(BM_TakeBackup)->Arg(320)->Arg(2048)->Unit(benchmark::kMicrosecond);
 void BM_Undo(benchmark::State& state) {
     benchEngine();
     Application app;
-    app.canvas.newCanvas(static_cast<int>(state.range(0)), static_cast<int>(state.range(0) * 3 / 4));
+    app.canvas.newCanvas(static_cast<int>(state.range(0)), heightFor(state.range(0)));
     takeBackup(app.canvas, app.canvas.surface);
     for (auto _ : state) undo(app);
     app.canvas.release();
 }
 BENCHMARK(BM_Undo)->Arg(320)->Arg(2048)->Unit(benchmark::kMicrosecond);
 
-// The canvas sides are 320x240 and 2048x1536; the view is centred on the
-// enlarged picture.
+// Canvases of 320x240 and 2048x2048; the view is centred on the enlarged
+// picture.
 void BM_DrawView(benchmark::State& state) {
     Engine& engine = benchEngine();
     Canvas canvas;
     const int w = static_cast<int>(state.range(0));
-    canvas.newCanvas(w, w * 3 / 4);
+    canvas.newCanvas(w, heightFor(w));
     fillPattern(canvas.surface);
     canvas.zoom = static_cast<double>(state.range(1));
     canvas.scrollX = static_cast<int>(canvas.width() * canvas.zoom / 2) - 160;
@@ -114,7 +117,7 @@ BENCHMARK(BM_DrawView)
 void BM_DrawViewZoom1_5(benchmark::State& state) {
     Engine& engine = benchEngine();
     Canvas canvas;
-    canvas.newCanvas(2048, 1536);
+    canvas.newCanvas(2048, 2048);
     fillPattern(canvas.surface);
     canvas.zoom = 1.5;
     for (auto _ : state) canvas.drawView(engine);
