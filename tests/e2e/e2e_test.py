@@ -273,7 +273,7 @@ class E2E(unittest.TestCase):
         p.wait_for(lambda: os.path.exists(p.file("save", "img_0.bmp")), what="img_0.bmp")
         bmp = Image.load(p.file("save", "img_0.bmp"))
         self.assertEqual((bmp.width, bmp.height), (320, 240))
-        for y in range(20, 200):
+        for y in range(20, 175):  # below the status line, above the pointer
             for x in range(0, 320):
                 self.assertEqual(bmp.px565(x, y), before.px565(x, y), (x, y))
         p.key("equal")  # VOL+ in image saving mode: PNG
@@ -294,7 +294,7 @@ class E2E(unittest.TestCase):
         p.move(160, 180)
         time.sleep(0.15)
         after = p.shot("loaded")
-        for y in range(20, 200):
+        for y in range(20, 175):
             for x in range(0, 320):
                 self.assertEqual(after.px565(x, y), bmp.px565(x, y), (x, y))
 
