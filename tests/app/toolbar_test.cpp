@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include "app/toolbar.h"
+#include "engine/drawing.h"
+
+#include <cstdio>
+#include <fstream>
+#include "support/test_support.h"
+
+namespace {
+
+struct Toolbar : ::testing::Test {
+    AppHarness h;
+    Application& app = h.app;
+    void clickAt(int x, int y) {
+        app.pointerX = x;
+        app.pointerY = y;
+        app.paintPressed = true;
+        h.pass();
+        app.paintPressed = false;
+    }
+};
+
+}  // namespace
+
+TEST_F(Toolbar, ToolClickBoxesAndTheSharedColumn) {
+    struct Case {
+        int x, y, tool;
+    };
+    // Column c = 8 + j / 2 spans x 39 + 13c .. 52 + 13c; x = 52 + 13c belongs to
+    // two tools and the earlier one wins.
+    const Case cases[] = {{143, 214, TOOL_PENCIL},  {156, 226, TOOL_PENCIL}, {143, 227, TOOL_PICKER},
+                          {157, 214, TOOL_ERASER},  {160, 230, TOOL_ZOOM},   {183, 220, TOOL_FILL},
+                          {182, 220, TOOL_COLORS},  {195, 239, TOOL_INVERT}, {208, 220, TOOL_AIRBRUSH},
+                          {169, 226, TOOL_ERASER}};
+    for (const Case& c : cases) {
+        app.currentTool = c.tool == TOOL_PENCIL ? TOOL_AIRBRUSH : TOOL_PENCIL;
+        h.clock.advance(400);
+        clickAt(c.x, c.y);
+        EXPECT_EQ(app.currentTool, c.tool) << c.x << "," << c.y;
+    }
+    // Outside every box, and within 400 ms of the last choice: nothing.
+    app.currentTool = TOOL_PENCIL;
+    h.clock.advance(400);
+    clickAt(221, 220);  // between the tools and the jukebox buttons
+    EXPECT_EQ(app.currentTool, TOOL_PENCIL);
+    clickAt(157, 215);
+    EXPECT_EQ(app.currentTool, TOOL_ERASER);
+    clickAt(183, 215);
+    EXPECT_EQ(app.currentTool, TOOL_ERASER);  // debounced
+    // No clicks while an overlay is open or the right button is held.
+    h.clock.advance(400);
+    app.rightButtonHeld = true;
+    clickAt(183, 215);
+    EXPECT_EQ(app.currentTool, TOOL_ERASER);
+}
+
+TEST_F(Toolbar, PaletteClicksAndTheRightButton) {
+    app.rightButtonHeld = true;
+    clickAt(31 + 13 * 2, 228);  // entry 5, red
+    EXPECT_EQ(app.pen.firstColor, (Rgb{255, 255, 255}));
+    app.pen.activeSlot = 2;
+    clickAt(31 + 13 * 2, 228);
+    EXPECT_EQ(app.pen.secondColor, (Rgb{255, 0, 0}));
+    app.rightButtonHeld = false;
+    clickAt(42 + 13 * 7, 226);  // the last pixel of entry 14's box
+    EXPECT_EQ(app.pen.secondColor, (Rgb{128, 64, 0}));
+    clickAt(43 + 13 * 7, 226);  // the gap after it: entry 14's box ends at 42 + 13c
+    EXPECT_EQ(app.pen.secondColor, (Rgb{128, 64, 0}));
+}
+
+TEST_F(Toolbar, CoordinateReadoutTruncatesEachQuotient) {
+    app.canvas.zoom = 2.0;
+    app.canvas.scrollX = -3;
+    app.canvas.scrollY = 5;
+    app.pointerX = 6;
+    app.pointerY = 9;
+    SDL_WarpMouse(100, 100);
+    h.pass();
+    // X = trunc(6/2) + trunc(-3/2) = 2 (not trunc(3 - 1.5) = 1);
+    // Y = trunc(9/2) + trunc(5/2) = 6 (not trunc(4.5 + 2.5) = 7).
+    SDL_Surface* screen = app.engine->getScreen();
+    SDL_Surface* drawn = SDL_ConvertSurface(screen, screen->format, 0);
+    auto readoutMatches = [&](const char* text) {
+        app.engine->drawRect(Engine::makeRect(240, 213, 67, 14), 220, 220, 220, 1);
+        app.text->drawText("font", text, 306, 215, SDL_Color{0, 0, 0, 0}, ALIGN_RIGHT,
+                           TEXT_BLENDED, app.textBackground);
+        for (int y = 213; y < 227; ++y)
+            for (int x = 240; x < 307; ++x)
+                if (readRawPixel(screen, x, y) != readRawPixel(drawn, x, y)) return false;
+        return true;
+    };
+    EXPECT_TRUE(readoutMatches("X: 2 Y: 6"));
+    EXPECT_FALSE(readoutMatches("X: 1 Y: 7"));
+    SDL_FreeSurface(drawn);
+    // With the mouse resting over the toolbar, no readout is drawn.
+    SDL_WarpMouse(100, 213);
+    h.pass();
+    int dark = 0;
+    for (int y = 213; y < 227; ++y)
+        for (int x = 244; x < 300; ++x) dark += h.screenPixel(x, y).r < 100;
+    EXPECT_EQ(dark, 0);
+}
+
+TEST_F(Toolbar, StatusLineLivesThreeSeconds) {
+    h.pass();
+    EXPECT_TRUE(app.statusVisible);
+    h.clock.advance(2999);
+    h.pass();
+    EXPECT_TRUE(app.statusVisible);
+    h.clock.advance(1);
+    h.pass();
+    EXPECT_FALSE(app.statusVisible);
+    h.clock.advance(5000);
+    app.showStatus("Zoom+");
+    h.clock.advance(2000);
+    app.showStatus("Zoom+");  // a new message restarts the three seconds
+    h.clock.advance(2500);
+    h.pass();
+    EXPECT_TRUE(app.statusVisible);
+}
+
+TEST_F(Toolbar, SkipButtonsAreDebouncedPlayAndSaveAreNot) {
+    app.playlist = {"a.ogg", "b.ogg", "c.ogg"};
+    h.clock.advance(800);
+    clickAt(235, 220);  // forward
+    clickAt(235, 220);
+    EXPECT_EQ(app.jukeboxIndex, 1);
+    h.clock.advance(800);
+    clickAt(220, 216);  // backward
+    EXPECT_EQ(app.jukeboxIndex, 0);
+    app.paintPressed = true;
+    app.pointerX = 310;
+    app.pointerY = 230;
+    h.pass();
+    EXPECT_EQ(app.statusText, "Image saved in \"save/img_0.bmp\"");
+    std::remove("save/img_0.bmp");
+    h.pass();  // held: saved again
+    EXPECT_TRUE(std::ifstream("save/img_0.bmp").good());
+    app.paintPressed = false;
+    clickAt(290, 235);
+    EXPECT_TRUE(app.newImageDialogOpen);
+}
