@@ -51,7 +51,9 @@ TEST(Settings, IntegerLookups) {
         s.lastInteger = 77;
         s.load(dir.file("config.xml"));
         EXPECT_EQ(s.getInt(c.key, -1), c.expected) << c.what;
-        if (c.expected == -1) EXPECT_EQ(s.lastInteger, 77) << c.what;
+        if (c.expected == -1) {
+            EXPECT_EQ(s.lastInteger, 77) << c.what;
+        }
     }
 }
 
