@@ -16,7 +16,9 @@ struct Outcome {
 };
 
 Outcome runProgram(const TempDir& dir, const std::string& env) {
-    std::string cmd = "cd '" + dir.path() + "' && env " + env + " timeout 20 '" MIRSEL_BINARY
+    // A sanitizer build checks leaks in its own run; the program ends here through exit().
+    std::string cmd = "cd '" + dir.path() + "' && env " + env +
+                      " ASAN_OPTIONS=detect_leaks=0 timeout 20 '" MIRSEL_BINARY
                       "' >out.txt 2>err.txt";
     int raw = std::system(cmd.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(dir.file("out.txt")),
