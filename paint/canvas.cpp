@@ -63,17 +63,9 @@ bool Canvas::newCanvas(int width, int height) {
         reportSdlError("_Can't create the canvas: ");
         return false;
     }
-    SDL_Surface* converted = displayFormatCopy(blank);
+    const bool replaced = replaceSurface(blank);
     SDL_FreeSurface(blank);
-    if (converted == nullptr) {
-        reportSdlError("_Can't convert the canvas: ");
-        return false;
-    }
-    if (surface != nullptr) SDL_FreeSurface(surface);
-    surface = converted;
-    recentre();
-    zoom = 1.0;
-    return true;
+    return replaced;
 }
 
 bool Canvas::replaceSurface(SDL_Surface* picture) {

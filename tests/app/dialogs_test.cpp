@@ -8,12 +8,7 @@ namespace {
 struct Dialogs : ::testing::Test {
     AppHarness h;
     Application& app = h.app;
-    void clickAt(int x, int y) {
-        app.pointerX = x;
-        app.pointerY = y;
-        app.paintPressed = true;
-        h.pass();
-    }
+    void clickAt(int x, int y) { h.clickAt(x, y); }
 };
 
 }  // namespace

@@ -13,10 +13,7 @@ struct Toolbar : ::testing::Test {
     AppHarness h;
     Application& app = h.app;
     void clickAt(int x, int y) {
-        app.pointerX = x;
-        app.pointerY = y;
-        app.paintPressed = true;
-        h.pass();
+        h.clickAt(x, y);
         app.paintPressed = false;
     }
 };

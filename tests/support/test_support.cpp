@@ -109,6 +109,13 @@ void AppHarness::pushMouse(int button, bool down) {
     SDL_PushEvent(&e);
 }
 
+void AppHarness::clickAt(int x, int y) {
+    app.pointerX = x;
+    app.pointerY = y;
+    app.paintPressed = true;
+    pass();
+}
+
 void AppHarness::pushQuit() {
     SDL_Event e{};
     e.type = SDL_QUIT;

@@ -52,6 +52,8 @@ public:
     void pushKey(SDLKey key, bool down = true);
     void pushMouse(int button, bool down);
     void pushQuit();
+    // One pass with the pen down at (x, y); the pen stays down afterwards.
+    void clickAt(int x, int y);
     // Canvas and screen pixels as SDL_GetRGB reports them.
     SDL_Color canvasPixel(int x, int y) const;
     SDL_Color screenPixel(int x, int y) const;
