@@ -17,8 +17,10 @@ set(CMAKE_SYSROOT "${MIRSEL_ARM_SYSROOT}")
 set(CMAKE_LIBRARY_ARCHITECTURE ${MIRSEL_ARM_TRIPLET})
 # 64-bit file offsets and inode numbers: without them the 32-bit readdir and
 # stat fail with EOVERFLOW on file systems that hand out 64-bit values.
-set(CMAKE_C_FLAGS_INIT "-D_FILE_OFFSET_BITS=64")
-set(CMAKE_CXX_FLAGS_INIT "-D_FILE_OFFSET_BITS=64")
+# -Wno-psabi drops GCC's notes about a calling-convention change in GCC 7.1,
+# which matters only when linking with code built by older compilers.
+set(CMAKE_C_FLAGS_INIT "-D_FILE_OFFSET_BITS=64 -Wno-psabi")
+set(CMAKE_CXX_FLAGS_INIT "-D_FILE_OFFSET_BITS=64 -Wno-psabi")
 
 # Headers, libraries and CMake packages come only from the sysroot; build
 # tools from the host.

@@ -5,9 +5,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/arm-setup.sh
 JOBS=$(nproc)
+SYSROOT="${MIRSEL_ARM_SYSROOT:-$PWD/build-arm-sysroot}"
 
-cmake -S . -B build-arm -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/armel-toolchain.cmake" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIRSEL_BENCH=OFF -DMIRSEL_FUZZ=OFF >/dev/null
+# The toolchain file seeds cached flags: start afresh when it has changed.
+fresh=()
+if [ build-arm/CMakeCache.txt -ot cmake/armel-toolchain.cmake ]; then fresh=(--fresh); fi
+cmake "${fresh[@]}" -S . -B build-arm -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/armel-toolchain.cmake" \
+  -DMIRSEL_ARM_SYSROOT="$SYSROOT" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DMIRSEL_BENCH=OFF -DMIRSEL_FUZZ=OFF >/dev/null
 cmake --build build-arm -j "$JOBS"
-# Emulation is about four times slower than native: allow for it.
+# Emulation is several times slower than native: allow for it.
 (cd build-arm && ctest --output-on-failure -j "$JOBS" --timeout 600)
