@@ -15,4 +15,13 @@ cmake "${fresh[@]}" -S . -B build-arm -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/armel-t
   -DMIRSEL_BENCH=OFF -DMIRSEL_FUZZ=OFF >/dev/null
 cmake --build build-arm -j "$JOBS"
 # Emulation is several times slower than native: allow for it.
-(cd build-arm && ctest --output-on-failure -j "$JOBS" --timeout 600)
+# Some tests start ARM programs themselves (death tests, the picture generator,
+# the built program); those need qemu-arm registered with binfmt_misc. Where
+# the machine does not allow that, they are left out, and said so.
+EXCLUDE=()
+if ! grep -qx enabled /proc/sys/fs/binfmt_misc/qemu-arm 2>/dev/null; then
+  echo "arm-test: qemu-arm is not registered with binfmt_misc here;" \
+    "leaving out the tests that start ARM programs themselves" >&2
+  EXCLUDE=(-E 'DeathTest|^Program\.|GeneratorRejectsMalformedPixelArt')
+fi
+(cd build-arm && ctest --output-on-failure -j "$JOBS" --timeout 600 "${EXCLUDE[@]}")
