@@ -1,5 +1,5 @@
 // What a user waits for in the whole program: start-up to the first flipped
-// frame, a new image, and saving and loading image slots, timed on the real
+// frame, a loop pass, a new image, and saving and loading image slots, timed on the real
 // Application headless. Its own binary, because each start-up and shut-down
 // of the Application starts and quits SDL.
 #include <benchmark/benchmark.h>
@@ -99,6 +99,21 @@ void BM_LoadSlot(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadSlot)->Args({320, 0})->Args({320, 1})->Args({2048, 0})->Args({2048, 1})
     ->Unit(benchmark::kMillisecond);
+
+// One whole loop pass on a canvas of the given side (320 means 320x240) at a
+// zoom of range(1) / 2; its time must not grow with the canvas or the zoom.
+void BM_LoopPass(benchmark::State& state) {
+    Started s;
+    int side = static_cast<int>(state.range(0));
+    if (side != 320) s.app.canvas.newCanvas(side, side);
+    s.app.canvas.zoom = static_cast<double>(state.range(1)) / 2.0;
+    s.app.pointerX = 150;
+    s.app.pointerY = 100;
+    for (auto _ : state) s.app.runPass();
+}
+BENCHMARK(BM_LoopPass)
+    ->ArgsProduct({{320, 2048}, {2, 4, 16, 32}})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
