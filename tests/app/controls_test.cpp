@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/controls.h"
+#include "engine/platform.h"
+#include "engine/touch.h"
 #include "support/test_support.h"
 
 namespace {
@@ -333,4 +335,64 @@ TEST_F(Controls, MouseStandsInForTheTouchscreen) {
     h.pushJoy(BTN_A, true);
     h.pass();
     EXPECT_FALSE(app.toolbarShown);
+}
+
+namespace {
+
+// A touchscreen record: pressure, x, y as little-endian 16-bit words.
+std::string touchRecord(uint16_t pressure, uint16_t x, uint16_t y) {
+    std::string r(16, '\0');
+    const uint16_t words[] = {pressure, x, y};
+    for (int i = 0; i < 3; ++i) {
+        r[2 * i] = static_cast<char>(words[i] & 0xFF);
+        r[2 * i + 1] = static_cast<char>(words[i] >> 8);
+    }
+    return r;
+}
+
+}  // namespace
+
+// F200 mode on a touchscreen device: three reads a pass (pen, x, y), and an
+// undo copy at most every 4000 ms while the pencil is down.
+TEST(TouchscreenMode, ThreeReadsAPassAndThrottledUndoCopies) {
+    TempDir device;
+    const std::string path = device.file("touch");
+    // Raw (1933, 1970) calibrates to (160, 119) with the built-in values.
+    std::string records;
+    for (int i = 0; i < 6; ++i) records += touchRecord(100, 1933, 1970);
+    for (int i = 0; i < 3; ++i) records += touchRecord(0, 1933, 1970);
+    writeFile(path, records);
+    PlatformSettings saved = platform();
+    platform().touchDevice = path;
+    platform().calibrationFile = device.file("no-pointercal");
+    resetTouchState();
+    {
+        AppHarness h;
+        Application& app = h.app;
+        app.pointerY = 100;
+        h.pushJoy(BTN_B, false);
+        h.pass();
+        ASSERT_TRUE(app.f200Mode);
+        ASSERT_TRUE(app.touch.touchOpen());
+        h.clock.advance(4000);
+        h.pass();  // pen down: copy taken, pencil stamps at (160, 119)
+        EXPECT_TRUE(app.paintPressed);
+        EXPECT_EQ(app.pointerX, 160);
+        EXPECT_EQ(app.pointerY, 119);
+        ASSERT_NE(app.canvas.backup, nullptr);
+        EXPECT_EQ(h.canvasPixel(160, 119).r, 255);
+        EXPECT_EQ(surfacePixel(app.canvas.backup, 160, 119).r, 0);
+        h.clock.advance(3999);
+        h.pass();  // still down, within 4000 ms: the copy is not renewed
+        EXPECT_EQ(surfacePixel(app.canvas.backup, 160, 119).r, 0);
+        h.pass();  // pen up: position kept
+        EXPECT_FALSE(app.paintPressed);
+        EXPECT_EQ(app.pointerX, 160);
+        EXPECT_EQ(app.pointerY, 119);
+        h.pushJoy(BTN_B, false);
+        h.pass();
+        EXPECT_FALSE(app.touch.touchOpen());
+    }
+    platform() = saved;
+    resetTouchState();
 }
