@@ -396,3 +396,31 @@ TEST(TouchscreenMode, ThreeReadsAPassAndThrottledUndoCopies) {
     platform() = saved;
     resetTouchState();
 }
+
+// The joystick's paint button takes an undo copy at most every 400 ms; the
+// mouse takes one at every press with the pencil or the eraser.
+TEST_F(Controls, UndoCopiesOnPressesAreThrottledForTheButtonOnly) {
+    app.pointerX = 10;
+    app.pointerY = 10;
+    h.clock.advance(400);
+    h.pushJoy(BTN_A, true);
+    h.pass();  // copy taken before the stamp at (10, 10)
+    h.pushJoy(BTN_A, false);
+    h.pass();
+    ASSERT_NE(app.canvas.backup, nullptr);
+    EXPECT_EQ(surfacePixel(app.canvas.backup, 10, 10).r, 0);
+    app.pointerX = 20;
+    h.clock.advance(300);
+    h.pushJoy(BTN_A, true);  // 300 ms later: no new copy, so (10, 10) stays out of it
+    h.pass();
+    h.pushJoy(BTN_A, false);
+    h.pass();
+    EXPECT_EQ(surfacePixel(app.canvas.backup, 10, 10).r, 0);
+    EXPECT_EQ(h.canvasPixel(20, 10).r, 255);
+    h.pushMouse(SDL_BUTTON_LEFT, true);  // the mouse: a copy at once
+    h.pass();
+    h.pushMouse(SDL_BUTTON_LEFT, false);
+    h.pass();
+    EXPECT_EQ(surfacePixel(app.canvas.backup, 10, 10).r, 255);
+    EXPECT_EQ(surfacePixel(app.canvas.backup, 20, 10).r, 255);
+}
