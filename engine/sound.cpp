@@ -29,8 +29,13 @@ bool acceptedLoops(int16_t loops) {
 }  // namespace
 
 SoundPlayer::SoundPlayer(int frequency, uint16_t format, int channels, int chunkSize) {
+    // Some audio back-ends fail without an error text of their own; never
+    // report an older, unrelated one in its place.
+    SDL_ClearError();
     if (Mix_OpenAudio(frequency, format, channels, chunkSize) == -1) {
-        reportSdlError("_Mix_OpenAudio: ");
+        const char* error = SDL_GetError();
+        reportError("_Mix_OpenAudio: ",
+                    error[0] != '\0' ? error : "the audio device could not be opened");
         SDL_Quit();
         std::exit(1);
     }
