@@ -2,6 +2,7 @@
 // its loop starts.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -46,4 +47,44 @@ TEST(Program, EmptySettingsFileEndsWithStatusZero) {
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.out, "_Error while opening :\"config.xml\"\n");
     EXPECT_EQ(readFile(dir.file("config.xml")), "");
+}
+
+// A start that gets past its settings keeps running in its loop: the run is
+// cut off after two seconds (status 137), and nothing was printed.
+TEST(Program, MissingSettingsFileIsCreatedAndTheNextStartAcceptsIt) {
+    TempDir dir;
+    installRuntime(dir.path());
+    const std::string env = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy";
+    std::string cmd = "cd '" + dir.path() + "' && env " + env +
+                      " ASAN_OPTIONS=detect_leaks=0 timeout -s KILL 2 '" MIRSEL_BINARY
+                      "' >out.txt 2>err.txt";
+    for (int start = 0; start < 2; ++start) {
+        int raw = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(raw));
+        EXPECT_EQ(WEXITSTATUS(raw), 137) << "start " << start;
+        EXPECT_EQ(readFile(dir.file("out.txt")), "") << "start " << start;
+        EXPECT_NE(readFile(dir.file("config.xml")).find("<settings>"), std::string::npos);
+    }
+}
+
+// A valid settings file that the user may read but not write: the program
+// runs. Root ignores file modes, so the program runs as an unprivileged user.
+TEST(Program, ReadOnlySettingsFileIsAccepted) {
+    if (geteuid() != 0 || std::system("command -v setpriv >/dev/null") != 0)
+        GTEST_SKIP() << "needs root and setpriv to run as another user";
+    TempDir dir;
+    installRuntime(dir.path());
+    writeFile(dir.file("config.xml"),
+              "<?xml version=\"1.0\" ?><settings><option name=\"newImageSpeed\" value=\"90\"/>"
+              "</settings>\n");
+    std::string cmd = "chmod -R a+rX '" + dir.path() + "' && chmod 0444 '" + dir.file("config.xml") +
+                      "' && chmod 0755 '" + dir.path() + "' && cd '" + dir.path() +
+                      "' && env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "
+                      "setpriv --reuid=65534 --regid=65534 --clear-groups "
+                      "sh -c 'test ! -w config.xml && exec timeout -s KILL 2 " MIRSEL_BINARY
+                      "' >out.txt 2>err.txt";
+    int raw = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 137) << readFile(dir.file("out.txt")) << readFile(dir.file("err.txt"));
+    EXPECT_EQ(readFile(dir.file("out.txt")), "");
 }
