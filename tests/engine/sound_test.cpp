@@ -121,6 +121,10 @@ TEST_F(SoundPlayerTest, PauseHaltAndTheFinishedFlagFollowTheMusic) {
     EXPECT_FALSE(player->isMusicPaused());
 
     // Once a fade-out installed the callback, every end of music sets the flag.
+    // The music restarts at full volume first, so that the fade-out below
+    // takes its whole three seconds (out of a fade-in it would end at once).
+    player->haltMusic();
+    player->playMusic("tone.ogg", 0);
     player->markMusicFinished();
     player->fadeOutMusic(3000);
     EXPECT_FALSE(player->hasMusicFinished());
