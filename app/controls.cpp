@@ -60,42 +60,27 @@ void showPenType(Application& app) {
     }
 }
 
+// Grows or shrinks a size by one and shows it; a decrease below 1 is refused
+// without a message. The pencil box's height moves with its width.
+void stepSize(Application& app, int& size, int step, const char* label, int* follower = nullptr) {
+    if (step < 0 && size <= 1) return;
+    size += step;
+    if (follower) *follower += step;
+    app.showStatus(label + toString(size));
+}
+
 void changeToolSize(Application& app, int step) {
     PenSettings& pen = app.pen;
     switch (app.currentTool) {
         case TOOL_PENCIL:
-            if (pen.penType == 0 || pen.penType == 3) {
-                if (step > 0) {
-                    pen.boxWidth += 1;
-                    pen.boxHeight += 1;
-                } else if (pen.boxWidth > 1) {
-                    pen.boxWidth -= 1;
-                    pen.boxHeight -= 1;
-                } else {
-                    return;
-                }
-                app.showStatus("Pen size: " + toString(pen.boxWidth));
-            } else {
-                if (step > 0) pen.circleRadius += 1;
-                else if (pen.circleRadius > 1) pen.circleRadius -= 1;
-                else return;
-                app.showStatus("Circle size: " + toString(pen.circleRadius));
-            }
+            if (pen.penType == 0 || pen.penType == 3)
+                stepSize(app, pen.boxWidth, step, "Pen size: ", &pen.boxHeight);
+            else
+                stepSize(app, pen.circleRadius, step, "Circle size: ");
             break;
-        case TOOL_ERASER:
-            if (step > 0) pen.eraserSize += 1;
-            else if (pen.eraserSize > 1) pen.eraserSize -= 1;
-            else return;
-            app.showStatus("Eraser size: " + toString(pen.eraserSize));
-            break;
-        case TOOL_AIRBRUSH:
-            if (step > 0) pen.airbrushSize += 1;
-            else if (pen.airbrushSize > 1) pen.airbrushSize -= 1;
-            else return;
-            app.showStatus("Airbrush size: " + toString(pen.airbrushSize));
-            break;
-        default:
-            break;
+        case TOOL_ERASER: stepSize(app, pen.eraserSize, step, "Eraser size: "); break;
+        case TOOL_AIRBRUSH: stepSize(app, pen.airbrushSize, step, "Airbrush size: "); break;
+        default: break;
     }
 }
 
@@ -320,16 +305,6 @@ int buttonForKey(SDLKey key) {
     }
 }
 
-SDL_Event joyEvent(int button, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
-    e.jbutton.type = e.type;
-    e.jbutton.which = 0;
-    e.jbutton.button = static_cast<Uint8>(button);
-    e.jbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
-    return e;
-}
-
 void handleConsoleEvent(Application& app, const SDL_Event& event) {
     switch (event.type) {
         case SDL_JOYBUTTONDOWN: joyButtonDown(app, event.jbutton.button); break;
@@ -351,18 +326,30 @@ void hatMotion(Application& app, Uint8 value) {
     Uint8 before = app.hatState;
     app.hatState = value;
     for (const auto& h : kHat)
-        if ((before & h.bit) && !(value & h.bit)) handleConsoleEvent(app, joyEvent(h.button, false));
+        if ((before & h.bit) && !(value & h.bit))
+            handleConsoleEvent(app, consoleButtonEvent(h.button, false));
     for (const auto& h : kHat)
-        if (!(before & h.bit) && (value & h.bit)) handleConsoleEvent(app, joyEvent(h.button, true));
+        if (!(before & h.bit) && (value & h.bit))
+            handleConsoleEvent(app, consoleButtonEvent(h.button, true));
 }
 
 }  // namespace
+
+SDL_Event consoleButtonEvent(int button, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
+    e.jbutton.type = e.type;
+    e.jbutton.which = 0;
+    e.jbutton.button = static_cast<Uint8>(button);
+    e.jbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+    return e;
+}
 
 bool translateDesktopEvent(const SDL_Event& event, SDL_Event& translated) {
     if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return false;
     int button = buttonForKey(event.key.keysym.sym);
     if (button < 0) return false;
-    translated = joyEvent(button, event.type == SDL_KEYDOWN);
+    translated = consoleButtonEvent(button, event.type == SDL_KEYDOWN);
     return true;
 }
 

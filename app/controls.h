@@ -13,6 +13,8 @@ enum ConsoleButton {
 };
 
 void updatePointer(Application& app);
+// The event of a console button pressed (down) or released on joystick 0.
+SDL_Event consoleButtonEvent(int button, bool down);
 // Desktop stand-ins first (keys and hat as console buttons), then the
 // tables of the console, keys, mouse and window.
 void handleEvent(Application& app, const SDL_Event& event);

@@ -32,7 +32,7 @@ void icon16(Application& app, const std::string& name, int x, int y) {
 // changes and the status line says so.
 void createNewImage(Application& app) {
     Canvas& canvas = app.canvas;
-    SDL_Surface* copy = canvas.surface ? SDL_DisplayFormat(canvas.surface) : nullptr;
+    SDL_Surface* copy = canvas.surface ? displayFormatCopy(canvas.surface) : nullptr;
     std::string size = toString(app.newImageWidth) + "x" + toString(app.newImageHeight);
     if (copy == nullptr || !canvas.newCanvas(app.newImageWidth, app.newImageHeight)) {
         if (copy) SDL_FreeSurface(copy);
@@ -44,14 +44,21 @@ void createNewImage(Application& app) {
     app.showStatus("New image " + size + " created");
 }
 
+// The 120x40 panel of the new-image dialog and the quit confirmation, with
+// its close icon. True when the close icon was clicked; the pen is then lifted.
+bool smallPanelClosed(Application& app) {
+    panel(app, 100, 100, 120, 40);
+    icon16(app, "close", 200, 120);
+    if (!overlayClick(app, 200, 216, 120, 136)) return false;
+    app.paintPressed = false;
+    return true;
+}
+
 }  // namespace
 
 void drawNewImageDialog(Application& app) {
-    panel(app, 100, 100, 120, 40);
-    icon16(app, "close", 200, 120);
-    if (overlayClick(app, 200, 216, 120, 136)) {
+    if (smallPanelClosed(app)) {
         app.newImageDialogOpen = false;
-        app.paintPressed = false;
         app.engine->delay(100);
     }
     icon16(app, "newfileb", 104, 120);
@@ -128,11 +135,8 @@ void drawPaletteEditor(Application& app) {
 }
 
 void drawQuitConfirm(Application& app) {
-    panel(app, 100, 100, 120, 40);
-    icon16(app, "close", 200, 120);
-    if (overlayClick(app, 200, 216, 120, 136)) {
+    if (smallPanelClosed(app)) {
         app.quitConfirmOpen = false;
-        app.paintPressed = false;
         app.engine->delay(200);
     }
     icon16(app, "quit", 104, 120);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/controls.h"
 #include "engine/drawing.h"
 #include "engine/random.h"
 
@@ -77,12 +78,7 @@ void AppHarness::pass(int count) {
 }
 
 void AppHarness::pushJoy(int button, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
-    e.jbutton.type = e.type;
-    e.jbutton.which = 0;
-    e.jbutton.button = static_cast<Uint8>(button);
-    e.jbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+    SDL_Event e = consoleButtonEvent(button, down);
     SDL_PushEvent(&e);
 }
 
