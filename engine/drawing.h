@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+// A copy of picture in the screen's pixel format; null when there is no
+// video mode yet (SDL_DisplayFormat would crash then) or memory runs out.
+SDL_Surface* displayFormatCopy(SDL_Surface* picture);
+
 // Raw pixel value at (x, y); 3-byte pixels are stored least significant first.
 uint32_t readRawPixel(const SDL_Surface* s, int x, int y);
 void writeRawPixel(SDL_Surface* s, int x, int y, uint32_t value);

@@ -1,4 +1,5 @@
-// Raw pixel access for surfaces of 1 to 4 bytes per pixel.
+// Raw pixel access for surfaces of 1 to 4 bytes per pixel, and copies in
+// the screen's pixel format.
 #include <SDL.h>
 #include "engine/drawing.h"
 
@@ -27,4 +28,13 @@ void writeRawPixel(SDL_Surface* s, int x, int y, uint32_t value) {
         case 4: *reinterpret_cast<Uint32*>(p) = value; break;
         default: break;
     }
+}
+
+SDL_Surface* displayFormatCopy(SDL_Surface* picture) {
+    if (picture == nullptr) return nullptr;
+    if (SDL_GetVideoSurface() == nullptr) {
+        SDL_SetError("No video mode has been set");
+        return nullptr;
+    }
+    return SDL_DisplayFormat(picture);
 }

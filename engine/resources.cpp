@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "engine/drawing.h"
 #include "engine/pack.h"
 #include "engine/report.h"
 #include "engine/text.h"
@@ -34,17 +35,6 @@ void reportPath(const char* prefix, const std::string& path, const std::string& 
 
 void reportPathSdl(const char* prefix, const std::string& path) {
     reportPath(prefix, path, SDL_GetError());
-}
-
-// SDL_DisplayFormat reads the video state without checking that there is
-// one, and crashes when video was never started; fail as it would with a
-// started video system and no mode set.
-SDL_Surface* toDisplayFormat(SDL_Surface* surface) {
-    if (SDL_GetVideoSurface() == nullptr) {
-        SDL_SetError("No video mode has been set");
-        return nullptr;
-    }
-    return SDL_DisplayFormat(surface);
 }
 
 void releaseImage(SDL_Surface* surface) {
@@ -158,7 +148,7 @@ void ResourceManager::loadResource(const std::string& name, const std::string& p
                     reportPathSdl(prefix, path);
                     return;
                 }
-                convertedSurface = toDisplayFormat(loadedSurface);
+                convertedSurface = displayFormatCopy(loadedSurface);
                 SDL_FreeSurface(loadedSurface);
                 loadedSurface = nullptr;
                 if (convertedSurface == nullptr) {
@@ -176,7 +166,7 @@ void ResourceManager::loadResource(const std::string& name, const std::string& p
                     drop(imageStreams, name, releaseStream);
                     return;
                 }
-                convertedSurface = toDisplayFormat(loadedSurface);
+                convertedSurface = displayFormatCopy(loadedSurface);
                 SDL_FreeSurface(loadedSurface);
                 loadedSurface = nullptr;
                 if (convertedSurface == nullptr) {

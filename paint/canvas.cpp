@@ -43,16 +43,6 @@ void fillClipped(Engine& engine, int64_t x, int64_t y, int64_t w, int64_t h) {
 
 }  // namespace
 
-SDL_Surface* displayFormatCopy(SDL_Surface* picture) {
-    // SDL_DisplayFormat must not be called before a video mode is set.
-    if (picture == nullptr) return nullptr;
-    if (SDL_GetVideoSurface() == nullptr) {
-        SDL_SetError("No video mode has been set");
-        return nullptr;
-    }
-    return SDL_DisplayFormat(picture);
-}
-
 Canvas::~Canvas() { release(); }
 
 bool Canvas::newCanvas(int width, int height) {

@@ -2,6 +2,7 @@
 #pragma once
 #include <SDL.h>
 #include <cstdint>
+#include "engine/drawing.h"
 
 // RGBA layout (red in the lowest byte) of temporary 32- and 24-bit surfaces.
 extern Uint32 redMask, greenMask, blueMask, alphaMask;
@@ -17,10 +18,6 @@ struct CanvasPoint {
 };
 
 class Engine;
-
-// A copy of picture in the screen's pixel format; null when there is no
-// video mode yet or memory runs out.
-SDL_Surface* displayFormatCopy(SDL_Surface* picture);
 
 class Canvas {
 public:
