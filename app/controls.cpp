@@ -117,25 +117,16 @@ void xButton(Application& app) {
         if (app.canvas.zoom == 1.0) app.canvas.recentre();
         return;
     }
-    VolMode& vol = app.modes.vol;
-    switch (vol) {
-        case VolMode::ImageSaving:
-            vol = VolMode::Volume;
-            app.showStatus("Volume mode.");
-            break;
-        case VolMode::Volume:
-            vol = VolMode::PenShape;
-            app.showStatus("Pentype mode.");
-            break;
-        case VolMode::PenShape:
-            vol = VolMode::ToolSize;
-            app.showStatus("Tool size mode.");
-            break;
-        case VolMode::ToolSize:
-            vol = VolMode::ImageSaving;
-            app.showStatus("Image saving mode.");
-            break;
-    }
+    // The mode that follows each one, in VolMode's order, and its message.
+    static const struct { VolMode next; const char* message; } kNext[] = {
+        {VolMode::Volume, "Volume mode."},
+        {VolMode::PenShape, "Pentype mode."},
+        {VolMode::ToolSize, "Tool size mode."},
+        {VolMode::ImageSaving, "Image saving mode."},
+    };
+    const auto& step = kNext[static_cast<int>(app.modes.vol)];
+    app.modes.vol = step.next;
+    app.showStatus(step.message);
 }
 
 void yButton(Application& app) {
