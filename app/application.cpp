@@ -9,7 +9,6 @@
 #include "engine/format.h"
 #include "engine/platform.h"
 #include "engine/random.h"
-#include "jukebox/jukebox.h"
 
 namespace {
 
@@ -59,41 +58,49 @@ std::string welcomeMessage(size_t trackCount) {
 }
 
 void Application::showStatus(const std::string& message) {
-    statusText = message;
-    statusVisible = true;
-    statusTimer.reset();
+    status.text = message;
+    status.visible = true;
+    status.timer.reset();
+}
+
+const char* undoMessage(UndoOutcome outcome) {
+    switch (outcome) {
+        case UndoOutcome::Recovered: return "Last action recovered.";
+        case UndoOutcome::NoCopy: return "Last action don't available.";
+        case UndoOutcome::OutOfMemory: break;
+    }
+    return "Not enough memory to undo.";
 }
 
 void Application::startUp() {
-    // 1. Video; failures end the process.
+    // Video; failures end the process.
     engine = std::make_unique<Engine>("Mirsel", 320, 240, 16, false, true, "", 255, 0, 255);
-    // 2. Audio; a failure ends the process.
+    // Audio; a failure ends the process.
     sound = std::make_unique<SoundPlayer>(22050, AUDIO_S16LSB, 2, 1024);
-    // 3. TrueType.
+    // TrueType.
     text = std::make_unique<TextRenderer>();
     TextRenderer::setFontSize(10);
-    // 4. Settings.
+    // Settings.
     settings = std::make_unique<Settings>();
     settings->load("config.xml");
-    cursorSpeedTime = settings->getInt("cursorSpeedTime", 300);
-    newImageSpeed = settings->getInt("newImageSpeed", 60);
-    newImageWidth = settings->getInt("newImageWidth", 320);
-    newImageHeight = settings->getInt("newImageHeight", 240);
-    jukeboxFolder = settings->getString("jukeboxFolder", "./jukebox");
-    // 5. Palette, tools, jukebox.
+    dpad.accelMs = settings->getInt("cursorSpeedTime", 300);
+    newImage.repeatMs = settings->getInt("newImageSpeed", 60);
+    newImage.width = settings->getInt("newImageWidth", 320);
+    newImage.height = settings->getInt("newImageHeight", 240);
+    const std::string jukeboxFolder = settings->getString("jukeboxFolder", "./jukebox");
+    // Palette, tools, jukebox.
     palette = startPalette();
-    toolList.clear();
-    for (int id = 0; id < 9; ++id) toolList.push_back({kToolNames[id], id});
-    jukeboxIndex = 0;
-    playlist = scanJukebox(jukeboxFolder);
-    // 6. Timers, in order.
-    statusTimer.reset();
+    tools.list.clear();
+    for (int id = 0; id < 9; ++id) tools.list.push_back({kToolNames[id], id});
+    jukebox.open(jukeboxFolder);
+    // Timers, in order.
+    status.timer.reset();
     undoTimer.reset();
-    skipTimer.reset();
-    accelTimer.reset();
-    sizeRepeatTimer.reset();
-    toolTimer.reset();
-    // 7. Pictures and fonts.
+    jukebox.restartSkipTimer();
+    dpad.accelTimer.reset();
+    newImage.repeatTimer.reset();
+    tools.timer.reset();
+    // Pictures and fonts.
     int row = 0;
     for (const ResourceRow& r : kResourceTable) {
         ++row;
@@ -101,20 +108,20 @@ void Application::startUp() {
         resources.loadResource(r.name, r.file, r.kind, 0, nullptr, r.colorKey ? 1 : 0, r.r, r.g,
                                r.b);
     }
-    // 8. Channel masks and the first canvas.
+    // Channel masks and the first canvas.
     redMask = 0x000000FF;
     greenMask = 0x0000FF00;
     blueMask = 0x00FF0000;
     alphaMask = 0xFF000000;
     canvas.newCanvas(320, 240);
-    // 9. Welcome.
-    showStatus(welcomeMessage(playlist.size()));
-    // 10. The console's speed-ups; a desktop build never touches hardware.
+    // Welcome.
+    showStatus(welcomeMessage(jukebox.tracks().size()));
+    // The console's speed-ups; a desktop build never touches hardware.
     if (consoleBuild()) {
         loadMmuHack();
         applyHardwareTweaks();
     }
-    // 11. The airbrush's random generator.
+    // The airbrush's random generator.
     seedRandom(static_cast<uint32_t>(std::time(nullptr)));
 }
 
@@ -124,13 +131,42 @@ namespace {
 // it need not be cleared or drawn. These are the parts of the screen around it.
 const SDL_Rect kAroundPaletteEditor[] = {{216, 0, 104, 240}, {0, 199, 216, 41}, {0, 0, 216, 1}};
 
+// One step of the tool in use, and what the shell does about its outcome.
+void runTool(Application& app) {
+    if (!app.engine) return;
+    const ToolContext context{*app.engine, app.canvas,           app.pen,
+                              app.pointer, app.modes.toolbarShown, app.tools.timer};
+    const ToolResult result = toolStep(app.tools.current, context);
+    switch (result.outcome) {
+        case ToolOutcome::None:
+            break;
+        case ToolOutcome::Picked:
+            app.scratchColor.r = static_cast<Uint8>(result.picked.r);
+            app.scratchColor.g = static_cast<Uint8>(result.picked.g);
+            app.scratchColor.b = static_cast<Uint8>(result.picked.b);
+            break;
+        case ToolOutcome::OpenPaletteEditor:
+            app.overlays.open(Overlay::PaletteEditor);
+            break;
+        case ToolOutcome::Undone:
+            app.showStatus(undoMessage(result.undo));
+            app.tools.current = app.tools.previous;
+            app.pointer.pressed = false;
+            break;
+        case ToolOutcome::Inverted:
+            app.pointer.pressed = false;
+            app.tools.current = app.tools.previous;
+            break;
+    }
+}
+
 }  // namespace
 
 void Application::runPass() {
     // Events may open or close the palette editor, so the view is drawn
     // after them; the screen is cleared first as always.
     SDL_Surface* screen = engine->getScreen();
-    const bool editorWasOpen = paletteEditorOpen;
+    const bool editorWasOpen = overlays.is(Overlay::PaletteEditor);
     if (editorWasOpen) {
         for (SDL_Rect r : kAroundPaletteEditor) {
             SDL_SetClipRect(screen, &r);
@@ -142,9 +178,9 @@ void Application::runPass() {
     }
     updatePointer(*this);
     while (input.poll() == 1) handleEvent(*this, input.getEvent());
-    if (!overlayOpen()) toolStep(*this);
-    adjustNewImageSize(*this);
-    if (editorWasOpen && paletteEditorOpen) {
+    if (!overlays.any()) runTool(*this);
+    adjustNewImageSize(newImage);
+    if (editorWasOpen && overlays.is(Overlay::PaletteEditor)) {
         for (SDL_Rect r : kAroundPaletteEditor) {
             SDL_SetClipRect(screen, &r);
             canvas.drawView(*engine);
@@ -154,19 +190,24 @@ void Application::runPass() {
         if (editorWasOpen) engine->clearScreen(0, 0, 0);
         canvas.drawView(*engine);
     }
-    if (toolbarShown) drawToolbar(*this);
-    if (statusVisible) drawStatusLine(*this);
-    if (paletteEditorOpen) {
-        drawPaletteEditor(*this);
-        drawArrowPointer(*this);
-    } else if (newImageDialogOpen) {
-        drawNewImageDialog(*this);
-        drawArrowPointer(*this);
-    } else if (quitConfirmOpen) {
-        drawQuitConfirm(*this);
-        drawArrowPointer(*this);
-    } else {
-        drawPointer(*this);
+    if (modes.toolbarShown) drawToolbar(*this);
+    if (status.visible) drawStatusLine(*this);
+    switch (overlays.front) {
+        case Overlay::PaletteEditor:
+            drawPaletteEditor(*this);
+            drawArrowPointer(*engine, pointer);
+            break;
+        case Overlay::NewImageDialog:
+            drawNewImageDialog(*this);
+            drawArrowPointer(*engine, pointer);
+            break;
+        case Overlay::QuitConfirm:
+            drawQuitConfirm(*this);
+            drawArrowPointer(*engine, pointer);
+            break;
+        case Overlay::None:
+            drawPointer(*engine, tools, pointer);
+            break;
     }
     engine->flip(0);
 }
@@ -189,7 +230,7 @@ int Application::shutDown() {
     text.reset();
     settings.reset();
     // The six timers hold nothing to release.
-    if (f200Mode) touch.closeTouch();
+    if (modes.f200) touch.closeTouch();
     engine.reset();  // quits SDL; on the console the menu program takes over here
     return 0;
 }

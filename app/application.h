@@ -1,7 +1,9 @@
-// The application record: every piece of state the program shares, the
-// start-up sequence, one pass of the main loop and the shut-down.
+// The application record: every piece of state the program shares, grouped
+// by what it is for, the start-up sequence, one pass of the main loop and
+// the shut-down. Only app/ sees it; the lower layers are handed their parts.
 #pragma once
 #include <SDL.h>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,92 +14,148 @@
 #include "engine/sound.h"
 #include "engine/text.h"
 #include "engine/timer.h"
+#include "engine/touch.h"
+#include "jukebox/jukebox.h"
 #include "paint/canvas.h"
 #include "paint/colours.h"
 #include "paint/pens.h"
 
+// The overlay in front, which is drawn and takes the clicks.
+enum class Overlay { None, PaletteEditor, NewImageDialog, QuitConfirm };
+
+// What VOL+ and VOL- do; X steps through them in this order.
+enum class VolMode { ImageSaving, Volume, PenShape, ToolSize };
+
+// A held size button of the new-image dialog.
+enum class SizeStep { None, Shrink, Grow };
+
+// editedEntry when no palette entry is chosen: before the palette editor
+// was first used, and after it was closed.
+constexpr int kNoPaletteEntry = 18;
+constexpr int kNoPaletteEntryAfterClose = 17;
+
 struct ToolEntry {
-    std::string name;
-    int id;
+    std::string name;  // picture name of the tool's icon
+    int id;            // ToolId
+};
+
+// The open overlays. Only a quit request can come while another overlay is
+// open; it waits behind that one and comes forward when it closes.
+struct Overlays {
+    Overlay front = Overlay::None;  // the overlay shown
+    bool quitWaiting = false;       // a quit confirmation behind the front overlay
+
+    bool any() const { return front != Overlay::None; }
+    bool is(Overlay o) const { return front == o; }
+    void open(Overlay o) { front = o; }
+    // Escape, Start or the window's close: the quit confirmation opens, or
+    // waits behind the overlay already open.
+    void requestQuit() {
+        if (front == Overlay::None) front = Overlay::QuitConfirm;
+        else if (front != Overlay::QuitConfirm) quitWaiting = true;
+    }
+    // Overlay o closes if it is in front; a waiting quit confirmation takes its place.
+    void close(Overlay o) {
+        if (front != o) return;
+        front = quitWaiting ? Overlay::QuitConfirm : Overlay::None;
+        quitWaiting = false;
+    }
+};
+
+// The D-pad's pointer motion.
+struct DPad {
+    bool up = false;     // direction buttons held
+    bool down = false;
+    bool left = false;
+    bool right = false;
+    int speed = 1;       // pixels a pass, 1..10
+    int accelMs = 300;   // holding this long adds 1 to the speed (cursorSpeedTime)
+    Timer accelTimer;    // since the last speed-up
+};
+
+// How the buttons are read and what they do.
+struct ControlModes {
+    bool f200 = false;                  // the touchscreen moves the pointer (else the D-pad)
+    bool scrolling = false;             // the D-pad scrolls the view
+    bool toolbarShown = true;           // the toolbar and the tools' pointer are shown
+    VolMode vol = VolMode::ImageSaving; // what VOL+ and VOL- do
+};
+
+// The tool in use.
+struct Tools {
+    int current = TOOL_PENCIL;   // ToolId in use
+    int previous = TOOL_PENCIL;  // ToolId to go back to after a one-shot tool
+    std::vector<ToolEntry> list; // the toolbar's tools, in toolbar order
+    Timer timer;                 // the toolbar's 400 ms choice debounce and the fill's repeat
+};
+
+// The slot the file buttons load and save.
+struct SlotChoice {
+    int id = 0;        // slot number, never negative
+    bool png = false;  // PNG, else BMP
+};
+
+// The new-image dialog's offered size and its repeat.
+struct NewImageDialog {
+    int width = 320;                         // size of the next new image
+    int height = 240;
+    SizeStep widthStep = SizeStep::None;     // L (grow) or R (shrink) held
+    SizeStep heightStep = SizeStep::None;    // VOL+ (grow) or VOL- (shrink) held
+    int repeatMs = 60;                       // one step per this many ms (newImageSpeed)
+    Timer repeatTimer;                       // since the last step
+};
+
+// The status line at the top left.
+struct StatusLine {
+    std::string text;      // the message shown
+    bool visible = true;   // hidden three seconds after the last message
+    Timer timer;           // since the last message
+};
+
+// Desktop stand-ins for the console's devices.
+struct DesktopStandIns {
+    bool mouseTouchDown = false;  // left mouse button held: the touchscreen's pen
+    uint8_t hat = 0;              // the last direction a gamepad's hat reported
 };
 
 struct Application {
     // Owned objects, created by startUp and destroyed by shutDown.
-    std::unique_ptr<Engine> engine;
-    std::unique_ptr<SoundPlayer> sound;
-    std::unique_ptr<TextRenderer> text;
-    std::unique_ptr<Settings> settings;
-    ResourceManager resources;
-    Input input;
-    Pointer touch;
-    Canvas canvas;
-    PenSettings pen;
-    Palette palette = startPalette();
-    int editedEntry = 18;
+    std::unique_ptr<Engine> engine;        // video, drawing, pictures
+    std::unique_ptr<SoundPlayer> sound;    // audio
+    std::unique_ptr<TextRenderer> text;    // fonts
+    std::unique_ptr<Settings> settings;    // config.xml
+    ResourceManager resources;             // pictures, fonts and music by name
+    Input input;                           // the event queue
+    Pointer touch;                         // the touchscreen device and the mouse
 
-    Timer statusTimer;
-    Timer undoTimer;
-    Timer skipTimer;
-    Timer accelTimer;
-    Timer sizeRepeatTimer;
-    Timer toolTimer;
+    // Painting.
+    Canvas canvas;                          // the picture and the view
+    PenSettings pen;                        // colours, shapes and sizes
+    Palette palette = startPalette();       // the 16 swatches
+    int editedEntry = kNoPaletteEntry;      // palette entry the editor changes, 0..15
+    Tools tools;                            // the tool in use
+    PointerState pointer;                   // where the pointer is and what holds it down
+    Timer undoTimer;                        // throttles the undo copies of presses
 
-    // Settings from config.xml.
-    int cursorSpeedTime = 300;
-    int newImageSpeed = 60;
-    int newImageWidth = 320;
-    int newImageHeight = 240;
-    std::string jukeboxFolder = "./jukebox";
+    // Controls.
+    DPad dpad;                 // D-pad motion
+    ControlModes modes;        // F100/F200, scrolling, toolbar, VOL mode
+    SlotChoice slot;           // slot number and file format
+    DesktopStandIns desktop;   // mouse and hat standing in for console devices
 
-    // Pointer and tools.
-    int pointerX = 0;
-    int pointerY = 0;
-    int pointerSpeed = 1;
-    int currentTool = 0;
-    int previousTool = 0;
-    std::vector<ToolEntry> toolList;
-    SDL_Color scratchColor{0, 0, 0, 0};
-    SDL_Color textBackground{0, 0, 0, 0};
+    // What is shown besides the canvas.
+    Overlays overlays;          // the open overlay
+    NewImageDialog newImage;    // the new-image dialog's size
+    StatusLine status;          // the status line
+    Jukebox jukebox;            // tracks, index, skip debounce, volume
 
-    // Control modes and input flags.
-    bool f200Mode = false;
-    bool scrollingMode = false;
-    bool toolbarShown = true;
-    bool volumeMode = false;
-    bool pentypeMode = false;
-    bool toolSizeMode = false;
-    bool imageSavingMode = true;
-    bool pngFormat = false;
-    int slotId = 0;
-    bool upHeld = false;
-    bool downHeld = false;
-    bool leftHeld = false;
-    bool rightHeld = false;
-    bool paintPressed = false;
-    bool rightButtonHeld = false;
-
-    // Overlays and status line.
-    bool quitConfirmOpen = false;
-    bool newImageDialogOpen = false;
-    bool paletteEditorOpen = false;
-    int widthAdjust = 0;
-    int heightAdjust = 0;
-    bool statusVisible = true;
-    std::string statusText;
-
-    // Jukebox.
-    std::vector<std::string> playlist;
-    int jukeboxIndex = 0;
-    int musicVolume = 100;
-
-    // Desktop stand-ins: left mouse button held (the touchscreen's pen) and
-    // the last direction reported by a gamepad's hat.
-    bool mouseTouchDown = false;
-    uint8_t hatState = 0;
+    SDL_Color scratchColor{0, 0, 0, 0};    // last colour read or drawn with (text, picker, chart)
+    SDL_Color textBackground{0, 0, 0, 0};  // background of blended text (unused by it)
 
     void showStatus(const std::string& message);
 
-    // Start-up steps 1 to 11; ends the process on the fatal failures.
+    // Opens video, audio and fonts, reads the settings, loads the pictures
+    // and makes the first canvas; ends the process on the fatal failures.
     void startUp();
     // One pass of the main loop.
     void runPass();
@@ -105,9 +163,9 @@ struct Application {
     void runLoop();
     // Shut-down; returns the program's exit status (0).
     int shutDown();
-    // Whether any overlay is open.
-    bool overlayOpen() const { return paletteEditorOpen || newImageDialogOpen || quitConfirmOpen; }
 };
 
 // The welcome message shown at start-up.
 std::string welcomeMessage(size_t trackCount);
+// The status line's message for an undo.
+const char* undoMessage(UndoOutcome outcome);

@@ -10,16 +10,13 @@
 #include "app/application.h"
 #include "engine/format.h"
 #include "engine/platform.h"
-#include "imagefiles/slots.h"
 #include "paint/colours.h"
 #include "paint/undo.h"
 
 namespace {
 
-constexpr int kToolbarTop = 213;
-
-bool pencilOrEraser(const Application& app) {
-    return app.currentTool == TOOL_PENCIL || app.currentTool == TOOL_ERASER;
+bool pencilOrEraser(const Tools& tools) {
+    return tools.current == TOOL_PENCIL || tools.current == TOOL_ERASER;
 }
 
 // The touchscreen in F200 mode: the device when it is open, otherwise (on a
@@ -36,28 +33,27 @@ std::optional<TouchSample> readPen(Application& app) {
     int y = app.touch.getMouseY();
     s.x = static_cast<Uint16>(x < 0 ? 0 : (x > 319 ? 319 : x));
     s.y = static_cast<Uint16>(y < 0 ? 0 : (y > 239 ? 239 : y));
-    s.down = app.mouseTouchDown ? 1 : 0;
+    s.down = app.desktop.mouseTouchDown ? 1 : 0;
     return s;
 }
 
-void accelerate(Application& app) {
-    if (app.accelTimer.elapsed() >= app.cursorSpeedTime) {
-        app.accelTimer.reset();
-        app.pointerSpeed += 1;
+void accelerate(DPad& dpad) {
+    if (dpad.accelTimer.elapsed() >= dpad.accelMs) {
+        dpad.accelTimer.reset();
+        dpad.speed += 1;
     }
 }
 
-void clearDirections(Application& app) {
-    app.upHeld = app.downHeld = app.leftHeld = app.rightHeld = false;
-}
+void clearDirections(DPad& dpad) { dpad.up = dpad.down = dpad.left = dpad.right = false; }
 
-void showPenType(Application& app) {
-    switch (app.pen.penType) {
-        case 0: app.showStatus("Pixel/Box mode."); app.pen.boxFilled = true; break;
-        case 1: app.showStatus("Circle mode."); app.pen.circleFilled = true; break;
-        case 2: app.showStatus("Circle no filling mode."); app.pen.circleFilled = false; break;
-        default: app.showStatus("Box no filling mode."); app.pen.boxFilled = false; break;
+const char* penShapeMessage(PenShape shape) {
+    switch (shape) {
+        case PenShape::Box: return "Pixel/Box mode.";
+        case PenShape::Circle: return "Circle mode.";
+        case PenShape::CircleOutline: return "Circle no filling mode.";
+        case PenShape::BoxOutline: break;
     }
+    return "Box no filling mode.";
 }
 
 // Grows or shrinks a size by one and shows it; a decrease below 1 is refused
@@ -71,9 +67,9 @@ void stepSize(Application& app, int& size, int step, const char* label, int* fol
 
 void changeToolSize(Application& app, int step) {
     PenSettings& pen = app.pen;
-    switch (app.currentTool) {
+    switch (app.tools.current) {
         case TOOL_PENCIL:
-            if (pen.penType == 0 || pen.penType == 3)
+            if (isBoxShape(pen.shape))
                 stepSize(app, pen.boxWidth, step, "Pen size: ", &pen.boxHeight);
             else
                 stepSize(app, pen.circleRadius, step, "Circle size: ");
@@ -84,124 +80,128 @@ void changeToolSize(Application& app, int step) {
     }
 }
 
+void toggleColourSlot(Application& app) {
+    toggleSlot(app.pen);
+    app.showStatus(app.pen.activeSlot == 2 ? "Second color selected." : "First color selected.");
+}
+
 void toggleFormat(Application& app) {
-    if (!app.pngFormat) {
-        app.pngFormat = true;
-        app.showStatus("Mirsel will load/save in PNG now.");
-    } else {
-        app.pngFormat = false;
-        app.showStatus("Mirsel will load/save in BMP now.");
-    }
+    app.slot.png = !app.slot.png;
+    app.showStatus(app.slot.png ? "Mirsel will load/save in PNG now."
+                                : "Mirsel will load/save in BMP now.");
 }
 
 // VOL+ (step 1) or VOL- (step -1) outside the new-image dialog.
 void volumeAction(Application& app, int step) {
-    if (app.volumeMode) {
-        if (step > 0 && app.musicVolume < 100) app.musicVolume += 1;
-        if (step < 0 && app.musicVolume > 0) app.musicVolume -= 1;
-        if (app.sound) app.sound->setMusicVolume(static_cast<int16_t>(app.musicVolume));
-        app.showStatus("Music volume: " + toString(app.musicVolume));
-    } else if (app.pentypeMode) {
-        app.pen.penType = step > 0 ? (app.pen.penType + 1) % 4
-                                   : (app.pen.penType == 0 ? 3 : app.pen.penType - 1);
-        showPenType(app);
-    } else if (app.toolSizeMode) {
-        changeToolSize(app, step);
-    } else {
-        toggleFormat(app);
+    switch (app.modes.vol) {
+        case VolMode::Volume:
+            app.showStatus(app.jukebox.stepVolume(step, app.sound.get()));
+            break;
+        case VolMode::PenShape:
+            stepPenShape(app.pen, step);
+            app.showStatus(penShapeMessage(app.pen.shape));
+            break;
+        case VolMode::ToolSize:
+            changeToolSize(app, step);
+            break;
+        case VolMode::ImageSaving:
+            toggleFormat(app);
+            break;
     }
 }
 
 void xButton(Application& app) {
-    if (app.currentTool == TOOL_ZOOM && app.canvas.zoom > 1.0) {
+    if (app.tools.current == TOOL_ZOOM && app.canvas.zoom > 1.0) {
         app.canvas.zoomOut();
         app.showStatus("Zoom-");
         if (app.canvas.zoom == 1.0) app.canvas.recentre();
         return;
     }
-    if (app.imageSavingMode) {
-        app.imageSavingMode = false;
-        app.volumeMode = true;
-        app.showStatus("Volume mode.");
-    } else if (app.volumeMode) {
-        app.volumeMode = false;
-        app.pentypeMode = true;
-        app.showStatus("Pentype mode.");
-    } else if (app.pentypeMode) {
-        app.pentypeMode = false;
-        app.toolSizeMode = true;
-        app.showStatus("Tool size mode.");
-    } else {
-        app.toolSizeMode = false;
-        app.imageSavingMode = true;
-        app.showStatus("Image saving mode.");
-    }
+    // The mode that follows each one, in VolMode's order, and its message.
+    static const struct { VolMode next; const char* message; } kNext[] = {
+        {VolMode::Volume, "Volume mode."},
+        {VolMode::PenShape, "Pentype mode."},
+        {VolMode::ToolSize, "Tool size mode."},
+        {VolMode::ImageSaving, "Image saving mode."},
+    };
+    const auto& step = kNext[static_cast<int>(app.modes.vol)];
+    app.modes.vol = step.next;
+    app.showStatus(step.message);
 }
 
 void yButton(Application& app) {
-    if (app.currentTool == TOOL_ZOOM) {
+    if (app.tools.current == TOOL_ZOOM) {
         app.canvas.zoomIn();
         app.showStatus("Zoom+");
     }
-    if (app.f200Mode || app.currentTool == TOOL_ZOOM) return;
-    if (!app.scrollingMode && app.toolbarShown) {
-        app.scrollingMode = true;
+    ControlModes& m = app.modes;
+    if (m.f200 || app.tools.current == TOOL_ZOOM) return;
+    if (!m.scrolling && m.toolbarShown) {
+        m.scrolling = true;
         app.showStatus("Scrolling mode.");
-    } else if (app.scrollingMode && app.toolbarShown) {
-        app.scrollingMode = false;
-        app.toolbarShown = false;
+    } else if (m.scrolling && m.toolbarShown) {
+        m.scrolling = false;
+        m.toolbarShown = false;
         app.showStatus("Hide toolbar.");
-    } else if (!app.scrollingMode && !app.toolbarShown) {
-        app.toolbarShown = true;
-        app.scrollingMode = false;
+    } else if (!m.scrolling && !m.toolbarShown) {
+        m.toolbarShown = true;
+        m.scrolling = false;
         app.showStatus("Show toolbar & pointer mode.");
     }
 }
 
 void switchControlMode(Application& app) {
-    if (app.f200Mode) {
+    if (app.modes.f200) {
         app.showStatus("F100 mode.");
-        app.f200Mode = false;
+        app.modes.f200 = false;
         app.touch.closeTouch();
-        clearDirections(app);
-        app.pointerX = 0;
-        app.pointerY = 0;
+        clearDirections(app.dpad);
+        app.pointer.x = 0;
+        app.pointer.y = 0;
     } else {
         app.showStatus("F200 mode.");
-        app.f200Mode = true;
+        app.modes.f200 = true;
         app.touch.openTouch();
-        clearDirections(app);
+        clearDirections(app.dpad);
     }
 }
 
 void direction(Application& app, bool& held, int dx, int dy) {
-    if (app.f200Mode || app.scrollingMode) app.canvas.scrollBy(dx, dy);
+    if (app.modes.f200 || app.modes.scrolling) app.canvas.scrollBy(dx, dy);
     else held = true;
 }
 
+// A press of the paint button (A) takes an undo copy at most every 400 ms,
+// and none over the shown toolbar.
+constexpr int32_t kButtonUndoThrottleMs = 400;
+// A touch of the pen with the pencil or the eraser takes one at most every 4000 ms.
+constexpr int32_t kTouchUndoThrottleMs = 4000;
+
 void joyButtonDown(Application& app, int button) {
+    const bool dialog = app.overlays.is(Overlay::NewImageDialog);
     switch (button) {
-        case BTN_UP: direction(app, app.upHeld, 0, -40); break;
-        case BTN_DOWN: direction(app, app.downHeld, 0, 40); break;
-        case BTN_LEFT: direction(app, app.leftHeld, -40, 0); break;
-        case BTN_RIGHT: direction(app, app.rightHeld, 40, 0); break;
-        case BTN_START: app.quitConfirmOpen = true; break;
-        case BTN_SELECT: toggleSlot(app); break;
+        case BTN_UP: direction(app, app.dpad.up, 0, -40); break;
+        case BTN_DOWN: direction(app, app.dpad.down, 0, 40); break;
+        case BTN_LEFT: direction(app, app.dpad.left, -40, 0); break;
+        case BTN_RIGHT: direction(app, app.dpad.right, 40, 0); break;
+        case BTN_START: app.overlays.requestQuit(); break;
+        case BTN_SELECT: toggleColourSlot(app); break;
         case BTN_L:
-            if (app.newImageDialogOpen) app.widthAdjust = 2;
-            else if (app.slotId < INT_MAX) app.slotId += 1;
+            if (dialog) app.newImage.widthStep = SizeStep::Grow;
+            else if (app.slot.id < INT_MAX) app.slot.id += 1;
             break;
         case BTN_R:
-            if (app.newImageDialogOpen) app.widthAdjust = 1;
-            else if (app.slotId > 0) app.slotId -= 1;
+            if (dialog) app.newImage.widthStep = SizeStep::Shrink;
+            else if (app.slot.id > 0) app.slot.id -= 1;
             break;
         case BTN_A:
-            if (app.f200Mode) {
-                app.toolbarShown = !app.toolbarShown;
+            if (app.modes.f200) {
+                app.modes.toolbarShown = !app.modes.toolbarShown;
                 break;
             }
-            app.paintPressed = true;
-            if ((!app.toolbarShown || app.pointerY < kToolbarTop) && app.undoTimer.elapsed() >= 400) {
+            app.pointer.pressed = true;
+            if ((!app.modes.toolbarShown || app.pointer.y < kToolbarTop) &&
+                app.undoTimer.elapsed() >= kButtonUndoThrottleMs) {
                 app.undoTimer.reset();
                 takeBackup(app.canvas, app.canvas.surface);
             }
@@ -209,11 +209,11 @@ void joyButtonDown(Application& app, int button) {
         case BTN_X: xButton(app); break;
         case BTN_Y: yButton(app); break;
         case BTN_VOLUP:
-            if (app.newImageDialogOpen) app.heightAdjust = 2;
+            if (dialog) app.newImage.heightStep = SizeStep::Grow;
             else volumeAction(app, 1);
             break;
         case BTN_VOLDOWN:
-            if (app.newImageDialogOpen) app.heightAdjust = 1;
+            if (dialog) app.newImage.heightStep = SizeStep::Shrink;
             else volumeAction(app, -1);
             break;
         default: break;
@@ -221,16 +221,17 @@ void joyButtonDown(Application& app, int button) {
 }
 
 void joyButtonUp(Application& app, int button) {
+    const bool f200 = app.modes.f200;
     switch (button) {
-        case BTN_UP: if (!app.f200Mode) app.upHeld = false; break;
-        case BTN_DOWN: if (!app.f200Mode) app.downHeld = false; break;
-        case BTN_LEFT: if (!app.f200Mode) app.leftHeld = false; break;
-        case BTN_RIGHT: if (!app.f200Mode) app.rightHeld = false; break;
+        case BTN_UP: if (!f200) app.dpad.up = false; break;
+        case BTN_DOWN: if (!f200) app.dpad.down = false; break;
+        case BTN_LEFT: if (!f200) app.dpad.left = false; break;
+        case BTN_RIGHT: if (!f200) app.dpad.right = false; break;
         case BTN_L:
-        case BTN_R: app.widthAdjust = 0; break;
+        case BTN_R: app.newImage.widthStep = SizeStep::None; break;
         case BTN_VOLUP:
-        case BTN_VOLDOWN: app.heightAdjust = 0; break;
-        case BTN_A: if (!app.f200Mode) app.paintPressed = false; break;
+        case BTN_VOLDOWN: app.newImage.heightStep = SizeStep::None; break;
+        case BTN_A: if (!f200) app.pointer.pressed = false; break;
         case BTN_B: switchControlMode(app); break;
         default: break;
     }
@@ -239,10 +240,10 @@ void joyButtonUp(Application& app, int button) {
 void keyDown(Application& app, SDLKey key) {
     bool zoomed = app.canvas.zoom > 1.0;
     switch (key) {
-        case SDLK_ESCAPE: app.quitConfirmOpen = true; break;
-        case SDLK_0: if (app.slotId < INT_MAX) app.slotId += 1; break;
-        case SDLK_1: if (app.slotId > 0) app.slotId -= 1; break;
-        case SDLK_u: undo(app); break;
+        case SDLK_ESCAPE: app.overlays.requestQuit(); break;
+        case SDLK_0: if (app.slot.id < INT_MAX) app.slot.id += 1; break;
+        case SDLK_1: if (app.slot.id > 0) app.slot.id -= 1; break;
+        case SDLK_u: app.showStatus(undoMessage(undo(app.canvas))); break;
         case SDLK_UP: if (zoomed) app.canvas.scrollBy(0, -40); break;
         case SDLK_DOWN: if (zoomed) app.canvas.scrollBy(0, 40); break;
         case SDLK_RIGHT: if (zoomed) app.canvas.scrollBy(40, 0); break;
@@ -262,21 +263,23 @@ void keyDown(Application& app, SDLKey key) {
 }
 
 void mouseDown(Application& app, int button) {
-    app.paintPressed = true;
-    if (app.pointerY < kToolbarTop && pencilOrEraser(app)) takeBackup(app.canvas, app.canvas.surface);
-    if (button == SDL_BUTTON_RIGHT) app.rightButtonHeld = true;
-    if (button == SDL_BUTTON_LEFT) app.mouseTouchDown = true;
+    app.pointer.pressed = true;
+    if (app.pointer.y < kToolbarTop && pencilOrEraser(app.tools))
+        takeBackup(app.canvas, app.canvas.surface);
+    if (button == SDL_BUTTON_RIGHT) app.pointer.rightHeld = true;
+    if (button == SDL_BUTTON_LEFT) app.desktop.mouseTouchDown = true;
 }
 
 void mouseUp(Application& app, int button) {
-    app.paintPressed = false;
+    app.pointer.pressed = false;
+    const bool overCanvas = app.pointer.y < kToolbarTop;
+    const bool zoomTool = app.tools.current == TOOL_ZOOM;
     if (button == SDL_BUTTON_LEFT) {
-        app.mouseTouchDown = false;
-        if (app.currentTool == TOOL_ZOOM && app.pointerY < kToolbarTop) app.canvas.zoomIn();
+        app.desktop.mouseTouchDown = false;
+        if (zoomTool && overCanvas) app.canvas.zoomIn();
     } else if (button == SDL_BUTTON_RIGHT) {
-        app.rightButtonHeld = false;
-        if (app.currentTool == TOOL_ZOOM && app.canvas.zoom > 1.0 && app.pointerY < kToolbarTop)
-            app.canvas.zoomOut();
+        app.pointer.rightHeld = false;
+        if (zoomTool && app.canvas.zoom > 1.0 && overCanvas) app.canvas.zoomOut();
         if (app.canvas.zoom == 1.0) app.canvas.resetScroll();
     }
 }
@@ -312,7 +315,7 @@ void handleConsoleEvent(Application& app, const SDL_Event& event) {
         case SDL_KEYDOWN: keyDown(app, event.key.keysym.sym); break;
         case SDL_MOUSEBUTTONDOWN: mouseDown(app, event.button.button); break;
         case SDL_MOUSEBUTTONUP: mouseUp(app, event.button.button); break;
-        case SDL_QUIT: app.quitConfirmOpen = true; break;
+        case SDL_QUIT: app.overlays.requestQuit(); break;
         default: break;
     }
 }
@@ -323,8 +326,8 @@ void hatMotion(Application& app, Uint8 value) {
     static const struct { Uint8 bit; int button; } kHat[] = {
         {SDL_HAT_UP, BTN_UP}, {SDL_HAT_DOWN, BTN_DOWN},
         {SDL_HAT_LEFT, BTN_LEFT}, {SDL_HAT_RIGHT, BTN_RIGHT}};
-    Uint8 before = app.hatState;
-    app.hatState = value;
+    Uint8 before = app.desktop.hat;
+    app.desktop.hat = value;
     for (const auto& h : kHat)
         if ((before & h.bit) && !(value & h.bit))
             handleConsoleEvent(app, consoleButtonEvent(h.button, false));
@@ -369,52 +372,56 @@ void handleEvent(Application& app, const SDL_Event& event) {
 }
 
 void updatePointer(Application& app) {
-    if (app.f200Mode) {
+    PointerState& pointer = app.pointer;
+    if (app.modes.f200) {
         std::optional<TouchSample> first = readPen(app);
         if (!first || first->down == 0) {
-            app.paintPressed = false;
+            pointer.pressed = false;
         } else {
-            if (app.pointerY < kToolbarTop && pencilOrEraser(app) && app.undoTimer.elapsed() >= 4000) {
+            if (pointer.y < kToolbarTop && pencilOrEraser(app.tools) &&
+                app.undoTimer.elapsed() >= kTouchUndoThrottleMs) {
                 app.undoTimer.reset();
                 takeBackup(app.canvas, app.canvas.surface);
             }
-            app.paintPressed = true;
+            pointer.pressed = true;
         }
         std::optional<TouchSample> second = readPen(app);
-        if (second) app.pointerX = second->x;
+        if (second) pointer.x = second->x;
         std::optional<TouchSample> third = readPen(app);
-        if (third) app.pointerY = third->y;
+        if (third) pointer.y = third->y;
         return;
     }
-    if (app.downHeld) {
-        app.pointerY += app.pointerSpeed;
-        accelerate(app);
-    } else if (app.upHeld) {
-        app.pointerY -= app.pointerSpeed;
-        accelerate(app);
+    DPad& dpad = app.dpad;
+    if (dpad.down) {
+        pointer.y += dpad.speed;
+        accelerate(dpad);
+    } else if (dpad.up) {
+        pointer.y -= dpad.speed;
+        accelerate(dpad);
     }
-    if (app.leftHeld) {
-        app.pointerX -= app.pointerSpeed;
-        accelerate(app);
-    } else if (app.rightHeld) {
-        app.pointerX += app.pointerSpeed;
-        accelerate(app);
+    if (dpad.left) {
+        pointer.x -= dpad.speed;
+        accelerate(dpad);
+    } else if (dpad.right) {
+        pointer.x += dpad.speed;
+        accelerate(dpad);
     }
-    if (!app.upHeld && !app.downHeld && !app.leftHeld && !app.rightHeld) {
-        app.accelTimer.reset();
-        app.pointerSpeed = 1;
+    if (!dpad.up && !dpad.down && !dpad.left && !dpad.right) {
+        dpad.accelTimer.reset();
+        dpad.speed = 1;
     }
-    if (app.pointerSpeed > 9) app.pointerSpeed = 10;
+    if (dpad.speed > 9) dpad.speed = 10;
 }
 
-void drawPointer(Application& app) {
-    if (app.currentTool < 0 || app.currentTool >= static_cast<int>(app.toolList.size())) return;
-    double angle = (app.currentTool == TOOL_ZOOM || app.currentTool == TOOL_FILL) ? 0.0 : 90.0;
-    app.engine->drawImage(app.toolList[app.currentTool].name, Engine::makeRect(0, 0, 10, 10),
-                          Engine::makeRect(app.pointerX, app.pointerY, 10, 10), 255, angle);
+void drawPointer(Engine& engine, const Tools& tools, const PointerState& pointer) {
+    if (tools.current < 0 || tools.current >= static_cast<int>(tools.list.size())) return;
+    double angle = (tools.current == TOOL_ZOOM || tools.current == TOOL_FILL) ? 0.0 : 90.0;
+    engine.drawImage(tools.list[static_cast<size_t>(tools.current)].name,
+                     Engine::makeRect(0, 0, 10, 10), Engine::makeRect(pointer.x, pointer.y, 10, 10),
+                     255, angle);
 }
 
-void drawArrowPointer(Application& app) {
-    app.engine->drawImage("cursor", Engine::makeRect(4, 1, 16, 16),
-                          Engine::makeRect(app.pointerX, app.pointerY, 16, 16), 255, 0.0);
+void drawArrowPointer(Engine& engine, const PointerState& pointer) {
+    engine.drawImage("cursor", Engine::makeRect(4, 1, 16, 16),
+                     Engine::makeRect(pointer.x, pointer.y, 16, 16), 255, 0.0);
 }

@@ -2,7 +2,10 @@
 #pragma once
 #include <SDL.h>
 
+class Engine;
 struct Application;
+struct PointerState;
+struct Tools;
 
 // Console buttons as SDL joystick 0 numbers them.
 enum ConsoleButton {
@@ -21,5 +24,7 @@ void handleEvent(Application& app, const SDL_Event& event);
 // The console-button event a desktop key or hat stands for; false when the
 // event is not a stand-in.
 bool translateDesktopEvent(const SDL_Event& event, SDL_Event& translated);
-void drawPointer(Application& app);
-void drawArrowPointer(Application& app);
+// The current tool's icon at the pointer.
+void drawPointer(Engine& engine, const Tools& tools, const PointerState& pointer);
+// The arrow shown over the overlays.
+void drawArrowPointer(Engine& engine, const PointerState& pointer);

@@ -3,28 +3,14 @@
 #include "app/dialogs.h"
 
 #include "app/application.h"
-#include "app/toolbar.h"
+#include "app/buttons.h"
 #include "engine/format.h"
 #include "paint/colours.h"
-#include "paint/undo.h"
 
 namespace {
 
-const SDL_Color kBlack{0, 0, 0, 0};
-
-// A click on an overlay's own icon: pressed, right button clear, pointer inside.
-bool overlayClick(const Application& app, int x0, int x1, int y0, int y1) {
-    return app.paintPressed && !app.rightButtonHeld && app.pointerX >= x0 && app.pointerX <= x1 &&
-           app.pointerY >= y0 && app.pointerY <= y1;
-}
-
-void panel(Application& app, int x, int y, int w, int h) {
-    app.engine->drawRect(Engine::makeRect(x, y, w, h), 220, 220, 220, 1);
-}
-
-void icon16(Application& app, const std::string& name, int x, int y) {
-    app.engine->drawImage(name, Engine::makeRect(0, 0, 16, 16), Engine::makeRect(x, y, 16, 16), 255,
-                          0.0);
+void panel(Engine& engine, int x, int y, int w, int h) {
+    engine.drawRect(Engine::makeRect(x, y, w, h), 220, 220, 220, 1);
 }
 
 // The previous picture becomes the undo copy and a new black one of the
@@ -32,9 +18,10 @@ void icon16(Application& app, const std::string& name, int x, int y) {
 // changes and the status line says so.
 void createNewImage(Application& app) {
     Canvas& canvas = app.canvas;
+    const int width = app.newImage.width, height = app.newImage.height;
     SDL_Surface* copy = canvas.surface ? displayFormatCopy(canvas.surface) : nullptr;
-    std::string size = toString(app.newImageWidth) + "x" + toString(app.newImageHeight);
-    if (copy == nullptr || !canvas.newCanvas(app.newImageWidth, app.newImageHeight)) {
+    std::string size = toString(width) + "x" + toString(height);
+    if (copy == nullptr || !canvas.newCanvas(width, height)) {
         if (copy) SDL_FreeSurface(copy);
         app.showStatus("Can't create a new image " + size);
         return;
@@ -44,103 +31,129 @@ void createNewImage(Application& app) {
     app.showStatus("New image " + size + " created");
 }
 
-// The 120x40 panel of the new-image dialog and the quit confirmation, with
-// its close icon. True when the close icon was clicked; the pen is then lifted.
-bool smallPanelClosed(Application& app) {
-    panel(app, 100, 100, 120, 40);
-    icon16(app, "close", 200, 120);
-    if (!overlayClick(app, 200, 216, 120, 136)) return false;
-    app.paintPressed = false;
-    return true;
+void closeNewImageDialog(Application& app) {
+    app.pointer.pressed = false;
+    app.overlays.close(Overlay::NewImageDialog);
+    app.engine->delay(100);
+}
+
+void createAndClose(Application& app) {
+    app.overlays.close(Overlay::NewImageDialog);
+    app.pointer.pressed = false;
+    app.engine->delay(100);
+    createNewImage(app);
+}
+
+void closeQuitConfirm(Application& app) {
+    app.pointer.pressed = false;
+    app.overlays.close(Overlay::QuitConfirm);
+    app.engine->delay(200);
+}
+
+void quitProgram(Application& app) { app.engine->stop(); }
+
+void closePaletteEditor(Application& app) {
+    app.editedEntry = kNoPaletteEntryAfterClose;
+    app.overlays.close(Overlay::PaletteEditor);
+    app.tools.current = app.tools.previous;
+    app.pointer.pressed = false;
+    app.engine->delay(200);
+}
+
+// The 120x40 panel of the new-image dialog and the quit confirmation.
+const SDL_Rect kSmallPanel{100, 100, 120, 40};
+
+// Each overlay's buttons, drawn and clicked one after the other in this
+// order. A click box reaches one pixel past its 16x16 icon on the right and
+// at the bottom.
+const Button kNewImageButtons[] = {
+    {"close", 200, 120, 16, {200, 120, 216, 136}, closeNewImageDialog},
+    {"newfileb", 104, 120, 16, {104, 120, 120, 136}, createAndClose},
+};
+const Button kQuitButtons[] = {
+    {"close", 200, 120, 16, {200, 120, 216, 136}, closeQuitConfirm},
+    {"quit", 104, 120, 16, {104, 120, 120, 136}, quitProgram},
+};
+const Button kPaletteEditorClose{"close", 3, 175, 16, {3, 175, 19, 191}, closePaletteEditor};
+
+// The palette editor's 16 entries, two columns of eight: a 10x10 colour in a
+// 12x12 outline drawn round the entry being edited. A click counts on the
+// colour and on the row of pixels below it.
+constexpr Grid kEntryGrid{1, 1, 13, 8, {1, 1, 10, 11}};
+// The colour chart, and where the pointer reads it: up to one pixel past
+// its right and bottom edges.
+const SDL_Rect kChart{40, 2, 175, 187};
+constexpr Box kChartHover{40, 2, 215, 189};
+
+// Draws a button's icon, then carries out its action if it was clicked.
+void button(Application& app, const Button& b) {
+    drawIcon(*app.engine, b);
+    if (pressedIn(app.pointer, b.click)) b.action(app);
 }
 
 }  // namespace
 
 void drawNewImageDialog(Application& app) {
-    if (smallPanelClosed(app)) {
-        app.newImageDialogOpen = false;
-        app.engine->delay(100);
-    }
-    icon16(app, "newfileb", 104, 120);
-    if (overlayClick(app, 104, 120, 120, 136)) {
-        app.newImageDialogOpen = false;
-        app.paintPressed = false;
-        app.engine->delay(100);
-        createNewImage(app);
-    }
+    panel(*app.engine, kSmallPanel.x, kSmallPanel.y, kSmallPanel.w, kSmallPanel.h);
+    for (const Button& b : kNewImageButtons) button(app, b);
     app.scratchColor = kBlack;
     app.text->drawText("font", "New file:", 100, 102, app.scratchColor, ALIGN_LEFT, TEXT_BLENDED,
                        app.textBackground);
     app.text->drawText("font",
-                       "Width:" + toString(app.newImageWidth) + " - Height:" +
-                           toString(app.newImageHeight),
+                       "Width:" + toString(app.newImage.width) + " - Height:" +
+                           toString(app.newImage.height),
                        100, 112, kBlack, ALIGN_LEFT, TEXT_BLENDED, app.textBackground);
 }
 
-void adjustNewImageSize(Application& app) {
-    if (app.sizeRepeatTimer.elapsed() < app.newImageSpeed) return;
-    if (app.heightAdjust == 1) {
-        app.sizeRepeatTimer.reset();
-        if (app.newImageHeight > 1) app.newImageHeight -= 1;
-    } else if (app.heightAdjust == 2) {
-        app.sizeRepeatTimer.reset();
-        if (app.newImageHeight < kMaxCanvasSide) app.newImageHeight += 1;
-    } else if (app.widthAdjust == 1) {
-        app.sizeRepeatTimer.reset();
-        if (app.newImageWidth > 1) app.newImageWidth -= 1;
-    } else if (app.widthAdjust == 2) {
-        app.sizeRepeatTimer.reset();
-        if (app.newImageWidth < kMaxCanvasSide) app.newImageWidth += 1;
+void adjustNewImageSize(NewImageDialog& d) {
+    if (d.repeatTimer.elapsed() < d.repeatMs) return;
+    if (d.heightStep == SizeStep::Shrink) {
+        d.repeatTimer.reset();
+        if (d.height > 1) d.height -= 1;
+    } else if (d.heightStep == SizeStep::Grow) {
+        d.repeatTimer.reset();
+        if (d.height < kMaxCanvasSide) d.height += 1;
+    } else if (d.widthStep == SizeStep::Shrink) {
+        d.repeatTimer.reset();
+        if (d.width > 1) d.width -= 1;
+    } else if (d.widthStep == SizeStep::Grow) {
+        d.repeatTimer.reset();
+        if (d.width < kMaxCanvasSide) d.width += 1;
     }
 }
 
 void drawPaletteEditor(Application& app) {
-    panel(app, 0, 1, 216, 198);
-    app.engine->drawImage("colors", Engine::makeRect(0, 0, 175, 187),
-                          Engine::makeRect(40, 2, 175, 187), 255, 0.0);
-    icon16(app, "close", 3, 175);
-    if (overlayClick(app, 3, 19, 175, 191)) {
-        app.editedEntry = 17;
-        app.paletteEditorOpen = false;
-        app.currentTool = app.previousTool;
-        app.paintPressed = false;
-        app.engine->delay(200);
-    }
+    Engine& engine = *app.engine;
+    const PointerState& pointer = app.pointer;
+    panel(engine, 0, 1, 216, 198);
+    engine.drawImage("colors", Engine::makeRect(0, 0, kChart.w, kChart.h), kChart, 255, 0.0);
+    button(app, kPaletteEditorClose);
     for (int i = 0; i < 16; ++i) {
-        int c = i / 8, r = i % 8;
-        if (overlayClick(app, 13 * c + 2, 13 * c + 11, 13 * r + 2, 13 * r + 12))
-            selectEditedEntry(app, i);
-        const Rgb& colour = app.palette[i];
-        app.engine->drawRect(Engine::makeRect(13 * c + 2, 13 * r + 2, 10, 10), colour.r, colour.g,
-                             colour.b, 1);
-        if (app.editedEntry == i)
-            app.engine->drawRect(Engine::makeRect(13 * c + 1, 13 * r + 1, 12, 12), 0, 0, 0, 0);
+        const int x = kEntryGrid.cellX(i), y = kEntryGrid.cellY(i);
+        if (pressedIn(pointer, kEntryGrid.cellClick(i))) app.editedEntry = i;
+        const Rgb& colour = app.palette[static_cast<size_t>(i)];
+        engine.drawRect(Engine::makeRect(x + 1, y + 1, 10, 10), colour.r, colour.g, colour.b, 1);
+        if (app.editedEntry == i) engine.drawRect(Engine::makeRect(x, y, 12, 12), 0, 0, 0, 0);
     }
     app.scratchColor = kBlack;
     app.text->drawText("fontbig", "Mirsel v0.7", 40, 190, app.scratchColor, ALIGN_LEFT,
                        TEXT_BLENDED, app.textBackground);
-    if (app.pointerX >= 40 && app.pointerX <= 215 && app.pointerY >= 2 && app.pointerY <= 189) {
-        app.engine->getPixel(app.engine->getScreen(), app.pointerX, app.pointerY, 1,
-                             app.scratchColor);
+    if (kChartHover.contains(pointer.x, pointer.y)) {
+        engine.getPixel(engine.getScreen(), pointer.x, pointer.y, 1, app.scratchColor);
         const SDL_Color c = app.scratchColor;
         app.text->drawText("font",
                            "R:" + toString(static_cast<int>(c.r)) + " G:" +
                                toString(static_cast<int>(c.g)) + " B:" +
                                toString(static_cast<int>(c.b)),
                            215, 191, c, ALIGN_RIGHT, TEXT_BLENDED, app.textBackground);
-        if (app.editedEntry >= 0 && app.editedEntry <= 15 && app.paintPressed &&
-            !app.rightButtonHeld)
-            editPaletteEntry(app, app.pointerX, app.pointerY);
+        if (app.editedEntry >= 0 && app.editedEntry <= 15 && pointer.pressed && !pointer.rightHeld)
+            editPaletteEntry(engine, app.palette, app.editedEntry, pointer.x, pointer.y);
     }
 }
 
 void drawQuitConfirm(Application& app) {
-    if (smallPanelClosed(app)) {
-        app.quitConfirmOpen = false;
-        app.engine->delay(200);
-    }
-    icon16(app, "quit", 104, 120);
-    if (overlayClick(app, 104, 120, 120, 136)) app.engine->stop();
+    panel(*app.engine, kSmallPanel.x, kSmallPanel.y, kSmallPanel.w, kSmallPanel.h);
+    for (const Button& b : kQuitButtons) button(app, b);
     app.scratchColor = kBlack;
     app.text->drawText("font", "Are you sure ?", 100, 102, app.scratchColor, ALIGN_LEFT,
                        TEXT_BLENDED, app.textBackground);

@@ -3,8 +3,12 @@
 #pragma once
 
 struct Application;
+struct NewImageDialog;
 
+// Each draws the overlay and answers its clicks.
 void drawNewImageDialog(Application& app);
 void drawPaletteEditor(Application& app);
 void drawQuitConfirm(Application& app);
-void adjustNewImageSize(Application& app);
+// One step of the offered size while a size button is held, at most one
+// per repeat interval; the height's buttons win over the width's.
+void adjustNewImageSize(NewImageDialog& dialog);

@@ -4,117 +4,154 @@
 #include "app/toolbar.h"
 
 #include "app/application.h"
+#include "app/buttons.h"
 #include "engine/format.h"
 #include "imagefiles/slots.h"
-#include "jukebox/jukebox.h"
-#include "paint/colours.h"
 
 namespace {
 
-const SDL_Color kBlack{0, 0, 0, 0};
+// The toolbar's two icon rows.
+constexpr int kUpperRow = kToolbarTop + 2;
+constexpr int kLowerRow = kToolbarTop + 14;
 
-bool pointerIn(const Application& app, int x0, int x1, int y0, int y1) {
-    return app.pointerX >= x0 && app.pointerX <= x1 && app.pointerY >= y0 && app.pointerY <= y1;
+// The 16 swatches: a 10x10 colour inside a 12x12 outline; a click counts
+// from the outline's corner up to one pixel past its right and bottom edges.
+constexpr Grid kPaletteGrid{30, kToolbarTop + 1, 13, 2, {0, 0, 12, 12}};
+// The tools: a 10x10 icon inside a 12x12 outline. The click box reaches two
+// pixels past the outline on the right, so the last column of each box is
+// the first of the next, and the earlier tool wins it.
+constexpr Grid kToolGrid{39 + 13 * 8, kToolbarTop + 1, 13, 2, {0, 0, 13, 12}};
+
+constexpr int kToolChoiceDebounceMs = 400;
+
+void showIfAny(Application& app, const std::optional<std::string>& message) {
+    if (message) app.showStatus(*message);
 }
 
-void fill(Application& app, int x, int y, int w, int h, int r, int g, int b) {
-    app.engine->drawRect(Engine::makeRect(x, y, w, h), r, g, b, 1);
+void jukeboxBackward(Application& app) {
+    showIfAny(app, app.jukebox.backward(app.resources, *app.sound));
+}
+void jukeboxForward(Application& app) {
+    showIfAny(app, app.jukebox.forward(app.resources, *app.sound));
+}
+void jukeboxPlay(Application& app) {
+    showIfAny(app, app.jukebox.play(app.resources, *app.sound, true));
+}
+void jukeboxStop(Application& app) { showIfAny(app, app.jukebox.stop(*app.sound)); }
+void saveToSlot(Application& app) {
+    app.showStatus(saveSlot(app.canvas, app.slot.id, app.slot.png));
+}
+void loadFromSlot(Application& app) {
+    app.showStatus(loadSlot(app.canvas, app.slot.id, app.slot.png));
+}
+void openNewImageDialog(Application& app) { app.overlays.open(Overlay::NewImageDialog); }
+
+// The jukebox and file buttons, drawn in this order and then clicked in this
+// order. Each click box reaches one pixel past its 10x10 icon on the right
+// and at the bottom, except where a row says otherwise.
+const Button kToolbarButtons[] = {
+    {"backward", 218, kUpperRow, 10, {218, kUpperRow, 228, kUpperRow + 10}, jukeboxBackward},
+    {"forward", 230, kUpperRow, 10, {230, kUpperRow, 240, kUpperRow + 10}, jukeboxForward},
+    {"play", 218, kLowerRow, 10, {218, kLowerRow, 228, kLowerRow + 10}, jukeboxPlay},
+    {"stop", 230, kLowerRow, 10, {230, kLowerRow, 240, kLowerRow + 10}, jukeboxStop},
+    {"save", 308, kLowerRow, 10, {308, kLowerRow, 318, kLowerRow + 10}, saveToSlot},
+    {"file", 296, kLowerRow, 10, {296, kLowerRow, 306, kLowerRow + 10}, loadFromSlot},
+    // The click box sits two pixels lower than the icon, down to the screen's last row.
+    {"newfile", 284, kLowerRow, 10, {284, kLowerRow + 2, 294, kLowerRow + 12}, openNewImageDialog},
+};
+
+// Where the icon of the tool in use is shown.
+constexpr int kCurrentToolX = 308;
+
+void fill(Engine& engine, int x, int y, int w, int h, int r, int g, int b) {
+    engine.drawRect(Engine::makeRect(x, y, w, h), r, g, b, 1);
 }
 
-void outline(Application& app, int x, int y, int w, int h) {
-    app.engine->drawRect(Engine::makeRect(x, y, w, h), 0, 0, 0, 0);
+void outline(Engine& engine, int x, int y, int w, int h) {
+    engine.drawRect(Engine::makeRect(x, y, w, h), 0, 0, 0, 0);
 }
 
-void icon(Application& app, const std::string& name, int x, int y, int size = 10) {
-    app.engine->drawImage(name, Engine::makeRect(0, 0, size, size),
-                          Engine::makeRect(x, y, size, size), 255, 0.0);
+// A click on the toolbar: pressed, right button clear, no overlay open.
+bool clicked(const Application& app, const Box& box) {
+    return !app.overlays.any() && pressedIn(app.pointer, box);
 }
 
 }  // namespace
 
-bool clickIn(const Application& app, int x0, int x1, int y0, int y1) {
-    return app.paintPressed && !app.rightButtonHeld && !app.overlayOpen() &&
-           pointerIn(app, x0, x1, y0, y1);
-}
-
 void drawToolbar(Application& app) {
+    Engine& engine = *app.engine;
+    const PointerState& pointer = app.pointer;
+    const PenSettings& pen = app.pen;
+
     // Background and colour box.
-    fill(app, 0, 213, 320, 30, 220, 220, 220);
-    fill(app, 2, 215, 23, 23, 128, 128, 128);
-    outline(app, 1, 214, 25, 25);
+    fill(engine, 0, kToolbarTop, 320, 30, 220, 220, 220);
+    fill(engine, 2, kToolbarTop + 2, 23, 23, 128, 128, 128);
+    outline(engine, 1, kToolbarTop + 1, 25, 25);
 
     // The colour not in use behind, the colour in use in front.
-    const Rgb& front = app.pen.colourInUse();
-    const Rgb& back = app.pen.activeSlot == 2 ? app.pen.firstColor : app.pen.secondColor;
-    fill(app, 10, 223, 12, 12, back.r, back.g, back.b);
-    outline(app, 9, 222, 14, 14);
-    fill(app, 5, 218, 12, 12, front.r, front.g, front.b);
-    outline(app, 4, 217, 14, 14);
+    const Rgb& front = pen.colourInUse();
+    const Rgb& back = pen.activeSlot == 2 ? pen.firstColor : pen.secondColor;
+    fill(engine, 10, kToolbarTop + 10, 12, 12, back.r, back.g, back.b);
+    outline(engine, 9, kToolbarTop + 9, 14, 14);
+    fill(engine, 5, kToolbarTop + 5, 12, 12, front.r, front.g, front.b);
+    outline(engine, 4, kToolbarTop + 4, 14, 14);
 
-    // Palette.
+    // Palette. The right button may choose the second colour.
     for (int i = 0; i < 16; ++i) {
-        int c = i / 2, r = i % 2;
-        bool rightOk = app.pen.activeSlot == 2 || !app.rightButtonHeld;
-        if (app.paintPressed && rightOk && !app.overlayOpen() &&
-            pointerIn(app, 30 + 13 * c, 42 + 13 * c, 214 + 13 * r, 226 + 13 * r)) {
-            chooseSwatch(app, i);
+        const int x = kPaletteGrid.cellX(i), y = kPaletteGrid.cellY(i);
+        const bool rightOk = pen.activeSlot == 2 || !pointer.rightHeld;
+        if (pointer.pressed && rightOk && !app.overlays.any() &&
+            kPaletteGrid.cellClick(i).contains(pointer.x, pointer.y)) {
+            if (chooseSwatch(app.pen, app.palette, i) && app.tools.current == TOOL_ZOOM)
+                app.tools.current = TOOL_PENCIL;
         }
-        const Rgb& colour = app.palette[i];
-        fill(app, 31 + 13 * c, 215 + 13 * r, 10, 10, colour.r, colour.g, colour.b);
-        outline(app, 30 + 13 * c, 214 + 13 * r, 12, 12);
+        const Rgb& colour = app.palette[static_cast<size_t>(i)];
+        fill(engine, x + 1, y + 1, 10, 10, colour.r, colour.g, colour.b);
+        outline(engine, x, y, 12, 12);
     }
 
     // Tools.
-    for (size_t j = 0; j < app.toolList.size(); ++j) {
-        int c = 8 + static_cast<int>(j) / 2, r = static_cast<int>(j) % 2;
-        if (clickIn(app, 39 + 13 * c, 52 + 13 * c, 214 + 13 * r, 226 + 13 * r) &&
-            app.toolTimer.elapsed() >= 400) {
-            app.previousTool = app.currentTool;
-            app.currentTool = app.toolList[j].id;
-            app.toolTimer.reset();
+    Tools& tools = app.tools;
+    for (size_t j = 0; j < tools.list.size(); ++j) {
+        const int i = static_cast<int>(j);
+        const int x = kToolGrid.cellX(i), y = kToolGrid.cellY(i);
+        if (clicked(app, kToolGrid.cellClick(i)) && tools.timer.elapsed() >= kToolChoiceDebounceMs) {
+            tools.previous = tools.current;
+            tools.current = tools.list[j].id;
+            tools.timer.reset();
         }
-        icon(app, app.toolList[j].name, 40 + 13 * c, 215 + 13 * r);
-        outline(app, 39 + 13 * c, 214 + 13 * r, 12, 12);
+        drawIcon(engine, tools.list[j].name, x + 1, y + 1, 10);
+        outline(engine, x, y, 12, 12);
     }
 
-    // Current tool and buttons.
-    if (app.currentTool >= 0 && app.currentTool < static_cast<int>(app.toolList.size()))
-        icon(app, app.toolList[app.currentTool].name, 308, 215);
-    icon(app, "save", 308, 227);
-    icon(app, "file", 296, 227);
-    icon(app, "newfile", 284, 227);
-    icon(app, "play", 218, 227);
-    icon(app, "stop", 230, 227);
-    icon(app, "backward", 218, 215);
-    icon(app, "forward", 230, 215);
+    // The tool in use, then the buttons; their clicks once all are drawn.
+    if (tools.current >= 0 && tools.current < static_cast<int>(tools.list.size()))
+        drawIcon(engine, tools.list[static_cast<size_t>(tools.current)].name, kCurrentToolX,
+                 kUpperRow, 10);
+    for (const Button& b : kToolbarButtons) drawIcon(engine, b);
 
     app.scratchColor = kBlack;
 
-    if (clickIn(app, 218, 228, 215, 225)) jukeboxBackward(app);
-    if (clickIn(app, 230, 240, 215, 225)) jukeboxForward(app);
-    if (clickIn(app, 218, 228, 227, 237)) playTrack(app, true);
-    if (clickIn(app, 230, 240, 227, 237)) stopJukebox(app);
-    if (clickIn(app, 308, 318, 227, 237)) saveSlot(app);
-    if (clickIn(app, 296, 306, 227, 237)) loadSlot(app);
-    if (clickIn(app, 284, 294, 229, 239)) app.newImageDialogOpen = true;
+    for (const Button& b : kToolbarButtons)
+        if (clicked(app, b.click)) b.action(app);
 
     // Canvas coordinates under the pointer, while the mouse rests above the toolbar.
-    if (!app.overlayOpen() && app.touch.getMouseY() <= 212 && app.currentTool != TOOL_ZOOM &&
-        app.currentTool != TOOL_COLORS) {
+    if (!app.overlays.any() && app.touch.getMouseY() < kToolbarTop &&
+        tools.current != TOOL_ZOOM && tools.current != TOOL_COLORS) {
         double zoom = app.canvas.zoom;
-        int x = static_cast<int>(app.pointerX / zoom) + static_cast<int>(app.canvas.scrollX / zoom);
-        int y = static_cast<int>(app.pointerY / zoom) + static_cast<int>(app.canvas.scrollY / zoom);
-        app.text->drawText("font", "X: " + toString(x) + " Y: " + toString(y), 306, 215,
+        int x = static_cast<int>(pointer.x / zoom) + static_cast<int>(app.canvas.scrollX / zoom);
+        int y = static_cast<int>(pointer.y / zoom) + static_cast<int>(app.canvas.scrollY / zoom);
+        app.text->drawText("font", "X: " + toString(x) + " Y: " + toString(y), 306, kUpperRow,
                            app.scratchColor, ALIGN_RIGHT, TEXT_BLENDED, app.textBackground);
     }
-    app.text->drawText("font", "S/L id:" + toString(app.slotId), 282, 229, app.scratchColor,
-                       ALIGN_RIGHT, TEXT_BLENDED, app.textBackground);
+    app.text->drawText("font", "S/L id:" + toString(app.slot.id), 282, kLowerRow + 2,
+                       app.scratchColor, ALIGN_RIGHT, TEXT_BLENDED, app.textBackground);
 }
 
 void drawStatusLine(Application& app) {
-    icon(app, "info", 0, 0, 16);
+    drawIcon(*app.engine, "info", 0, 0, 16);
     app.scratchColor = SDL_Color{255, 255, 255, 0};
-    app.text->drawText("fontbig", app.statusText, 18, 2, app.scratchColor, ALIGN_LEFT, TEXT_SHADED,
-                       kBlack);
-    if (app.statusTimer.elapsed() > 2999) app.statusVisible = false;
+    app.text->drawText("fontbig", app.status.text, 18, 2, app.scratchColor, ALIGN_LEFT,
+                       TEXT_SHADED, kBlack);
+    if (app.status.timer.elapsed() > 2999) app.status.visible = false;
 }

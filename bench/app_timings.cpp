@@ -81,9 +81,10 @@ void BM_SaveSlot(benchmark::State& state) {
     Started s;
     int side = static_cast<int>(state.range(0));
     s.app.canvas.newCanvas(side, side == 320 ? 240 : side);
-    s.app.pngFormat = state.range(1) == 1;
-    for (auto _ : state) saveSlot(s.app);
-    state.SetLabel(s.app.statusText);
+    s.app.slot.png = state.range(1) == 1;
+    std::string shown;
+    for (auto _ : state) shown = saveSlot(s.app.canvas, s.app.slot.id, s.app.slot.png);
+    state.SetLabel(shown);
 }
 BENCHMARK(BM_SaveSlot)->Args({320, 0})->Args({320, 1})->Args({2048, 0})->Args({2048, 1})
     ->Unit(benchmark::kMillisecond);
@@ -92,10 +93,11 @@ void BM_LoadSlot(benchmark::State& state) {
     Started s;
     int side = static_cast<int>(state.range(0));
     s.app.canvas.newCanvas(side, side == 320 ? 240 : side);
-    s.app.pngFormat = state.range(1) == 1;
-    saveSlot(s.app);
-    for (auto _ : state) loadSlot(s.app);
-    state.SetLabel(s.app.statusText);
+    s.app.slot.png = state.range(1) == 1;
+    saveSlot(s.app.canvas, s.app.slot.id, s.app.slot.png);
+    std::string shown;
+    for (auto _ : state) shown = loadSlot(s.app.canvas, s.app.slot.id, s.app.slot.png);
+    state.SetLabel(shown);
 }
 BENCHMARK(BM_LoadSlot)->Args({320, 0})->Args({320, 1})->Args({2048, 0})->Args({2048, 1})
     ->Unit(benchmark::kMillisecond);
@@ -107,8 +109,8 @@ void BM_LoopPass(benchmark::State& state) {
     int side = static_cast<int>(state.range(0));
     if (side != 320) s.app.canvas.newCanvas(side, side);
     s.app.canvas.zoom = static_cast<double>(state.range(1)) / 2.0;
-    s.app.pointerX = 150;
-    s.app.pointerY = 100;
+    s.app.pointer.x = 150;
+    s.app.pointer.y = 100;
     for (auto _ : state) s.app.runPass();
 }
 BENCHMARK(BM_LoopPass)

@@ -11,7 +11,6 @@
 #include "paint/colours.h"
 #include "paint/fill.h"
 #include "paint/undo.h"
-#include "app/application.h"
 
 namespace {
 
@@ -85,14 +84,14 @@ void BM_TakeBackup(benchmark::State& state) {
 }
 BENCHMARK(BM_TakeBackup)->Arg(320)->Arg(2048)->Unit(benchmark::kMicrosecond);
 
-// Undo on an Application record that holds only a canvas (no start-up).
+// Undo on a canvas of its own (no start-up).
 void BM_Undo(benchmark::State& state) {
     benchEngine();
-    Application app;
-    app.canvas.newCanvas(static_cast<int>(state.range(0)), heightFor(state.range(0)));
-    takeBackup(app.canvas, app.canvas.surface);
-    for (auto _ : state) undo(app);
-    app.canvas.release();
+    Canvas canvas;
+    canvas.newCanvas(static_cast<int>(state.range(0)), heightFor(state.range(0)));
+    takeBackup(canvas, canvas.surface);
+    for (auto _ : state) undo(canvas);
+    canvas.release();
 }
 BENCHMARK(BM_Undo)->Arg(320)->Arg(2048)->Unit(benchmark::kMicrosecond);
 

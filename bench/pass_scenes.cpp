@@ -26,16 +26,16 @@ void prepare(Application& app, const std::string& scene) {
         for (int y = 0; y < s->h; y += 7)
             for (int x = 0; x < s->w; x += 5) app.engine->putPixel(s, x, y, x & 255, y & 255, 128, 1);
         app.canvas.zoom = zoom;
-        app.statusVisible = false;
-        app.pointerX = 150;
-        app.pointerY = 100;
+        app.status.visible = false;
+        app.pointer.x = 150;
+        app.pointer.y = 100;
     };
     if (scene == "startup") return;
     if (scene == "airbrush") {
-        app.currentTool = TOOL_AIRBRUSH;
-        app.paintPressed = true;
-        app.pointerX = 160;
-        app.pointerY = 100;
+        app.tools.current = TOOL_AIRBRUSH;
+        app.pointer.pressed = true;
+        app.pointer.x = 160;
+        app.pointer.y = 100;
     } else if (scene == "canvas320-z1") bigCanvas(0, 1.0);
     else if (scene == "canvas320-z2") bigCanvas(0, 2.0);
     else if (scene == "canvas320-z16") bigCanvas(0, 16.0);
@@ -46,12 +46,12 @@ void prepare(Application& app, const std::string& scene) {
     else if (scene == "canvas4096-z3") bigCanvas(4096, 3.0);
     else if (scene == "canvas4096-z16") bigCanvas(4096, 16.0);
     else if (scene == "toolbar-hidden") {
-        app.toolbarShown = false;
-        app.statusVisible = false;
+        app.modes.toolbarShown = false;
+        app.status.visible = false;
     } else if (scene == "palette-editor") {
-        app.currentTool = TOOL_COLORS;
-        app.pointerX = 120;
-        app.pointerY = 60;
+        app.tools.current = TOOL_COLORS;
+        app.pointer.x = 120;
+        app.pointer.y = 60;
     } else {
         std::fprintf(stderr, "unknown scene %s\n", scene.c_str());
         std::exit(2);

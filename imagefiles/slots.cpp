@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/application.h"
 #include "engine/format.h"
 #include "imagefiles/png_writer.h"
 #include "paint/canvas.h"
@@ -142,42 +141,31 @@ std::string slotFileName(int slotId, bool png) {
     return "save/img_" + toString(slotId) + (png ? ".png" : ".bmp");
 }
 
-void saveSlot(Application& app) {
-    const std::string file = slotFileName(app.slotId, app.pngFormat);
+std::string saveSlot(const Canvas& canvas, int slotId, bool png) {
+    const std::string file = slotFileName(slotId, png);
     const std::string failure =
-        std::string(app.pngFormat ? "Can't save the PNG image " : "Can't save the BMP image ") +
-        quoted(file);
-    SDL_Surface* canvas = app.canvas.surface;
-    if (!canvas || !slotWritable(file)) {
-        app.showStatus(failure);
-        return;
-    }
-    TempSlotFile temp(file, app.slotId);
+        std::string(png ? "Can't save the PNG image " : "Can't save the BMP image ") + quoted(file);
+    SDL_Surface* picture = canvas.surface;
+    if (!picture || !slotWritable(file)) return failure;
+    TempSlotFile temp(file, slotId);
     bool saved = temp.ok();
-    if (saved) {
-        saved = app.pngFormat ? writePngTo(temp.name(), canvas) : writeBmpTo(temp.name(), canvas);
-    }
+    if (saved) saved = png ? writePngTo(temp.name(), picture) : writeBmpTo(temp.name(), picture);
     if (saved) saved = temp.commit();
-    app.showStatus(saved ? "Image saved in " + quoted(file) : failure);
+    return saved ? "Image saved in " + quoted(file) : failure;
 }
 
-void loadSlot(Application& app) {
-    const std::string file = slotFileName(app.slotId, app.pngFormat);
+std::string loadSlot(Canvas& canvas, int slotId, bool png) {
+    const std::string file = slotFileName(slotId, png);
     SDL_Surface* picture = IMG_Load(file.c_str());
-    if (!picture) {
-        app.showStatus(SDL_GetError());
-        return;
-    }
+    if (!picture) return SDL_GetError();
     const int width = picture->w;
     const int height = picture->h;
-    const bool replaced = app.canvas.replaceSurface(picture);
+    const bool replaced = canvas.replaceSurface(picture);
     SDL_FreeSurface(picture);
-    if (replaced) {
-        app.showStatus("Image " + quoted(file) + " loaded.");
-    } else if (width > kMaxCanvasSide || height > kMaxCanvasSide) {
-        app.showStatus("Can't load the image " + quoted(file) + ": larger than " +
-                       toString(kMaxCanvasSide) + "x" + toString(kMaxCanvasSide) + " pixels.");
-    } else {
-        app.showStatus("Can't load the image " + quoted(file) + ": not enough memory.");
+    if (replaced) return "Image " + quoted(file) + " loaded.";
+    if (width > kMaxCanvasSide || height > kMaxCanvasSide) {
+        return "Can't load the image " + quoted(file) + ": larger than " +
+               toString(kMaxCanvasSide) + "x" + toString(kMaxCanvasSide) + " pixels.";
     }
+    return "Can't load the image " + quoted(file) + ": not enough memory.";
 }

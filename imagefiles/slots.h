@@ -1,9 +1,13 @@
-// Numbered image slots: save/img_N.png or save/img_N.bmp.
+// Numbered image slots: save/img_N.png or save/img_N.bmp. Each call
+// returns the message the user is shown about it.
 #pragma once
 #include <string>
 
-struct Application;
+class Canvas;
 
 std::string slotFileName(int slotId, bool png);
-void saveSlot(Application& app);
-void loadSlot(Application& app);
+// Saves the canvas into slot slotId (PNG or BMP); the old slot file is
+// replaced only once the new one is complete.
+std::string saveSlot(const Canvas& canvas, int slotId, bool png);
+// Loads slot slotId into the canvas; on failure the canvas is unchanged.
+std::string loadSlot(Canvas& canvas, int slotId, bool png);

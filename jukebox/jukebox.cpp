@@ -5,7 +5,9 @@
 
 #include <dirent.h>
 
-#include "app/application.h"
+#include "engine/format.h"
+#include "engine/resources.h"
+#include "engine/sound.h"
 
 namespace {
 
@@ -19,13 +21,6 @@ bool looksLikeMusic(const std::string& name) {
         if (name.find(ext) != std::string::npos) return true;
     }
     return false;
-}
-
-void skip(Application& app, int step) {
-    if (app.skipTimer.elapsed() < kSkipDebounceMs) return;
-    app.skipTimer.reset();
-    app.jukeboxIndex += step;
-    playTrack(app, true);
 }
 
 }  // namespace
@@ -50,48 +45,61 @@ std::string trackResourceName(const std::string& fileName) {
     return name;
 }
 
-void playTrack(Application& app, bool force) {
-    if (app.playlist.empty()) {
-        app.showStatus(kNoMusic);
-        return;
-    }
-    const int last = static_cast<int>(app.playlist.size()) - 1;
-    if (app.jukeboxIndex < 0) {
-        app.jukeboxIndex = 0;
-        playTrack(app, false);
-        return;
-    }
-    if (app.jukeboxIndex > last) {
-        app.jukeboxIndex = last;
-        playTrack(app, false);
-        return;
-    }
-    if (app.sound->isMusicPlaying() && !force) return;
-    if (force) app.sound->haltMusic();
+void Jukebox::open(const std::string& folder) {
+    folder_ = folder;
+    index_ = 0;
+    tracks_ = scanJukebox(folder);
+}
 
-    const std::string& fileName = app.playlist[app.jukeboxIndex];
+std::optional<std::string> Jukebox::play(ResourceManager& resources, SoundPlayer& sound,
+                                         bool force) {
+    if (tracks_.empty()) return kNoMusic;
+    const int last = static_cast<int>(tracks_.size()) - 1;
+    if (index_ < 0) {
+        index_ = 0;
+        return play(resources, sound, false);
+    }
+    if (index_ > last) {
+        index_ = last;
+        return play(resources, sound, false);
+    }
+    if (sound.isMusicPlaying() && !force) return std::nullopt;
+    if (force) sound.haltMusic();
+
+    const std::string& fileName = tracks_[static_cast<size_t>(index_)];
     const std::string name = trackResourceName(fileName);
-    app.resources.freeResource(name, MUSIC, nullptr, "");
-    app.resources.loadResource(name, app.jukeboxFolder + "/" + fileName, MUSIC, 0, nullptr, 0, 0,
-                               0, 0);
-    app.sound->fadeInMusic(name, kFadeInMs, 0);
-    app.showStatus("Now playing: " + fileName);
+    resources.freeResource(name, MUSIC, nullptr, "");
+    resources.loadResource(name, folder_ + "/" + fileName, MUSIC, 0, nullptr, 0, 0, 0, 0);
+    sound.fadeInMusic(name, kFadeInMs, 0);
+    return "Now playing: " + fileName;
 }
 
-void stopJukebox(Application& app) {
-    if (app.playlist.empty()) {
-        app.showStatus(kNoMusic);
-        return;
-    }
-    if (!app.sound->isMusicPlaying()) return;
-    app.sound->fadeOutMusic(kFadeOutMs);
-    app.showStatus("Music stopped");
+std::optional<std::string> Jukebox::stop(SoundPlayer& sound) {
+    if (tracks_.empty()) return kNoMusic;
+    if (!sound.isMusicPlaying()) return std::nullopt;
+    sound.fadeOutMusic(kFadeOutMs);
+    return "Music stopped";
 }
 
-void jukeboxBackward(Application& app) {
-    skip(app, -1);
+std::optional<std::string> Jukebox::skip(ResourceManager& resources, SoundPlayer& sound,
+                                         int step) {
+    if (skipTimer_.elapsed() < kSkipDebounceMs) return std::nullopt;
+    skipTimer_.reset();
+    index_ += step;
+    return play(resources, sound, true);
 }
 
-void jukeboxForward(Application& app) {
-    skip(app, +1);
+std::optional<std::string> Jukebox::backward(ResourceManager& resources, SoundPlayer& sound) {
+    return skip(resources, sound, -1);
+}
+
+std::optional<std::string> Jukebox::forward(ResourceManager& resources, SoundPlayer& sound) {
+    return skip(resources, sound, +1);
+}
+
+std::string Jukebox::stepVolume(int step, SoundPlayer* sound) {
+    if (step > 0 && volume_ < 100) volume_ += 1;
+    if (step < 0 && volume_ > 0) volume_ -= 1;
+    if (sound) sound->setMusicVolume(static_cast<int16_t>(volume_));
+    return "Music volume: " + toString(volume_);
 }

@@ -20,13 +20,6 @@ bool sizeAllowed(int width, int height) {
     return width >= 1 && height >= 1 && width <= kMaxCanvasSide && height <= kMaxCanvasSide;
 }
 
-// Truncation toward zero, saturated to the int range.
-int truncToInt(double v) {
-    if (!(v > static_cast<double>(INT_MIN))) return v != v ? 0 : INT_MIN;
-    if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
-    return static_cast<int>(v);
-}
-
 bool fitsSigned16(int64_t v) { return v >= INT16_MIN && v <= INT16_MAX; }
 
 // Fills rectangle (x, y, w, h), given in 64-bit screen coordinates, cut to

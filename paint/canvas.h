@@ -1,6 +1,7 @@
 // The picture being painted, its undo copy and the view (scroll and zoom).
 #pragma once
 #include <SDL.h>
+#include <climits>
 #include <cstdint>
 #include "engine/drawing.h"
 
@@ -11,6 +12,13 @@ extern Uint32 redMask, greenMask, blueMask, alphaMask;
 constexpr double kMaxZoom = 16.0;
 // Largest canvas width and height.
 constexpr int kMaxCanvasSide = 4096;
+
+// Truncation toward zero, saturated to the int range (NaN gives 0).
+inline int truncToInt(double v) {
+    if (!(v > static_cast<double>(INT_MIN))) return v != v ? 0 : INT_MIN;
+    if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+    return static_cast<int>(v);
+}
 
 struct CanvasPoint {
     int x;

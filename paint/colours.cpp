@@ -2,7 +2,6 @@
 // picker, the inversion of the whole canvas and palette editing.
 #include "paint/colours.h"
 
-#include "app/application.h"
 #include "engine/engine.h"
 #include "engine/report.h"
 #include "paint/canvas.h"
@@ -26,32 +25,21 @@ Palette startPalette() {
                     {255, 128, 0}}};
 }
 
-void chooseSwatch(Application& app, int i) {
-    if (i < 0 || i >= static_cast<int>(app.palette.size())) return;
-    app.pen.colourInUse() = app.palette[static_cast<size_t>(i)];
-    if (app.currentTool == TOOL_ZOOM) app.currentTool = TOOL_PENCIL;
+bool chooseSwatch(PenSettings& pen, const Palette& palette, int i) {
+    if (i < 0 || i >= static_cast<int>(palette.size())) return false;
+    pen.colourInUse() = palette[static_cast<size_t>(i)];
+    return true;
 }
 
-void toggleSlot(Application& app) {
-    if (app.pen.activeSlot == 1) {
-        app.pen.activeSlot = 2;
-        app.showStatus("Second color selected.");
-    } else {
-        app.pen.activeSlot = 1;
-        app.showStatus("First color selected.");
-    }
-}
+void toggleSlot(PenSettings& pen) { pen.activeSlot = pen.activeSlot == 1 ? 2 : 1; }
 
-void pickColor(Application& app, int cx, int cy) {
-    SDL_Surface* s = app.canvas.surface;
-    if (s == nullptr || !app.engine) return;
-    if (cx < 0 || cy < 0 || cx >= s->w || cy >= s->h) return;
+bool pickColor(Engine& engine, SDL_Surface* canvas, PenSettings& pen, int cx, int cy) {
+    if (canvas == nullptr) return false;
+    if (cx < 0 || cy < 0 || cx >= canvas->w || cy >= canvas->h) return false;
     SDL_Color c{0, 0, 0, 0};
-    app.engine->getPixel(s, cx, cy, 1, c);
-    app.pen.colourInUse() = Rgb{c.r, c.g, c.b};
-    app.scratchColor.r = c.r;
-    app.scratchColor.g = c.g;
-    app.scratchColor.b = c.b;
+    engine.getPixel(canvas, cx, cy, 1, c);
+    pen.colourInUse() = Rgb{c.r, c.g, c.b};
+    return true;
 }
 
 bool invertSurface(SDL_Surface* surface) {
@@ -83,19 +71,12 @@ bool invertSurface(SDL_Surface* surface) {
     return ok;
 }
 
-void invertCanvas(Application& app) {
-    invertSurface(app.canvas.surface);
-    app.paintPressed = false;
-}
-
-void selectEditedEntry(Application& app, int i) { app.editedEntry = i; }
-
-void editPaletteEntry(Application& app, int px, int py) {
-    if (app.editedEntry < 0 || app.editedEntry > 15 || !app.engine) return;
-    Rgb& entry = app.palette[static_cast<size_t>(app.editedEntry)];
+void editPaletteEntry(Engine& engine, Palette& palette, int entry, int px, int py) {
+    if (entry < 0 || entry > 15) return;
+    Rgb& colour = palette[static_cast<size_t>(entry)];
     // A point off the screen leaves the colour as it was.
-    SDL_Color c{static_cast<Uint8>(entry.r), static_cast<Uint8>(entry.g),
-                static_cast<Uint8>(entry.b), 0};
-    app.engine->getPixel(app.engine->getScreen(), px, py, 1, c);
-    entry = Rgb{c.r, c.g, c.b};
+    SDL_Color c{static_cast<Uint8>(colour.r), static_cast<Uint8>(colour.g),
+                static_cast<Uint8>(colour.b), 0};
+    engine.getPixel(engine.getScreen(), px, py, 1, c);
+    colour = Rgb{c.r, c.g, c.b};
 }

@@ -5,19 +5,23 @@
 #include <array>
 #include "paint/pens.h"
 
+class Engine;
+
 using Palette = std::array<Rgb, 16>;
 
 Palette startPalette();
 
-struct Application;
-class Canvas;
-
-void chooseSwatch(Application& app, int i);
-void toggleSlot(Application& app);
-void pickColor(Application& app, int cx, int cy);
+// The colour in use becomes palette entry i; false (nothing changed) for an
+// i outside the palette.
+bool chooseSwatch(PenSettings& pen, const Palette& palette, int i);
+// The other colour slot becomes the one painted with.
+void toggleSlot(PenSettings& pen);
+// The colour in use becomes canvas pixel (cx, cy) as the canvas stores it;
+// false (nothing changed) off the canvas.
+bool pickColor(Engine& engine, SDL_Surface* canvas, PenSettings& pen, int cx, int cy);
 // Inverts r, g, b of every canvas pixel; false when the work surface
 // cannot be made (canvas unchanged).
 bool invertSurface(SDL_Surface* surface);
-void invertCanvas(Application& app);
-void selectEditedEntry(Application& app, int i);
-void editPaletteEntry(Application& app, int px, int py);
+// Palette entry `entry` (0..15; other values change nothing) becomes the
+// screen pixel (px, py); a point off the screen leaves it as it was.
+void editPaletteEntry(Engine& engine, Palette& palette, int entry, int px, int py);

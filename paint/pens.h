@@ -1,6 +1,12 @@
-// Pen settings, the per-pass tool step and the stamping tools.
+// Pen settings, the pointer as the tools see it, the per-pass tool step and
+// the stamping tools. Depends on the engine's drawing and the canvas only.
 #pragma once
 #include <SDL.h>
+#include "paint/undo.h"
+
+class Canvas;
+class Engine;
+class Timer;
 
 struct Rgb {
     int r = 0;
@@ -9,23 +15,37 @@ struct Rgb {
     bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
 };
 
+// The first screen row of the toolbar. The pencil, eraser, picker and
+// airbrush do not paint from there down while the toolbar is shown; the
+// fill never does.
+constexpr int kToolbarTop = 213;
+
+// The pencil's shapes, in the order VOL+ steps through them.
+enum class PenShape { Box, Circle, CircleOutline, BoxOutline };
+
+constexpr bool isBoxShape(PenShape s) { return s == PenShape::Box || s == PenShape::BoxOutline; }
+
 struct PenSettings {
-    Rgb firstColor{255, 255, 255};
-    Rgb secondColor{0, 0, 0};
-    int activeSlot = 1;
-    int penType = 0;
-    int boxWidth = 1;
+    Rgb firstColor{255, 255, 255};  // colour slot 1
+    Rgb secondColor{0, 0, 0};       // colour slot 2
+    int activeSlot = 1;             // 1 or 2: the slot painted with
+    PenShape shape = PenShape::Box; // the pencil's shape
+    int boxWidth = 1;               // the pencil box's size
     int boxHeight = 1;
-    bool boxFilled = true;
-    int circleRadius = 4;
-    bool circleFilled = true;
-    int eraserSize = 5;
-    int airbrushSize = 4;
+    bool boxFilled = true;          // box shapes: filled or outline
+    int circleRadius = 4;           // the pencil circle's radius
+    bool circleFilled = true;       // circle shapes: filled or outline
+    int eraserSize = 5;             // side of the eraser square
+    int airbrushSize = 4;           // largest distance of a dot from the pointer
 
     // firstColor for activeSlot 1, secondColor for 2.
     Rgb& colourInUse() { return activeSlot == 2 ? secondColor : firstColor; }
     const Rgb& colourInUse() const { return activeSlot == 2 ? secondColor : firstColor; }
 };
+
+// The next (step 1) or previous (step -1) pencil shape, wrapping round; the
+// chosen shape's fill flag follows it (a box or circle filled, an outline not).
+void stepPenShape(PenSettings& pen, int step);
 
 enum ToolId {
     TOOL_PENCIL = 0,
@@ -39,17 +59,49 @@ enum ToolId {
     TOOL_AIRBRUSH = 8,
 };
 
-class Engine;
-struct Application;
+// The pointer as one pass sees it.
+struct PointerState {
+    int x = 0;               // screen column
+    int y = 0;               // screen row
+    bool pressed = false;    // the pen is down (A button, left mouse button or touchscreen)
+    bool rightHeld = false;  // the right mouse button is held
+};
+
+// What one tool step reads and paints on.
+struct ToolContext {
+    Engine& engine;
+    Canvas& canvas;
+    PenSettings& pen;               // the picker changes the colour in use
+    const PointerState& pointer;
+    bool toolbarShown;              // the toolbar's rows are then not painted on
+    Timer& repeatTimer;             // the fill's repeat; the toolbar's tool choice shares it
+};
+
+// What a tool step did that the shell must follow up.
+enum class ToolOutcome {
+    None,               // painted, or nothing to do
+    Picked,             // the picker took ToolResult::picked
+    OpenPaletteEditor,  // the colours tool asks for the palette editor
+    Undone,             // the undo tool ran (ToolResult::undo); back to the previous tool, pen up
+    Inverted,           // the canvas was inverted; back to the previous tool, pen up
+};
+
+struct ToolResult {
+    ToolOutcome outcome = ToolOutcome::None;
+    UndoOutcome undo{};  // for Undone
+    Rgb picked;          // for Picked
+};
 
 // The painting condition of the pencil, eraser, picker and airbrush.
-bool paintingCondition(const Application& app);
-// One application of the current tool (nothing while an overlay is open).
-void toolStep(Application& app);
+bool paintingCondition(const PenSettings& pen, const PointerState& pointer, bool toolbarShown);
+// One application of tool (the caller skips it while an overlay is open).
+ToolResult toolStep(int tool, const ToolContext& context);
 void stampPencil(Engine& engine, SDL_Surface* canvas, const PenSettings& pen, int cx, int cy,
                  Rgb colour);
 void stampEraser(Engine& engine, SDL_Surface* canvas, const PenSettings& pen, int cx, int cy,
                  Rgb colour);
 // lo + (hi - lo) * (r * 2^-31) in single precision, r from nextRandom().
 float randomFloat(float lo, float hi);
-void sprayDot(Application& app);
+// One airbrush dot near the pointer; the two random draws are made in every
+// call, painted or not.
+void sprayDot(const ToolContext& context);

@@ -2,7 +2,6 @@
 // exchange with the canvas (the same command undoes and redoes).
 #include "paint/undo.h"
 
-#include "app/application.h"
 #include "engine/report.h"
 #include "paint/canvas.h"
 
@@ -36,12 +35,8 @@ bool takeBackup(Canvas& canvas, SDL_Surface* source) {
     return true;
 }
 
-void undo(Application& app) {
-    Canvas& canvas = app.canvas;
-    if (canvas.backup == nullptr) {
-        app.showStatus("Last action don't available.");
-        return;
-    }
+UndoOutcome undo(Canvas& canvas) {
+    if (canvas.backup == nullptr) return UndoOutcome::NoCopy;
     if (inDisplayFormat(canvas.surface) && inDisplayFormat(canvas.backup)) {
         // Copies would be identical to the pictures themselves: exchange them.
         SDL_Surface* previous = canvas.surface;
@@ -57,13 +52,12 @@ void undo(Application& app) {
             reportSdlError("_Can't copy the canvas for undo: ");
             if (restored != nullptr) SDL_FreeSurface(restored);
             if (previous != nullptr) SDL_FreeSurface(previous);
-            app.showStatus("Not enough memory to undo.");
-            return;
+            return UndoOutcome::OutOfMemory;
         }
         if (canvas.surface != nullptr) SDL_FreeSurface(canvas.surface);
         SDL_FreeSurface(canvas.backup);
         canvas.surface = restored;
         canvas.backup = previous;
     }
-    app.showStatus("Last action recovered.");
+    return UndoOutcome::Recovered;
 }

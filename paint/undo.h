@@ -3,10 +3,16 @@
 #include <SDL.h>
 
 class Canvas;
-struct Application;
+
+// What an undo did.
+enum class UndoOutcome {
+    Recovered,    // canvas and undo copy exchanged
+    NoCopy,       // there was no undo copy: nothing changed
+    OutOfMemory,  // the copies could not be made: nothing changed
+};
 
 // backup becomes a screen-format copy of source; false (and backup kept)
 // when the copy fails.
 bool takeBackup(Canvas& canvas, SDL_Surface* source);
-// Exchanges canvas and undo copy and reports on the status line.
-void undo(Application& app);
+// Exchanges canvas and undo copy.
+UndoOutcome undo(Canvas& canvas);

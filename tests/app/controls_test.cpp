@@ -1,9 +1,10 @@
+// Input mapping and control modes on the real Application: pointer, buttons, keys, mouse, touchscreen.
 #include <gtest/gtest.h>
 
 #include "app/controls.h"
 #include "engine/platform.h"
 #include "engine/touch.h"
-#include "support/test_support.h"
+#include "support/app_harness.h"
 
 namespace {
 
@@ -15,113 +16,112 @@ struct Controls : ::testing::Test {
 }  // namespace
 
 TEST_F(Controls, OppositeDirectionsFavourDownAndLeft) {
-    app.pointerX = 100;
-    app.pointerY = 100;
+    app.pointer.x = 100;
+    app.pointer.y = 100;
     h.pushJoy(BTN_DOWN, true);
     h.pushJoy(BTN_UP, true);
     h.pushJoy(BTN_LEFT, true);
     h.pushJoy(BTN_RIGHT, true);
     h.pass();  // events arrive after the pointer update of this pass
     h.pass();
-    EXPECT_EQ(app.pointerY, 101);
-    EXPECT_EQ(app.pointerX, 99);
+    EXPECT_EQ(app.pointer.y, 101);
+    EXPECT_EQ(app.pointer.x, 99);
 }
 
 TEST_F(Controls, HoldingAcceleratesAndReleasingResets) {
-    app.cursorSpeedTime = 300;
+    app.dpad.accelMs = 300;
     h.pushJoy(BTN_RIGHT, true);
     h.pass();
     for (int i = 0; i < 3; ++i) {
         h.clock.advance(300);
         h.pass();
     }
-    EXPECT_EQ(app.pointerSpeed, 4);
-    int x = app.pointerX;
+    EXPECT_EQ(app.dpad.speed, 4);
+    int x = app.pointer.x;
     h.pass();
-    EXPECT_EQ(app.pointerX - x, 4);
+    EXPECT_EQ(app.pointer.x - x, 4);
     h.pushJoy(BTN_RIGHT, false);
     h.pass();
     h.pass();
-    EXPECT_EQ(app.pointerSpeed, 1);
+    EXPECT_EQ(app.dpad.speed, 1);
     // Never faster than 10 pixels per pass.
     h.pushJoy(BTN_DOWN, true);
     for (int i = 0; i < 20; ++i) {
         h.clock.advance(300);
         h.pass();
-        EXPECT_LE(app.pointerSpeed, 10);
+        EXPECT_LE(app.dpad.speed, 10);
     }
-    EXPECT_EQ(app.pointerSpeed, 10);
+    EXPECT_EQ(app.dpad.speed, 10);
 }
 
 TEST_F(Controls, XCyclesTheVolModesUnlessZoomingOut) {
-    const char* messages[] = {"Volume mode.", "Pentype mode.", "Tool size mode.",
-                              "Image saving mode."};
-    for (const char* m : messages) {
+    const std::pair<const char*, VolMode> steps[] = {{"Volume mode.", VolMode::Volume},
+                                                     {"Pentype mode.", VolMode::PenShape},
+                                                     {"Tool size mode.", VolMode::ToolSize},
+                                                     {"Image saving mode.", VolMode::ImageSaving}};
+    for (auto [message, mode] : steps) {
         h.pushJoy(BTN_X, true);
         h.pass();
-        EXPECT_EQ(app.statusText, m);
-        EXPECT_EQ(app.volumeMode + app.pentypeMode + app.toolSizeMode + app.imageSavingMode, 1);
+        EXPECT_EQ(app.status.text, message);
+        EXPECT_EQ(app.modes.vol, mode);
     }
-    app.currentTool = TOOL_ZOOM;
+    app.tools.current = TOOL_ZOOM;
     h.pushJoy(BTN_X, true);  // zoom tool at 1.0: still the mode cycle
     h.pass();
-    EXPECT_EQ(app.statusText, "Volume mode.");
+    EXPECT_EQ(app.status.text, "Volume mode.");
     app.canvas.zoom = 1.5;
     app.canvas.scrollX = 77;
     h.pushJoy(BTN_X, true);
     h.pass();
     EXPECT_EQ(app.canvas.zoom, 1.0);
     EXPECT_EQ(app.canvas.scrollX, 0);  // re-centred on the 320x240 canvas
-    EXPECT_EQ(app.statusText, "Zoom-");
-    EXPECT_TRUE(app.volumeMode);
+    EXPECT_EQ(app.status.text, "Zoom-");
+    EXPECT_EQ(app.modes.vol, VolMode::Volume);
 }
 
 TEST_F(Controls, VolButtonsPerMode) {
     // Image saving mode: both buttons toggle the format.
     h.pushJoy(BTN_VOLUP, true);
     h.pass();
-    EXPECT_TRUE(app.pngFormat);
-    EXPECT_EQ(app.statusText, "Mirsel will load/save in PNG now.");
+    EXPECT_TRUE(app.slot.png);
+    EXPECT_EQ(app.status.text, "Mirsel will load/save in PNG now.");
     h.pushJoy(BTN_VOLDOWN, true);
     h.pass();
-    EXPECT_FALSE(app.pngFormat);
-    EXPECT_EQ(app.statusText, "Mirsel will load/save in BMP now.");
+    EXPECT_FALSE(app.slot.png);
+    EXPECT_EQ(app.status.text, "Mirsel will load/save in BMP now.");
 
     // Volume mode: stays within 0..100.
-    app.imageSavingMode = false;
-    app.volumeMode = true;
+    app.modes.vol = VolMode::Volume;
     h.pushJoy(BTN_VOLUP, true);
     h.pass();
-    EXPECT_EQ(app.musicVolume, 100);
-    EXPECT_EQ(app.statusText, "Music volume: 100");
+    EXPECT_EQ(app.jukebox.volume(), 100);
+    EXPECT_EQ(app.status.text, "Music volume: 100");
     h.pushJoy(BTN_VOLDOWN, true);
     h.pass();
-    EXPECT_EQ(app.musicVolume, 99);
-    EXPECT_EQ(app.statusText, "Music volume: 99");
+    EXPECT_EQ(app.jukebox.volume(), 99);
+    EXPECT_EQ(app.status.text, "Music volume: 99");
 
     // Pen type mode wraps both ways and sets the fill flags.
-    app.volumeMode = false;
-    app.pentypeMode = true;
+    app.modes.vol = VolMode::PenShape;
     h.pushJoy(BTN_VOLDOWN, true);
     h.pass();
-    EXPECT_EQ(app.pen.penType, 3);
-    EXPECT_EQ(app.statusText, "Box no filling mode.");
+    EXPECT_EQ(app.pen.shape, PenShape::BoxOutline);
+    EXPECT_EQ(app.status.text, "Box no filling mode.");
     EXPECT_FALSE(app.pen.boxFilled);
     h.pushJoy(BTN_VOLUP, true);
     h.pass();
-    EXPECT_EQ(app.pen.penType, 0);
-    EXPECT_EQ(app.statusText, "Pixel/Box mode.");
+    EXPECT_EQ(app.pen.shape, PenShape::Box);
+    EXPECT_EQ(app.status.text, "Pixel/Box mode.");
     EXPECT_TRUE(app.pen.boxFilled);
     h.pushJoy(BTN_VOLUP, true);
     h.pushJoy(BTN_VOLUP, true);
     h.pass();
-    EXPECT_EQ(app.statusText, "Circle no filling mode.");
+    EXPECT_EQ(app.status.text, "Circle no filling mode.");
     EXPECT_FALSE(app.pen.circleFilled);
 }
 
 TEST_F(Controls, ToolSizesAndTheirFloors) {
-    app.imageSavingMode = false;
-    app.toolSizeMode = true;
+    app.modes.vol = VolMode::ToolSize;
     h.pushJoy(BTN_VOLDOWN, true);
     h.pass();
     EXPECT_EQ(app.pen.boxWidth, 1);  // VOL- stops at 1x1
@@ -129,26 +129,26 @@ TEST_F(Controls, ToolSizesAndTheirFloors) {
     h.pass();
     EXPECT_EQ(app.pen.boxWidth, 2);
     EXPECT_EQ(app.pen.boxHeight, 2);
-    EXPECT_EQ(app.statusText, "Pen size: 2");
-    app.pen.penType = 1;
+    EXPECT_EQ(app.status.text, "Pen size: 2");
+    app.pen.shape = PenShape::Circle;
     h.pushJoy(BTN_VOLUP, true);
     h.pass();
-    EXPECT_EQ(app.statusText, "Circle size: 5");
-    app.currentTool = TOOL_ERASER;
+    EXPECT_EQ(app.status.text, "Circle size: 5");
+    app.tools.current = TOOL_ERASER;
     h.pushJoy(BTN_VOLDOWN, true);
     h.pass();
-    EXPECT_EQ(app.statusText, "Eraser size: 4");
-    app.currentTool = TOOL_AIRBRUSH;
+    EXPECT_EQ(app.status.text, "Eraser size: 4");
+    app.tools.current = TOOL_AIRBRUSH;
     h.pushJoy(BTN_VOLUP, true);
     h.pass();
-    EXPECT_EQ(app.statusText, "Airbrush size: 5");
+    EXPECT_EQ(app.status.text, "Airbrush size: 5");
     // The picker has no size: nothing changes, nothing is shown.
-    app.currentTool = TOOL_PICKER;
-    app.statusText = "unchanged";
+    app.tools.current = TOOL_PICKER;
+    app.status.text = "unchanged";
     h.pushJoy(BTN_VOLUP, true);
     h.pushJoy(BTN_VOLDOWN, true);
     h.pass();
-    EXPECT_EQ(app.statusText, "unchanged");
+    EXPECT_EQ(app.status.text, "unchanged");
     // F2 takes the box down to 0x0 and no further.
     for (int i = 0; i < 5; ++i) h.pushKey(SDLK_F2);
     h.pass();
@@ -164,33 +164,33 @@ TEST_F(Controls, YCyclesTheViewModes) {
     for (const char* m : messages) {
         h.pushJoy(BTN_Y, true);
         h.pass();
-        EXPECT_EQ(app.statusText, m);
+        EXPECT_EQ(app.status.text, m);
     }
-    EXPECT_TRUE(app.toolbarShown);
-    EXPECT_FALSE(app.scrollingMode);
+    EXPECT_TRUE(app.modes.toolbarShown);
+    EXPECT_FALSE(app.modes.scrolling);
     // In scrolling mode the D-pad scrolls by 40.
     h.pushJoy(BTN_Y, true);
     h.pushJoy(BTN_RIGHT, true);
     h.pass();
     EXPECT_EQ(app.canvas.scrollX, 40);
-    EXPECT_FALSE(app.rightHeld);
+    EXPECT_FALSE(app.dpad.right);
     // The zoom tool zooms in instead.
-    app.currentTool = TOOL_ZOOM;
+    app.tools.current = TOOL_ZOOM;
     h.pushJoy(BTN_Y, true);
     h.pass();
     EXPECT_EQ(app.canvas.zoom, 1.5);
-    EXPECT_EQ(app.statusText, "Zoom+");
-    EXPECT_TRUE(app.scrollingMode);
+    EXPECT_EQ(app.status.text, "Zoom+");
+    EXPECT_TRUE(app.modes.scrolling);
 }
 
 TEST_F(Controls, MouseButtonsZoomAndResetTheScroll) {
-    app.pointerY = 100;
+    app.pointer.y = 100;
     app.canvas.scrollX = 33;
     h.pushMouse(SDL_BUTTON_RIGHT, true);
     h.pushMouse(SDL_BUTTON_RIGHT, false);
     h.pass();
     EXPECT_EQ(app.canvas.scrollX, 0);  // any tool at zoom 1.0
-    app.currentTool = TOOL_ZOOM;
+    app.tools.current = TOOL_ZOOM;
     h.pushMouse(SDL_BUTTON_LEFT, true);
     h.pushMouse(SDL_BUTTON_LEFT, false);
     h.pushMouse(SDL_BUTTON_LEFT, true);
@@ -201,10 +201,10 @@ TEST_F(Controls, MouseButtonsZoomAndResetTheScroll) {
     h.pushMouse(SDL_BUTTON_RIGHT, false);
     h.pass();
     EXPECT_EQ(app.canvas.zoom, 1.5);
-    EXPECT_FALSE(app.paintPressed);
-    EXPECT_FALSE(app.rightButtonHeld);
+    EXPECT_FALSE(app.pointer.pressed);
+    EXPECT_FALSE(app.pointer.rightHeld);
     // Over the toolbar the zoom tool does nothing.
-    app.pointerY = 213;
+    app.pointer.y = 213;
     h.pushMouse(SDL_BUTTON_LEFT, true);
     h.pushMouse(SDL_BUTTON_LEFT, false);
     h.pass();
@@ -214,58 +214,69 @@ TEST_F(Controls, MouseButtonsZoomAndResetTheScroll) {
 TEST_F(Controls, QuitRequestsOnlyOpenTheConfirmation) {
     h.pushKey(SDLK_ESCAPE);
     h.pass();
-    EXPECT_TRUE(app.quitConfirmOpen);
-    app.quitConfirmOpen = false;
+    EXPECT_TRUE(app.overlays.is(Overlay::QuitConfirm));
+    app.overlays.close(Overlay::QuitConfirm);
     h.pushQuit();
     h.pass();
-    EXPECT_TRUE(app.quitConfirmOpen);
-    app.quitConfirmOpen = false;
+    EXPECT_TRUE(app.overlays.is(Overlay::QuitConfirm));
+    app.overlays.close(Overlay::QuitConfirm);
     h.pushJoy(BTN_START, true);
     h.pass();
-    EXPECT_TRUE(app.quitConfirmOpen);
+    EXPECT_TRUE(app.overlays.is(Overlay::QuitConfirm));
     EXPECT_TRUE(app.engine->isRunning());
+}
+
+TEST_F(Controls, SelectTogglesTheColourSlot) {
+    h.pushJoy(BTN_SELECT, true);
+    h.pass();
+    EXPECT_EQ(app.pen.activeSlot, 2);
+    EXPECT_EQ(app.status.text, "Second color selected.");
+    h.pushJoy(BTN_SELECT, true);
+    h.pass();
+    EXPECT_EQ(app.pen.activeSlot, 1);
+    EXPECT_EQ(app.status.text, "First color selected.");
 }
 
 TEST_F(Controls, SlotNumberNeverNegative) {
     h.pushKey(SDLK_1);
     h.pushJoy(BTN_R, true);
     h.pass();
-    EXPECT_EQ(app.slotId, 0);
+    EXPECT_EQ(app.slot.id, 0);
     h.pushKey(SDLK_0);
     h.pushJoy(BTN_L, true);
     h.pass();
-    EXPECT_EQ(app.slotId, 2);
+    EXPECT_EQ(app.slot.id, 2);
 }
 
 TEST_F(Controls, NewImageDialogTakesTheSizeButtons) {
-    app.newImageDialogOpen = true;
+    app.overlays.open(Overlay::NewImageDialog);
     h.pushJoy(BTN_L, true);
     h.pushJoy(BTN_VOLDOWN, true);
     h.pass();
-    EXPECT_EQ(app.widthAdjust, 2);
-    EXPECT_EQ(app.heightAdjust, 1);
-    EXPECT_EQ(app.slotId, 0);
+    EXPECT_EQ(app.newImage.widthStep, SizeStep::Grow);
+    EXPECT_EQ(app.newImage.heightStep, SizeStep::Shrink);
+    EXPECT_EQ(app.slot.id, 0);
     h.pushJoy(BTN_L, false);
     h.pushJoy(BTN_VOLDOWN, false);
     h.pass();
-    EXPECT_EQ(app.widthAdjust, 0);
-    EXPECT_EQ(app.heightAdjust, 0);
+    EXPECT_EQ(app.newImage.widthStep, SizeStep::None);
+    EXPECT_EQ(app.newImage.heightStep, SizeStep::None);
 }
 
 TEST_F(Controls, BSwitchesControlModes) {
-    app.pointerX = 50;
-    app.pointerY = 60;
+    app.pointer.x = 50;
+    app.pointer.y = 60;
     h.pushJoy(BTN_B, true);
     h.pushJoy(BTN_B, false);
     h.pass();
-    EXPECT_TRUE(app.f200Mode);
-    EXPECT_EQ(app.statusText, "F200 mode.");
+    EXPECT_TRUE(app.modes.f200);
+    EXPECT_EQ(app.status.text, "F200 mode.");
     h.pushJoy(BTN_B, false);
     h.pass();
-    EXPECT_FALSE(app.f200Mode);
-    EXPECT_EQ(app.statusText, "F100 mode.");
-    EXPECT_EQ(app.pointerX, 0);
-    EXPECT_EQ(app.pointerY, 0);
+    EXPECT_FALSE(app.modes.f200);
+    EXPECT_EQ(app.status.text, "F100 mode.");
+    EXPECT_EQ(app.pointer.x, 0);
+    EXPECT_EQ(app.pointer.y, 0);
 }
 
 TEST(DesktopKeys, StandForConsoleButtons) {
@@ -298,7 +309,7 @@ TEST(DesktopKeys, StandForConsoleButtons) {
 TEST_F(Controls, KeysAndHatDriveThePointer) {
     h.pushKey(SDLK_s, true);
     h.pass();
-    EXPECT_TRUE(app.downHeld);
+    EXPECT_TRUE(app.dpad.down);
     h.pushKey(SDLK_s, false);
     SDL_Event hat{};
     hat.type = SDL_JOYHATMOTION;
@@ -307,34 +318,34 @@ TEST_F(Controls, KeysAndHatDriveThePointer) {
     hat.jhat.value = SDL_HAT_RIGHTUP;
     SDL_PushEvent(&hat);
     h.pass();
-    EXPECT_FALSE(app.downHeld);
-    EXPECT_TRUE(app.rightHeld);
-    EXPECT_TRUE(app.upHeld);
+    EXPECT_FALSE(app.dpad.down);
+    EXPECT_TRUE(app.dpad.right);
+    EXPECT_TRUE(app.dpad.up);
     hat.jhat.value = SDL_HAT_CENTERED;
     SDL_PushEvent(&hat);
     h.pass();
-    EXPECT_FALSE(app.rightHeld || app.upHeld);
+    EXPECT_FALSE(app.dpad.right || app.dpad.up);
 }
 
 TEST_F(Controls, MouseStandsInForTheTouchscreen) {
     h.pushJoy(BTN_B, false);
     h.pass();
-    ASSERT_TRUE(app.f200Mode);
+    ASSERT_TRUE(app.modes.f200);
     SDL_WarpMouse(500, 20);  // clamped to the screen
     h.pushMouse(SDL_BUTTON_LEFT, true);
     h.pass();
     h.pass();
-    EXPECT_TRUE(app.paintPressed);
-    EXPECT_EQ(app.pointerX, 319);
-    EXPECT_EQ(app.pointerY, 20);
+    EXPECT_TRUE(app.pointer.pressed);
+    EXPECT_EQ(app.pointer.x, 319);
+    EXPECT_EQ(app.pointer.y, 20);
     h.pushMouse(SDL_BUTTON_LEFT, false);
     h.pass();
     h.pass();
-    EXPECT_FALSE(app.paintPressed);
+    EXPECT_FALSE(app.pointer.pressed);
     // A toggles the toolbar in F200 mode.
     h.pushJoy(BTN_A, true);
     h.pass();
-    EXPECT_FALSE(app.toolbarShown);
+    EXPECT_FALSE(app.modes.toolbarShown);
 }
 
 namespace {
@@ -369,16 +380,16 @@ TEST(TouchscreenMode, ThreeReadsAPassAndThrottledUndoCopies) {
     {
         AppHarness h;
         Application& app = h.app;
-        app.pointerY = 100;
+        app.pointer.y = 100;
         h.pushJoy(BTN_B, false);
         h.pass();
-        ASSERT_TRUE(app.f200Mode);
+        ASSERT_TRUE(app.modes.f200);
         ASSERT_TRUE(app.touch.touchOpen());
         h.clock.advance(4000);
         h.pass();  // pen down: copy taken, pencil stamps at (160, 119)
-        EXPECT_TRUE(app.paintPressed);
-        EXPECT_EQ(app.pointerX, 160);
-        EXPECT_EQ(app.pointerY, 119);
+        EXPECT_TRUE(app.pointer.pressed);
+        EXPECT_EQ(app.pointer.x, 160);
+        EXPECT_EQ(app.pointer.y, 119);
         ASSERT_NE(app.canvas.backup, nullptr);
         EXPECT_EQ(h.canvasPixel(160, 119).r, 255);
         EXPECT_EQ(surfacePixel(app.canvas.backup, 160, 119).r, 0);
@@ -386,9 +397,9 @@ TEST(TouchscreenMode, ThreeReadsAPassAndThrottledUndoCopies) {
         h.pass();  // still down, within 4000 ms: the copy is not renewed
         EXPECT_EQ(surfacePixel(app.canvas.backup, 160, 119).r, 0);
         h.pass();  // pen up: position kept
-        EXPECT_FALSE(app.paintPressed);
-        EXPECT_EQ(app.pointerX, 160);
-        EXPECT_EQ(app.pointerY, 119);
+        EXPECT_FALSE(app.pointer.pressed);
+        EXPECT_EQ(app.pointer.x, 160);
+        EXPECT_EQ(app.pointer.y, 119);
         h.pushJoy(BTN_B, false);
         h.pass();
         EXPECT_FALSE(app.touch.touchOpen());
@@ -400,8 +411,8 @@ TEST(TouchscreenMode, ThreeReadsAPassAndThrottledUndoCopies) {
 // The joystick's paint button takes an undo copy at most every 400 ms; the
 // mouse takes one at every press with the pencil or the eraser.
 TEST_F(Controls, UndoCopiesOnPressesAreThrottledForTheButtonOnly) {
-    app.pointerX = 10;
-    app.pointerY = 10;
+    app.pointer.x = 10;
+    app.pointer.y = 10;
     h.clock.advance(400);
     h.pushJoy(BTN_A, true);
     h.pass();  // copy taken before the stamp at (10, 10)
@@ -409,7 +420,7 @@ TEST_F(Controls, UndoCopiesOnPressesAreThrottledForTheButtonOnly) {
     h.pass();
     ASSERT_NE(app.canvas.backup, nullptr);
     EXPECT_EQ(surfacePixel(app.canvas.backup, 10, 10).r, 0);
-    app.pointerX = 20;
+    app.pointer.x = 20;
     h.clock.advance(300);
     h.pushJoy(BTN_A, true);  // 300 ms later: no new copy, so (10, 10) stays out of it
     h.pass();

@@ -1,7 +1,8 @@
+// The overlays on the real Application: new-image dialog and its size repeat, palette editor, quit.
 #include <gtest/gtest.h>
 
 #include "app/controls.h"
-#include "support/test_support.h"
+#include "support/app_harness.h"
 
 namespace {
 
@@ -14,22 +15,22 @@ struct Dialogs : ::testing::Test {
 }  // namespace
 
 TEST_F(Dialogs, SizeRepeatFollowsTheHeldButtons) {
-    app.newImageDialogOpen = true;
+    app.overlays.open(Overlay::NewImageDialog);
     h.pushJoy(BTN_L, true);
     for (int i = 0; i < 100; ++i) {  // one second of passes 10 ms apart
         h.clock.advance(10);
         h.pass();
     }
-    EXPECT_GE(app.newImageWidth - 320, 15);
-    EXPECT_LE(app.newImageWidth - 320, 17);
+    EXPECT_GE(app.newImage.width - 320, 15);
+    EXPECT_LE(app.newImage.width - 320, 17);
     h.pushJoy(BTN_VOLUP, true);  // height and width together: only the height changes
-    int width = app.newImageWidth;
+    int width = app.newImage.width;
     for (int i = 0; i < 50; ++i) {
         h.clock.advance(10);
         h.pass();
     }
-    EXPECT_EQ(app.newImageWidth, width);
-    EXPECT_GT(app.newImageHeight, 240);
+    EXPECT_EQ(app.newImage.width, width);
+    EXPECT_GT(app.newImage.height, 240);
     h.pushJoy(BTN_VOLUP, false);
     h.pushJoy(BTN_L, false);
     h.pushJoy(BTN_R, true);
@@ -37,36 +38,36 @@ TEST_F(Dialogs, SizeRepeatFollowsTheHeldButtons) {
         h.clock.advance(60);
         h.pass();
     }
-    EXPECT_EQ(app.newImageWidth, 1);  // never below 1
+    EXPECT_EQ(app.newImage.width, 1);  // never below 1
 }
 
 TEST_F(Dialogs, SizesStopAtTheLimit) {
-    app.newImageWidth = kMaxCanvasSide;
-    app.heightAdjust = 2;
-    app.newImageHeight = kMaxCanvasSide - 1;
+    app.newImage.width = kMaxCanvasSide;
+    app.newImage.heightStep = SizeStep::Grow;
+    app.newImage.height = kMaxCanvasSide - 1;
     for (int i = 0; i < 5; ++i) {
         h.clock.advance(60);
         h.pass();
     }
-    EXPECT_EQ(app.newImageHeight, kMaxCanvasSide);
-    app.heightAdjust = 0;
-    app.widthAdjust = 2;
+    EXPECT_EQ(app.newImage.height, kMaxCanvasSide);
+    app.newImage.heightStep = SizeStep::None;
+    app.newImage.widthStep = SizeStep::Grow;
     h.clock.advance(60);
     h.pass();
-    EXPECT_EQ(app.newImageWidth, kMaxCanvasSide);
+    EXPECT_EQ(app.newImage.width, kMaxCanvasSide);
 }
 
 TEST_F(Dialogs, NewImageReplacesTheCanvasAndUndoBringsItBack) {
     app.engine->putPixel(app.canvas.surface, 5, 5, 255, 255, 255, 1);
-    app.newImageWidth = 100;
-    app.newImageHeight = 100;
-    app.newImageDialogOpen = true;
+    app.newImage.width = 100;
+    app.newImage.height = 100;
+    app.overlays.open(Overlay::NewImageDialog);
     uint32_t before = h.clock.now();
     clickAt(110, 125);  // the create icon
-    EXPECT_FALSE(app.newImageDialogOpen);
-    EXPECT_FALSE(app.paintPressed);
+    EXPECT_FALSE(app.overlays.is(Overlay::NewImageDialog));
+    EXPECT_FALSE(app.pointer.pressed);
     EXPECT_EQ(h.clock.now() - before, 100u);
-    EXPECT_EQ(app.statusText, "New image 100x100 created");
+    EXPECT_EQ(app.status.text, "New image 100x100 created");
     EXPECT_EQ(app.canvas.width(), 100);
     EXPECT_EQ(app.canvas.scrollX, -110);
     h.pushKey(SDLK_u);
@@ -77,23 +78,23 @@ TEST_F(Dialogs, NewImageReplacesTheCanvasAndUndoBringsItBack) {
 }
 
 TEST_F(Dialogs, NewImageCloseChangesNothing) {
-    app.newImageDialogOpen = true;
+    app.overlays.open(Overlay::NewImageDialog);
     clickAt(216, 136);
-    EXPECT_FALSE(app.newImageDialogOpen);
+    EXPECT_FALSE(app.overlays.is(Overlay::NewImageDialog));
     EXPECT_EQ(app.canvas.width(), 320);
     EXPECT_EQ(app.canvas.backup, nullptr);
 }
 
 TEST_F(Dialogs, PaletteEditorEditsTheChosenEntryOnly) {
-    app.currentTool = TOOL_COLORS;
-    app.previousTool = TOOL_ERASER;
+    app.tools.current = TOOL_COLORS;
+    app.tools.previous = TOOL_ERASER;
     h.pass();
-    ASSERT_TRUE(app.paletteEditorOpen);
-    EXPECT_EQ(app.editedEntry, 18);
+    ASSERT_TRUE(app.overlays.is(Overlay::PaletteEditor));
+    EXPECT_EQ(app.editedEntry, kNoPaletteEntry);
     clickAt(120, 60);  // chart clicked with no entry chosen: nothing changes
     EXPECT_EQ(app.palette, startPalette());
     clickAt(13 + 12, 13 * 3 + 5);  // column 1 at x 13c + 12: the outline, nothing chosen
-    EXPECT_EQ(app.editedEntry, 18);
+    EXPECT_EQ(app.editedEntry, kNoPaletteEntry);
     clickAt(13 + 2, 13 * 3 + 5);  // entry 8 + 3
     EXPECT_EQ(app.editedEntry, 11);
     clickAt(120, 60);
@@ -102,18 +103,18 @@ TEST_F(Dialogs, PaletteEditorEditsTheChosenEntryOnly) {
     EXPECT_EQ(app.palette[11], (Rgb{chart.r, chart.g, chart.b}));
     EXPECT_EQ(app.scratchColor.r, chart.r);
     clickAt(10, 180);  // close
-    EXPECT_FALSE(app.paletteEditorOpen);
-    EXPECT_EQ(app.editedEntry, 17);
-    EXPECT_EQ(app.currentTool, TOOL_ERASER);
+    EXPECT_FALSE(app.overlays.is(Overlay::PaletteEditor));
+    EXPECT_EQ(app.editedEntry, kNoPaletteEntryAfterClose);
+    EXPECT_EQ(app.tools.current, TOOL_ERASER);
     EXPECT_EQ(app.palette[11], (Rgb{chart.r, chart.g, chart.b}));
 }
 
 TEST_F(Dialogs, QuitEndsTheLoopAfterThePass) {
     h.pushKey(SDLK_ESCAPE);
     h.pass();
-    ASSERT_TRUE(app.quitConfirmOpen);
+    ASSERT_TRUE(app.overlays.is(Overlay::QuitConfirm));
     clickAt(210, 130);  // close: back to painting
-    EXPECT_FALSE(app.quitConfirmOpen);
+    EXPECT_FALSE(app.overlays.is(Overlay::QuitConfirm));
     EXPECT_TRUE(app.engine->isRunning());
     h.pushKey(SDLK_ESCAPE);
     h.pass();
@@ -121,4 +122,34 @@ TEST_F(Dialogs, QuitEndsTheLoopAfterThePass) {
     EXPECT_FALSE(app.engine->isRunning());
     // The pass that chose quit was drawn to the end: the confirmation is on screen.
     EXPECT_GT(h.screenPixel(150, 135).r, 200);
+}
+
+// A quit request over the palette editor or the new-image dialog waits
+// behind it, and shows once that overlay closes.
+TEST_F(Dialogs, QuitRequestWaitsBehindTheOpenOverlay) {
+    app.tools.current = TOOL_COLORS;
+    app.tools.previous = TOOL_PENCIL;
+    h.pass();
+    ASSERT_TRUE(app.overlays.is(Overlay::PaletteEditor));
+    h.pushKey(SDLK_ESCAPE);
+    h.pass();
+    EXPECT_TRUE(app.overlays.is(Overlay::PaletteEditor));
+    EXPECT_TRUE(app.overlays.quitWaiting);
+    clickAt(10, 180);  // the editor's close
+    EXPECT_TRUE(app.overlays.is(Overlay::QuitConfirm));
+    app.pointer.pressed = false;
+    h.pass();
+    EXPECT_GT(h.screenPixel(150, 135).r, 200);  // the confirmation's panel
+    clickAt(210, 130);  // its close: back to painting
+    EXPECT_FALSE(app.overlays.any());
+
+    app.overlays.open(Overlay::NewImageDialog);
+    h.pushJoy(BTN_START, true);
+    h.pass();
+    EXPECT_TRUE(app.overlays.is(Overlay::NewImageDialog));
+    h.pushJoy(BTN_L, true);  // the dialog still takes the size buttons
+    h.pass();
+    EXPECT_EQ(app.newImage.widthStep, SizeStep::Grow);
+    clickAt(210, 130);
+    EXPECT_TRUE(app.overlays.is(Overlay::QuitConfirm));
 }

@@ -10,7 +10,7 @@
 #include <filesystem>
 
 #include "imagefiles/png_writer.h"
-#include "support/test_support.h"
+#include "support/app_harness.h"
 
 namespace {
 
@@ -77,19 +77,19 @@ TEST(Golden, StartupScreen) {
 
 TEST(Golden, PaletteEditor) {
     AppHarness h;
-    h.app.currentTool = TOOL_COLORS;
-    h.app.pointerX = 120;
-    h.app.pointerY = 60;
+    h.app.tools.current = TOOL_COLORS;
+    h.app.pointer.x = 120;
+    h.app.pointer.y = 60;
     h.pass(2);
-    ASSERT_TRUE(h.app.paletteEditorOpen);
+    ASSERT_TRUE(h.app.overlays.is(Overlay::PaletteEditor));
     expectGolden(h, "palette-editor");
 }
 
 TEST(Golden, NewImageDialog) {
     AppHarness h;
-    h.app.newImageDialogOpen = true;
-    h.app.pointerX = 150;
-    h.app.pointerY = 125;
+    h.app.overlays.open(Overlay::NewImageDialog);
+    h.app.pointer.x = 150;
+    h.app.pointer.y = 125;
     h.pass();
     expectGolden(h, "new-image-dialog");
 }
@@ -97,8 +97,8 @@ TEST(Golden, NewImageDialog) {
 TEST(Golden, QuitConfirmation) {
     AppHarness h;
     h.pushKey(SDLK_ESCAPE);
-    h.app.pointerX = 60;
-    h.app.pointerY = 60;
+    h.app.pointer.x = 60;
+    h.app.pointer.y = 60;
     h.pass();
     expectGolden(h, "quit-confirmation");
 }
@@ -112,9 +112,9 @@ TEST(Golden, ZoomedTestPattern) {
     h.app.canvas.zoom = 3.0;
     h.app.canvas.scrollX = 50;
     h.app.canvas.scrollY = -20;
-    h.app.statusVisible = false;
-    h.app.pointerX = 200;
-    h.app.pointerY = 100;
+    h.app.status.visible = false;
+    h.app.pointer.x = 200;
+    h.app.pointer.y = 100;
     h.pass();
     expectGolden(h, "zoom3-pattern");
 }

@@ -8,7 +8,7 @@
 #include <random>
 
 #include "app/controls.h"
-#include "support/test_support.h"
+#include "support/app_harness.h"
 
 namespace {
 
@@ -38,14 +38,17 @@ void pushRandomEvent(AppHarness& h, std::mt19937& rng) {
 }
 
 void expectInvariants(const Application& app, long pass) {
-    ASSERT_EQ(app.volumeMode + app.pentypeMode + app.toolSizeMode + app.imageSavingMode, 1) << pass;
-    ASSERT_GE(app.slotId, 0) << pass;
-    ASSERT_GE(app.pointerSpeed, 1) << pass;
-    ASSERT_LE(app.pointerSpeed, 10) << pass;
+    // Only a quit confirmation ever waits behind another overlay.
+    ASSERT_TRUE(!app.overlays.quitWaiting || app.overlays.is(Overlay::PaletteEditor) ||
+                app.overlays.is(Overlay::NewImageDialog))
+        << pass;
+    ASSERT_GE(app.slot.id, 0) << pass;
+    ASSERT_GE(app.dpad.speed, 1) << pass;
+    ASSERT_LE(app.dpad.speed, 10) << pass;
     ASSERT_GE(app.canvas.zoom, 1.0) << pass;
     ASSERT_LE(app.canvas.zoom, kMaxZoom) << pass;
-    ASSERT_GE(app.currentTool, 0) << pass;
-    ASSERT_LE(app.currentTool, 8) << pass;
+    ASSERT_GE(app.tools.current, 0) << pass;
+    ASSERT_LE(app.tools.current, 8) << pass;
     const SDL_Surface* s = app.canvas.surface;
     ASSERT_NE(s, nullptr) << pass;
     ASSERT_TRUE(s->w >= 1 && s->w <= kMaxCanvasSide && s->h >= 1 && s->h <= kMaxCanvasSide) << pass;
@@ -54,8 +57,8 @@ void expectInvariants(const Application& app, long pass) {
         ASSERT_TRUE(b->w >= 1 && b->w <= kMaxCanvasSide && b->h >= 1 && b->h <= kMaxCanvasSide) << pass;
         ASSERT_EQ(b->format->BitsPerPixel, 16) << pass;
     }
-    ASSERT_TRUE(app.newImageWidth >= 1 && app.newImageWidth <= kMaxCanvasSide) << pass;
-    ASSERT_TRUE(app.newImageHeight >= 1 && app.newImageHeight <= kMaxCanvasSide) << pass;
+    ASSERT_TRUE(app.newImage.width >= 1 && app.newImage.width <= kMaxCanvasSide) << pass;
+    ASSERT_TRUE(app.newImage.height >= 1 && app.newImage.height <= kMaxCanvasSide) << pass;
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// The toolbar and status line on the real Application: click boxes, debounces, readout.
 #include <gtest/gtest.h>
 
 #include "app/toolbar.h"
@@ -5,7 +6,7 @@
 
 #include <cstdio>
 #include <fstream>
-#include "support/test_support.h"
+#include "support/app_harness.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ struct Toolbar : ::testing::Test {
     Application& app = h.app;
     void clickAt(int x, int y) {
         h.clickAt(x, y);
-        app.paintPressed = false;
+        app.pointer.pressed = false;
     }
 };
 
@@ -31,47 +32,57 @@ TEST_F(Toolbar, ToolClickBoxesAndTheSharedColumn) {
                           {182, 220, TOOL_COLORS},  {195, 239, TOOL_INVERT}, {208, 220, TOOL_AIRBRUSH},
                           {169, 226, TOOL_ERASER}};
     for (const Case& c : cases) {
-        app.currentTool = c.tool == TOOL_PENCIL ? TOOL_AIRBRUSH : TOOL_PENCIL;
+        app.tools.current = c.tool == TOOL_PENCIL ? TOOL_AIRBRUSH : TOOL_PENCIL;
         h.clock.advance(400);
         clickAt(c.x, c.y);
-        EXPECT_EQ(app.currentTool, c.tool) << c.x << "," << c.y;
+        EXPECT_EQ(app.tools.current, c.tool) << c.x << "," << c.y;
     }
     // Outside every box, and within 400 ms of the last choice: nothing.
-    app.currentTool = TOOL_PENCIL;
+    app.tools.current = TOOL_PENCIL;
     h.clock.advance(400);
     clickAt(221, 220);  // between the tools and the jukebox buttons
-    EXPECT_EQ(app.currentTool, TOOL_PENCIL);
+    EXPECT_EQ(app.tools.current, TOOL_PENCIL);
     clickAt(157, 215);
-    EXPECT_EQ(app.currentTool, TOOL_ERASER);
+    EXPECT_EQ(app.tools.current, TOOL_ERASER);
     clickAt(183, 215);
-    EXPECT_EQ(app.currentTool, TOOL_ERASER);  // debounced
+    EXPECT_EQ(app.tools.current, TOOL_ERASER);  // debounced
     // No clicks while an overlay is open or the right button is held.
     h.clock.advance(400);
-    app.rightButtonHeld = true;
+    app.pointer.rightHeld = true;
     clickAt(183, 215);
-    EXPECT_EQ(app.currentTool, TOOL_ERASER);
+    EXPECT_EQ(app.tools.current, TOOL_ERASER);
 }
 
 TEST_F(Toolbar, PaletteClicksAndTheRightButton) {
-    app.rightButtonHeld = true;
+    app.pointer.rightHeld = true;
     clickAt(31 + 13 * 2, 228);  // entry 5, red
     EXPECT_EQ(app.pen.firstColor, (Rgb{255, 255, 255}));
     app.pen.activeSlot = 2;
     clickAt(31 + 13 * 2, 228);
     EXPECT_EQ(app.pen.secondColor, (Rgb{255, 0, 0}));
-    app.rightButtonHeld = false;
+    app.pointer.rightHeld = false;
     clickAt(42 + 13 * 7, 226);  // the last pixel of entry 14's box
     EXPECT_EQ(app.pen.secondColor, (Rgb{128, 64, 0}));
     clickAt(43 + 13 * 7, 226);  // the gap after it: entry 14's box ends at 42 + 13c
     EXPECT_EQ(app.pen.secondColor, (Rgb{128, 64, 0}));
+    // A swatch chosen with the zoom tool in use brings the pencil back.
+    app.tools.previous = TOOL_FILL;
+    app.tools.current = TOOL_ZOOM;
+    clickAt(31, 215);
+    EXPECT_EQ(app.tools.current, TOOL_PENCIL);
+    EXPECT_EQ(app.tools.previous, TOOL_FILL);
+    EXPECT_EQ(app.pen.secondColor, (Rgb{0, 0, 0}));
+    app.tools.current = TOOL_ERASER;
+    clickAt(31, 228);
+    EXPECT_EQ(app.tools.current, TOOL_ERASER);
 }
 
 TEST_F(Toolbar, CoordinateReadoutTruncatesEachQuotient) {
     app.canvas.zoom = 2.0;
     app.canvas.scrollX = -3;
     app.canvas.scrollY = 5;
-    app.pointerX = 6;
-    app.pointerY = 9;
+    app.pointer.x = 6;
+    app.pointer.y = 9;
     SDL_WarpMouse(100, 100);
     h.pass();
     // X = trunc(6/2) + trunc(-3/2) = 2 (not trunc(3 - 1.5) = 1);
@@ -101,40 +112,40 @@ TEST_F(Toolbar, CoordinateReadoutTruncatesEachQuotient) {
 
 TEST_F(Toolbar, StatusLineLivesThreeSeconds) {
     h.pass();
-    EXPECT_TRUE(app.statusVisible);
+    EXPECT_TRUE(app.status.visible);
     h.clock.advance(2999);
     h.pass();
-    EXPECT_TRUE(app.statusVisible);
+    EXPECT_TRUE(app.status.visible);
     h.clock.advance(1);
     h.pass();
-    EXPECT_FALSE(app.statusVisible);
+    EXPECT_FALSE(app.status.visible);
     h.clock.advance(5000);
     app.showStatus("Zoom+");
     h.clock.advance(2000);
     app.showStatus("Zoom+");  // a new message restarts the three seconds
     h.clock.advance(2500);
     h.pass();
-    EXPECT_TRUE(app.statusVisible);
+    EXPECT_TRUE(app.status.visible);
 }
 
 TEST_F(Toolbar, SkipButtonsAreDebouncedPlayAndSaveAreNot) {
-    app.playlist = {"a.ogg", "b.ogg", "c.ogg"};
+    app.jukebox.setTracks({"a.ogg", "b.ogg", "c.ogg"});
     h.clock.advance(800);
     clickAt(235, 220);  // forward
     clickAt(235, 220);
-    EXPECT_EQ(app.jukeboxIndex, 1);
+    EXPECT_EQ(app.jukebox.index(), 1);
     h.clock.advance(800);
     clickAt(220, 216);  // backward
-    EXPECT_EQ(app.jukeboxIndex, 0);
-    app.paintPressed = true;
-    app.pointerX = 310;
-    app.pointerY = 230;
+    EXPECT_EQ(app.jukebox.index(), 0);
+    app.pointer.pressed = true;
+    app.pointer.x = 310;
+    app.pointer.y = 230;
     h.pass();
-    EXPECT_EQ(app.statusText, "Image saved in \"save/img_0.bmp\"");
+    EXPECT_EQ(app.status.text, "Image saved in \"save/img_0.bmp\"");
     std::remove("save/img_0.bmp");
     h.pass();  // held: saved again
     EXPECT_TRUE(std::ifstream("save/img_0.bmp").good());
-    app.paintPressed = false;
+    app.pointer.pressed = false;
     clickAt(290, 235);
-    EXPECT_TRUE(app.newImageDialogOpen);
+    EXPECT_TRUE(app.overlays.is(Overlay::NewImageDialog));
 }

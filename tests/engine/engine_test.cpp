@@ -1,3 +1,4 @@
+// The engine core: the window, the missing cursor picture, the frame limiter and frame counting, flips.
 #include <gtest/gtest.h>
 
 #include "engine/clock.h"

@@ -1,3 +1,4 @@
+// Number and text formatting for messages.
 #include <gtest/gtest.h>
 
 #include <cstdint>

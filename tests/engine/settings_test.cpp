@@ -1,3 +1,4 @@
+// Settings from config.xml: lookups, unreadable, missing and read-only files, and the exit statuses.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>

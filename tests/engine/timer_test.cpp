@@ -1,3 +1,4 @@
+// Millisecond timers across the 32-bit wrap, and the numeric utilities.
 #include <gtest/gtest.h>
 
 #include <cmath>

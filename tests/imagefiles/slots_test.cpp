@@ -1,6 +1,4 @@
-// Image slots on the real Application: file names, round trips in both
-// formats, the view after loading, bad slot files and failed saves that
-// must leave the old slot file whole.
+// Image slots on a canvas of their own: file names, round trips, the view after loading, bad files, failed saves.
 #include <gtest/gtest.h>
 
 #include <png.h>
@@ -18,6 +16,7 @@
 
 #include "imagefiles/png_writer.h"
 #include "imagefiles/slots.h"
+#include "paint/canvas.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -55,7 +54,30 @@ std::vector<uint16_t> pixelsOf(const SDL_Surface* s) {
 
 std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 
-TEST(Slots, FileNames) {
+// A 320x240x16 dummy video mode, so that canvases get the screen's pixel
+// format, and a working folder holding save/.
+class Slots : public ::testing::Test {
+protected:
+    void SetUp() override {
+        useHeadlessDrivers();
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+        ASSERT_NE(SDL_SetVideoMode(320, 240, 16, SDL_SWSURFACE), nullptr);
+        fs::create_directory(dir.file("save"));
+        cd = std::make_unique<ScopedChdir>(dir.path());
+        ASSERT_TRUE(canvas.newCanvas(320, 240));
+    }
+    void TearDown() override {
+        canvas.release();
+        cd.reset();
+        SDL_Quit();
+    }
+
+    TempDir dir;
+    std::unique_ptr<ScopedChdir> cd;
+    Canvas canvas;
+};
+
+TEST(SlotNames, FileNames) {
     EXPECT_EQ(slotFileName(0, false), "save/img_0.bmp");
     EXPECT_EQ(slotFileName(7, true), "save/img_7.png");
     EXPECT_EQ(slotFileName(7, false), "save/img_7.bmp");
@@ -63,41 +85,33 @@ TEST(Slots, FileNames) {
     EXPECT_EQ(slotFileName(12, false), "save/img_12.bmp");
 }
 
-TEST(Slots, RoundTripInBothFormatsReplacesTheSlotFile) {
-    AppHarness h;
-    Application& app = h.app;
-    app.slotId = 3;
+TEST_F(Slots, RoundTripInBothFormatsReplacesTheSlotFile) {
     for (bool png : {true, false}) {
         SCOPED_TRACE(png ? "PNG" : "BMP");
-        app.pngFormat = png;
         const std::string file = slotFileName(3, png);
         writeFile(file, "an older picture");
-        ASSERT_TRUE(app.canvas.newCanvas(37, 23));  // odd width: padded rows
-        fillNoise(app.canvas.surface, png ? 5 : 9);
-        const std::vector<uint16_t> painted = pixelsOf(app.canvas.surface);
+        ASSERT_TRUE(canvas.newCanvas(37, 23));  // odd width: padded rows
+        fillNoise(canvas.surface, png ? 5 : 9);
+        const std::vector<uint16_t> painted = pixelsOf(canvas.surface);
 
-        saveSlot(app);
-        EXPECT_EQ(app.statusText, "Image saved in " + quoted(file));
-        EXPECT_EQ(pixelsOf(app.canvas.surface), painted) << "saving changes nothing";
+        EXPECT_EQ(saveSlot(canvas, 3, png), "Image saved in " + quoted(file));
+        EXPECT_EQ(pixelsOf(canvas.surface), painted) << "saving changes nothing";
         EXPECT_EQ(readFile(file).substr(0, 2), png ? "\x89P" : "BM");
         EXPECT_EQ(folderEntries("save").count(file.substr(5)), 1u);
 
-        ASSERT_TRUE(app.canvas.newCanvas(320, 240));
-        app.canvas.zoom = 2.5;
-        loadSlot(app);
-        EXPECT_EQ(app.statusText, "Image " + quoted(file) + " loaded.");
-        ASSERT_EQ(app.canvas.width(), 37);
-        ASSERT_EQ(app.canvas.height(), 23);
-        EXPECT_EQ(pixelsOf(app.canvas.surface), painted);
-        EXPECT_EQ(app.canvas.zoom, 1.0);
+        ASSERT_TRUE(canvas.newCanvas(320, 240));
+        canvas.zoom = 2.5;
+        EXPECT_EQ(loadSlot(canvas, 3, png), "Image " + quoted(file) + " loaded.");
+        ASSERT_EQ(canvas.width(), 37);
+        ASSERT_EQ(canvas.height(), 23);
+        EXPECT_EQ(pixelsOf(canvas.surface), painted);
+        EXPECT_EQ(canvas.zoom, 1.0);
     }
     EXPECT_EQ(folderEntries("save"), (std::set<std::string>{"img_3.png", "img_3.bmp"}));
 }
 
-TEST(Slots, LoadingRecentresAndTakesNoUndoCopy) {
-    AppHarness h;
-    Application& app = h.app;
-    SDL_Surface* backup = app.canvas.backup;
+TEST_F(Slots, LoadingRecentresAndTakesNoUndoCopy) {
+    SDL_Surface* backup = canvas.backup;
     const std::array<int, 4> cases[] = {{100, 50, -110, -95}, {1, 1, -160, -120}};
     for (auto [w, hgt, sx, sy] : cases) {
         SDL_Surface* picture = SDL_CreateRGBSurface(0, w, hgt, 24, 0xFF, 0xFF00, 0xFF0000, 0);
@@ -105,23 +119,19 @@ TEST(Slots, LoadingRecentresAndTakesNoUndoCopy) {
         SDL_FillRect(picture, nullptr, SDL_MapRGB(picture->format, 255, 0, 0));
         ASSERT_EQ(SDL_SaveBMP(picture, "save/img_0.bmp"), 0);
         SDL_FreeSurface(picture);
-        app.canvas.zoom = 2.5;
-        loadSlot(app);
-        EXPECT_EQ(app.statusText, "Image \"save/img_0.bmp\" loaded.");
-        EXPECT_EQ(app.canvas.width(), w);
-        EXPECT_EQ(app.canvas.height(), hgt);
-        EXPECT_EQ(app.canvas.scrollX, sx);
-        EXPECT_EQ(app.canvas.scrollY, sy);
-        EXPECT_EQ(app.canvas.zoom, 1.0);
-        EXPECT_EQ(h.canvasPixel(0, 0).r, 255);
-        EXPECT_EQ(app.canvas.backup, backup);
+        canvas.zoom = 2.5;
+        EXPECT_EQ(loadSlot(canvas, 0, false), "Image \"save/img_0.bmp\" loaded.");
+        EXPECT_EQ(canvas.width(), w);
+        EXPECT_EQ(canvas.height(), hgt);
+        EXPECT_EQ(canvas.scrollX, sx);
+        EXPECT_EQ(canvas.scrollY, sy);
+        EXPECT_EQ(canvas.zoom, 1.0);
+        EXPECT_EQ(surfacePixel(canvas.surface, 0, 0).r, 255);
+        EXPECT_EQ(canvas.backup, backup);
     }
 }
 
-TEST(Slots, BadSlotFilesChangeNothing) {
-    AppHarness h;
-    Application& app = h.app;
-    app.pngFormat = true;
+TEST_F(Slots, BadSlotFilesChangeNothing) {
     const std::string file = "save/img_0.png";
 
     // A valid PNG to cut short, and one wider than any canvas may be.
@@ -148,56 +158,52 @@ TEST(Slots, BadSlotFilesChangeNothing) {
         {"too large", true, readFile("wide.png"),
          "Can't load the image \"save/img_0.png\": larger than 4096x4096 pixels."},
     };
-    fillNoise(app.canvas.surface, 3);
-    const std::vector<uint16_t> before = pixelsOf(app.canvas.surface);
-    SDL_Surface* surface = app.canvas.surface;
-    app.canvas.zoom = 2.0;
-    app.canvas.scrollX = 5;
-    app.canvas.scrollY = 6;
+    fillNoise(canvas.surface, 3);
+    const std::vector<uint16_t> before = pixelsOf(canvas.surface);
+    SDL_Surface* surface = canvas.surface;
+    canvas.zoom = 2.0;
+    canvas.scrollX = 5;
+    canvas.scrollY = 6;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove(file);
         if (c.exists) writeFile(file, c.contents);
-        loadSlot(app);
+        const std::string shown = loadSlot(canvas, 0, true);
         if (c.message.empty()) {
-            EXPECT_FALSE(app.statusText.empty());
-            EXPECT_EQ(app.statusText, SDL_GetError());
+            EXPECT_FALSE(shown.empty());
+            EXPECT_EQ(shown, SDL_GetError());
         } else {
-            EXPECT_EQ(app.statusText, c.message);
+            EXPECT_EQ(shown, c.message);
         }
-        EXPECT_EQ(app.canvas.surface, surface);
-        EXPECT_EQ(pixelsOf(app.canvas.surface), before);
-        EXPECT_EQ(app.canvas.zoom, 2.0);
-        EXPECT_EQ(app.canvas.scrollX, 5);
-        EXPECT_EQ(app.canvas.scrollY, 6);
+        EXPECT_EQ(canvas.surface, surface);
+        EXPECT_EQ(pixelsOf(canvas.surface), before);
+        EXPECT_EQ(canvas.zoom, 2.0);
+        EXPECT_EQ(canvas.scrollX, 5);
+        EXPECT_EQ(canvas.scrollY, 6);
         EXPECT_EQ(readFile(file), c.contents) << "the slot file is only read";
     }
 }
 
 // Saves in a child process whose files may not grow past limit bytes; true
 // when the child showed the expected message.
-bool saveInChild(Application& app, rlim_t limit, const std::string& expected) {
+bool saveInChild(const Canvas& canvas, bool png, rlim_t limit, const std::string& expected) {
     pid_t pid = fork();
     if (pid == 0) {
         signal(SIGXFSZ, SIG_IGN);
         rlimit r{limit, limit};
         setrlimit(RLIMIT_FSIZE, &r);
-        saveSlot(app);
-        _exit(app.statusText == expected ? 0 : 1);
+        _exit(saveSlot(canvas, 0, png) == expected ? 0 : 1);
     }
     int status = -1;
     return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
            WEXITSTATUS(status) == 0;
 }
 
-TEST(Slots, FailedSavesKeepTheOldSlotFile) {
-    AppHarness h;
-    Application& app = h.app;
-    fillNoise(app.canvas.surface, 11);
-    const std::vector<uint16_t> painted = pixelsOf(app.canvas.surface);
+TEST_F(Slots, FailedSavesKeepTheOldSlotFile) {
+    fillNoise(canvas.surface, 11);
+    const std::vector<uint16_t> painted = pixelsOf(canvas.surface);
     for (bool png : {true, false}) {
         SCOPED_TRACE(png ? "PNG" : "BMP");
-        app.pngFormat = png;
         const std::string file = slotFileName(0, png);
         const std::string failure =
             std::string(png ? "Can't save the PNG image " : "Can't save the BMP image ") +
@@ -205,26 +211,24 @@ TEST(Slots, FailedSavesKeepTheOldSlotFile) {
 
         // A full medium: the old file stays whole, no partial file is left.
         writeFile(file, "the picture saved before");
-        EXPECT_TRUE(saveInChild(app, 1000, failure));
+        EXPECT_TRUE(saveInChild(canvas, png, 1000, failure));
         EXPECT_EQ(readFile(file), "the picture saved before");
         EXPECT_EQ(folderEntries("save"), std::set<std::string>{file.substr(5)});
         fs::remove(file);
 
         // The slot's name taken by a folder.
         fs::create_directory(file);
-        saveSlot(app);
-        EXPECT_EQ(app.statusText, failure);
+        EXPECT_EQ(saveSlot(canvas, 0, png), failure);
         EXPECT_TRUE(fs::is_directory(file));
         EXPECT_EQ(folderEntries("save"), std::set<std::string>{file.substr(5)});
         fs::remove(file);
 
         // No save/ folder: nothing is created.
         fs::rename("save", "elsewhere");
-        saveSlot(app);
-        EXPECT_EQ(app.statusText, failure);
+        EXPECT_EQ(saveSlot(canvas, 0, png), failure);
         EXPECT_FALSE(fs::exists("save"));
         fs::rename("elsewhere", "save");
-        EXPECT_EQ(pixelsOf(app.canvas.surface), painted);
+        EXPECT_EQ(pixelsOf(canvas.surface), painted);
     }
 }
 

@@ -11,9 +11,8 @@
 #include <set>
 #include <thread>
 
-#include "app/application.h"
 #include "engine/audio_capture.h"
-#include "support/test_support.h"
+#include "support/app_harness.h"
 
 namespace {
 
@@ -23,6 +22,7 @@ using audiotest::kFramesPerSecond;
 using audiotest::kHalfSecond;
 
 const char* const kNoMusic = "No music in the jukebox.";
+using Message = std::optional<std::string>;
 
 // Every name in folder, in the order readdir gives them.
 std::vector<std::string> readdirOrder(const std::string& folder) {
@@ -80,163 +80,168 @@ TEST(TrackResourceName, ReplacesEverySpaceWithAnUnderscore) {
     EXPECT_EQ(trackResourceName("plain.mod"), "plain.mod");
 }
 
-// The real application, with tone files in its jukebox folder listed in
-// `playlist` by hand (the folder is scanned at start-up, before they exist).
+// The application's jukebox, resource manager and sound player, with tone
+// files in its folder listed by hand (the folder is scanned at start-up,
+// before they exist). Each call returns the message the jukebox asks to show.
 class JukeboxTest : public ::testing::Test {
 protected:
     void addTracks(std::initializer_list<const char*> names, double seconds = 3) {
+        std::vector<std::string> tracks = jukebox().tracks();
         for (const char* name : names) {
             ASSERT_TRUE(audiotest::makeTone(h.dir.file(std::string("jukebox/") + name), seconds))
                 << "sox could not write " << name;
-            h.app.playlist.push_back(name);
+            tracks.push_back(name);
         }
+        jukebox().setTracks(tracks);
     }
     // Lets the skip debounce pass.
     void waitSkip() { h.clock.advance(800); }
+    Jukebox& jukebox() { return h.app.jukebox; }
+    SoundPlayer& sound() { return *h.app.sound; }
+    Message play(bool force = true) { return jukebox().play(h.app.resources, sound(), force); }
+    Message stop() { return jukebox().stop(sound()); }
+    Message forward() { return jukebox().forward(h.app.resources, sound()); }
+    Message backward() { return jukebox().backward(h.app.resources, sound()); }
 
     AppHarness h;
 };
 
 TEST_F(JukeboxTest, EveryButtonShowsNoMusicWithAnEmptyList) {
-    ASSERT_TRUE(h.app.playlist.empty());
-    h.app.showStatus("");
-    playTrack(h.app, true);
-    EXPECT_EQ(h.app.statusText, kNoMusic);
-    h.app.showStatus("");
-    stopJukebox(h.app);
-    EXPECT_EQ(h.app.statusText, kNoMusic);
+    ASSERT_TRUE(jukebox().tracks().empty());
+    EXPECT_EQ(play(), kNoMusic);
+    EXPECT_EQ(stop(), kNoMusic);
     waitSkip();
-    jukeboxForward(h.app);
-    EXPECT_EQ(h.app.statusText, kNoMusic);
-    EXPECT_EQ(h.app.jukeboxIndex, 1);
+    EXPECT_EQ(forward(), kNoMusic);
+    EXPECT_EQ(jukebox().index(), 1);
     waitSkip();
-    jukeboxBackward(h.app);
+    EXPECT_EQ(backward(), kNoMusic);
     waitSkip();
-    jukeboxBackward(h.app);
-    EXPECT_EQ(h.app.jukeboxIndex, -1);
-    EXPECT_FALSE(h.app.sound->isMusicPlaying());
+    EXPECT_EQ(backward(), kNoMusic);
+    EXPECT_EQ(jukebox().index(), -1);
+    EXPECT_FALSE(sound().isMusicPlaying());
 }
 
 TEST_F(JukeboxTest, TracksLoadFromTheFolderUnderTheirResourceNames) {
     addTracks({"x.mp3", "Song One.mp3"});
-    ASSERT_EQ(h.app.jukeboxFolder, "./jukebox");
+    ASSERT_EQ(jukebox().folder(), "./jukebox");
     testing::internal::CaptureStderr();
-    playTrack(h.app, true);
-    EXPECT_EQ(h.app.statusText, "Now playing: x.mp3");
+    EXPECT_EQ(play(), "Now playing: x.mp3");
     EXPECT_NE(ResourceManager::musics.count("x.mp3"), 0u);  // found as ./jukebox/x.mp3
-    EXPECT_TRUE(h.app.sound->isMusicPlaying());
+    EXPECT_TRUE(sound().isMusicPlaying());
 
-    h.app.jukeboxIndex = 1;
-    playTrack(h.app, true);
+    jukebox().setIndex(1);
+    EXPECT_EQ(play(), "Now playing: Song One.mp3");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(h.app.statusText, "Now playing: Song One.mp3");
     EXPECT_NE(ResourceManager::musics.count("Song_One.mp3"), 0u);
     EXPECT_EQ(ResourceManager::musics.count("Song One.mp3"), 0u);
-    EXPECT_TRUE(h.app.sound->isMusicPlaying());
+    EXPECT_TRUE(sound().isMusicPlaying());
 }
 
 TEST_F(JukeboxTest, SkippingPastEitherEndClampsAndKeepsAPlayingTrack) {
     addTracks({"a.ogg", "b.ogg"});
     // Nothing playing: backward at the first track starts it.
     waitSkip();
-    jukeboxBackward(h.app);
-    EXPECT_EQ(h.app.jukeboxIndex, 0);
-    EXPECT_EQ(h.app.statusText, "Now playing: a.ogg");
-    ASSERT_TRUE(h.app.sound->isMusicPlaying());
+    EXPECT_EQ(backward(), "Now playing: a.ogg");
+    EXPECT_EQ(jukebox().index(), 0);
+    ASSERT_TRUE(sound().isMusicPlaying());
     Mix_Music* first = ResourceManager::musics.at("a.ogg");
 
     // Playing: backward at the first track leaves it alone.
-    h.app.showStatus("marker");
     waitSkip();
-    jukeboxBackward(h.app);
-    EXPECT_EQ(h.app.jukeboxIndex, 0);
-    EXPECT_EQ(h.app.statusText, "marker");
+    EXPECT_EQ(backward(), std::nullopt);
+    EXPECT_EQ(jukebox().index(), 0);
     EXPECT_EQ(ResourceManager::musics.at("a.ogg"), first);
-    EXPECT_TRUE(h.app.sound->isMusicPlaying());
+    EXPECT_TRUE(sound().isMusicPlaying());
 
     waitSkip();
-    jukeboxForward(h.app);
-    EXPECT_EQ(h.app.jukeboxIndex, 1);
-    EXPECT_EQ(h.app.statusText, "Now playing: b.ogg");
+    EXPECT_EQ(forward(), "Now playing: b.ogg");
+    EXPECT_EQ(jukebox().index(), 1);
 
     // Playing: forward at the last track leaves it alone.
-    h.app.showStatus("marker");
     waitSkip();
-    jukeboxForward(h.app);
-    EXPECT_EQ(h.app.jukeboxIndex, 1);
-    EXPECT_EQ(h.app.statusText, "marker");
-    EXPECT_TRUE(h.app.sound->isMusicPlaying());
+    EXPECT_EQ(forward(), std::nullopt);
+    EXPECT_EQ(jukebox().index(), 1);
+    EXPECT_TRUE(sound().isMusicPlaying());
 
     // The last track has ended: forward plays it again.
-    h.app.sound->haltMusic();
+    sound().haltMusic();
     waitSkip();
-    jukeboxForward(h.app);
-    EXPECT_EQ(h.app.jukeboxIndex, 1);
-    EXPECT_EQ(h.app.statusText, "Now playing: b.ogg");
-    EXPECT_TRUE(h.app.sound->isMusicPlaying());
+    EXPECT_EQ(forward(), "Now playing: b.ogg");
+    EXPECT_EQ(jukebox().index(), 1);
+    EXPECT_TRUE(sound().isMusicPlaying());
 
     // An index far out of range comes back to the nearest end.
-    h.app.sound->haltMusic();
-    h.app.jukeboxIndex = -7;
-    playTrack(h.app, true);
-    EXPECT_EQ(h.app.jukeboxIndex, 0);
-    EXPECT_EQ(h.app.statusText, "Now playing: a.ogg");
+    sound().haltMusic();
+    jukebox().setIndex(-7);
+    EXPECT_EQ(play(), "Now playing: a.ogg");
+    EXPECT_EQ(jukebox().index(), 0);
 }
 
 TEST_F(JukeboxTest, SkipsWithin800MillisecondsCountOnce) {
     addTracks({"a.ogg", "b.ogg", "c.ogg"});
     waitSkip();
-    jukeboxForward(h.app);
-    EXPECT_EQ(h.app.jukeboxIndex, 1);
+    EXPECT_EQ(forward(), "Now playing: b.ogg");
+    EXPECT_EQ(jukebox().index(), 1);
     h.clock.advance(799);
-    jukeboxForward(h.app);
-    jukeboxBackward(h.app);
-    EXPECT_EQ(h.app.jukeboxIndex, 1);
-    EXPECT_EQ(h.app.statusText, "Now playing: b.ogg");
+    EXPECT_EQ(forward(), std::nullopt);
+    EXPECT_EQ(backward(), std::nullopt);
+    EXPECT_EQ(jukebox().index(), 1);
     h.clock.advance(1);
-    jukeboxForward(h.app);
-    EXPECT_EQ(h.app.jukeboxIndex, 2);
-    EXPECT_EQ(h.app.statusText, "Now playing: c.ogg");
+    EXPECT_EQ(forward(), "Now playing: c.ogg");
+    EXPECT_EQ(jukebox().index(), 2);
 }
 
 TEST_F(JukeboxTest, PlayRestartsAndStopFadesOnlyPlayingMusic) {
     addTracks({"a.ogg"});
-    h.app.showStatus("marker");
-    stopJukebox(h.app);  // nothing playing: nothing happens
-    EXPECT_EQ(h.app.statusText, "marker");
+    EXPECT_EQ(stop(), std::nullopt);  // nothing playing: nothing happens
 
-    playTrack(h.app, true);
-    ASSERT_TRUE(h.app.sound->isMusicPlaying());
-    h.app.showStatus("marker");
-    playTrack(h.app, false);  // playing and not forced: goes on
-    EXPECT_EQ(h.app.statusText, "marker");
-    playTrack(h.app, true);   // forced: restarts
-    EXPECT_EQ(h.app.statusText, "Now playing: a.ogg");
+    EXPECT_EQ(play(), "Now playing: a.ogg");
+    ASSERT_TRUE(sound().isMusicPlaying());
+    EXPECT_EQ(play(false), std::nullopt);  // playing and not forced: goes on
+    EXPECT_EQ(play(true), "Now playing: a.ogg");  // forced: restarts
 
     // How long the fade-out lasts depends on how far the fade-in has come on
     // the audio thread; the captured-output tests measure it.
-    stopJukebox(h.app);
-    EXPECT_EQ(h.app.statusText, "Music stopped");
+    EXPECT_EQ(stop(), "Music stopped");
 }
 
 TEST_F(JukeboxTest, BadFilesAreAnnouncedButNothingPlays) {
     writeFile(h.dir.file("jukebox/empty.ogg"), "");
     writeFile(h.dir.file("jukebox/junk.mod"), "junk");
-    h.app.playlist = {"empty.ogg", "junk.mod", "missing.mid"};
+    jukebox().setTracks({"empty.ogg", "junk.mod", "missing.mid"});
     for (int i = 0; i < 3; ++i) {
-        const std::string name = h.app.playlist[i];
+        const std::string name = jukebox().tracks()[static_cast<size_t>(i)];
         SCOPED_TRACE(name);
-        h.app.jukeboxIndex = i;
+        jukebox().setIndex(i);
         testing::internal::CaptureStderr();
-        playTrack(h.app, true);
+        const Message shown = play();
         std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(h.app.statusText, "Now playing: " + name);
+        EXPECT_EQ(shown, "Now playing: " + name);
         EXPECT_EQ(err.rfind("_Mix_LoadMUS: ", 0), 0u) << err;
         EXPECT_NE(err.find("\n_Unknown resource MUSIC: \"" + name + "\"\n_Mix_FadeInMusic: "),
                   std::string::npos)
             << err;
-        EXPECT_FALSE(h.app.sound->isMusicPlaying());
+        EXPECT_FALSE(sound().isMusicPlaying());
     }
+}
+
+// The toolbar's jukebox buttons show the jukebox's messages on the status line.
+TEST_F(JukeboxTest, ToolbarButtonsShowTheMessages) {
+    addTracks({"a.ogg"});
+    h.clickAt(220, 230);  // play
+    h.app.pointer.pressed = false;
+    EXPECT_EQ(h.app.status.text, "Now playing: a.ogg");
+    h.app.showStatus("marker");
+    h.clickAt(220, 230);  // forced again: restarts
+    h.app.pointer.pressed = false;
+    EXPECT_EQ(h.app.status.text, "Now playing: a.ogg");
+    h.app.showStatus("marker");
+    waitSkip();
+    h.clickAt(235, 220);  // forward at the last track while playing: nothing to show
+    h.app.pointer.pressed = false;
+    EXPECT_EQ(h.app.status.text, "marker");
+    h.clickAt(235, 230);  // stop
+    EXPECT_EQ(h.app.status.text, "Music stopped");
 }
 
 // Real output: each test captures what the mixer writes.
@@ -246,7 +251,9 @@ protected:
 
     void addTrack(const std::string& name, double seconds) {
         ASSERT_TRUE(audiotest::makeTone(h->dir.file("jukebox/" + name), seconds));
-        h->app.playlist.push_back(name);
+        std::vector<std::string> tracks = h->app.jukebox.tracks();
+        tracks.push_back(name);
+        h->app.jukebox.setTracks(tracks);
     }
     // Polls the output until fn() holds; false after 20 s of real time.
     template <typename F>
@@ -265,12 +272,11 @@ protected:
 TEST_F(JukeboxAudioTest, PlayFadesInOverThreeSecondsAndStopFadesOutToSilence) {
     addTrack("tone.ogg", 20);
     const size_t start = capture.frames();
-    playTrack(h->app, true);
+    h->app.jukebox.play(h->app.resources, *h->app.sound, true);
     ASSERT_TRUE(h->app.sound->isMusicPlaying());
     ASSERT_TRUE(capture.waitForFrames(start + 9 * kHalfSecond));
-    stopJukebox(h->app);
+    EXPECT_EQ(h->app.jukebox.stop(*h->app.sound), "Music stopped");
     const size_t stop = capture.frames();
-    EXPECT_EQ(h->app.statusText, "Music stopped");
     EXPECT_FALSE(h->app.sound->hasMusicFinished());
     ASSERT_TRUE(waitUntil([&] { return h->app.sound->hasMusicFinished(); }));
     EXPECT_FALSE(h->app.sound->isMusicPlaying());
@@ -312,10 +318,10 @@ TEST_F(JukeboxAudioTest, AtVolumeZeroThePlayingTrackIsSilent) {
         h->pressJoy(17);
         h->pass();  // SDL's event queue holds only 128 events
     }
-    ASSERT_EQ(h->app.musicVolume, 0);
-    ASSERT_EQ(h->app.statusText, "Music volume: 0");
+    ASSERT_EQ(h->app.jukebox.volume(), 0);
+    ASSERT_EQ(h->app.status.text, "Music volume: 0");
     const size_t start = capture.frames();
-    playTrack(h->app, true);
+    h->app.jukebox.play(h->app.resources, *h->app.sound, true);
     ASSERT_TRUE(capture.waitForFrames(start + 4 * kFramesPerSecond));
     EXPECT_TRUE(h->app.sound->isMusicPlaying());
     h->app.sound->setMusicVolume(MIX_MAX_VOLUME);
@@ -331,10 +337,10 @@ TEST_F(JukeboxAudioTest, AtVolumeZeroThePlayingTrackIsSilent) {
 
 TEST_F(JukeboxAudioTest, TextInAnMp3FileIsAnnouncedButSilent) {
     writeFile(h->dir.file("jukebox/text.mp3"), "this is not music\n");
-    h->app.playlist = {"text.mp3"};
+    h->app.jukebox.setTracks({"text.mp3"});
     const size_t start = capture.frames();
-    playTrack(h->app, true);
-    EXPECT_EQ(h->app.statusText, "Now playing: text.mp3");
+    EXPECT_EQ(h->app.jukebox.play(h->app.resources, *h->app.sound, true),
+              "Now playing: text.mp3");
     ASSERT_TRUE(capture.waitForFrames(start + kFramesPerSecond));
     EXPECT_FALSE(h->app.sound->isMusicPlaying());
     h.reset();

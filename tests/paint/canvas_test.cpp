@@ -1,5 +1,4 @@
-// Canvas creation, the view's scroll and zoom, the screen-to-canvas mapping
-// and the framed, exactly enlarged view.
+// Canvas creation, scroll and zoom, the screen-to-canvas mapping and the framed, exactly enlarged view.
 #include <gtest/gtest.h>
 
 #include <cstdint>

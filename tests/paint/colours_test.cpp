@@ -1,5 +1,4 @@
-// The colour tools: palette, swatches, slots, picker, inversion and
-// palette editing.
+// The colour tools on a canvas of their own: palette, swatches, slots, picker, inversion, palette editing.
 #include <gtest/gtest.h>
 
 #include "engine/random.h"
@@ -33,103 +32,84 @@ TEST_F(InvertTest, InvertsColoursAndTwiceRestores) {
     SDL_FreeSurface(original);
 }
 
-TEST(InvertTool, InvertsOnceWithUndoCopyAndReturnsToThePreviousTool) {
-    AppHarness h;
-    Application& app = h.app;
-    app.previousTool = TOOL_ERASER;
-    app.currentTool = TOOL_INVERT;
-    app.paintPressed = true;
-    app.pointerY = 100;
-    h.pass();
-    EXPECT_EQ(app.currentTool, TOOL_ERASER);
-    EXPECT_FALSE(app.paintPressed);
-    EXPECT_EQ(h.canvasPixel(5, 5).r, 255);
-    ASSERT_NE(app.canvas.backup, nullptr);
-    EXPECT_EQ(surfacePixel(app.canvas.backup, 5, 5).r, 0);
-    h.pass();
-    EXPECT_EQ(h.canvasPixel(5, 5).r, 255);
+TEST_F(InvertTest, TheToolInvertsOnceWithAnUndoCopy) {
+    ASSERT_TRUE(canvas.newCanvas(320, 240));
+    pointer.pressed = true;
+    pointer.y = 100;
+    EXPECT_EQ(step(TOOL_INVERT).outcome, ToolOutcome::Inverted);
+    EXPECT_EQ(surfacePixel(canvas.surface, 5, 5).r, 255);
+    ASSERT_NE(canvas.backup, nullptr);
+    EXPECT_EQ(surfacePixel(canvas.backup, 5, 5).r, 0);
 }
 
-TEST(Picker, TakesTheColourAsTheCanvasStoresIt) {
+using ColourToolTest = PaintEngineTest;
+
+TEST_F(ColourToolTest, PickerTakesTheColourAsTheCanvasStoresIt) {
     struct Case { Rgb painted, picked; };
     const Case cases[] = {{{128, 128, 128}, {132, 130, 132}},
                           {{255, 255, 255}, {255, 255, 255}},
                           {{255, 0, 0}, {255, 0, 0}}};
-    AppHarness h;
-    Application& app = h.app;
-    app.currentTool = TOOL_PICKER;
-    app.pointerX = 30;
-    app.pointerY = 40;
+    ASSERT_TRUE(canvas.newCanvas(320, 240));
+    pointer.x = 30;
+    pointer.y = 40;
     for (const Case& c : cases) {
         SDL_Rect r{30, 40, 1, 1};
-        SDL_FillRect(app.canvas.surface, &r,
-                     SDL_MapRGB(app.canvas.surface->format, c.painted.r, c.painted.g, c.painted.b));
-        app.pen.firstColor = Rgb{1, 2, 3};
-        app.paintPressed = true;
-        h.pass();
-        EXPECT_EQ(app.pen.firstColor, c.picked) << c.painted.r << "," << c.painted.g;
-        // The toolbar and status line reuse scratchColor within a pass: pick directly.
-        app.scratchColor = SDL_Color{1, 2, 3, 0};
-        pickColor(app, 30, 40);
-        EXPECT_EQ(app.scratchColor.r, c.picked.r);
-        EXPECT_EQ(app.scratchColor.g, c.picked.g);
-        EXPECT_EQ(app.scratchColor.b, c.picked.b);
+        SDL_FillRect(canvas.surface, &r,
+                     SDL_MapRGB(canvas.surface->format, c.painted.r, c.painted.g, c.painted.b));
+        pen.firstColor = Rgb{1, 2, 3};
+        pointer.pressed = true;
+        const ToolResult result = step(TOOL_PICKER);
+        EXPECT_EQ(pen.firstColor, c.picked) << c.painted.r << "," << c.painted.g;
+        EXPECT_EQ(result.outcome, ToolOutcome::Picked);
+        EXPECT_EQ(result.picked, c.picked);
     }
-    // Off the canvas: nothing changes.
-    ASSERT_TRUE(app.canvas.newCanvas(200, 100));
-    app.pointerX = 10;
-    app.pointerY = 10;
-    h.pass();
-    EXPECT_EQ(app.pen.firstColor, (Rgb{255, 0, 0}));
+    // Pen up, or off the canvas: nothing changes.
+    pointer.pressed = false;
+    EXPECT_EQ(step(TOOL_PICKER).outcome, ToolOutcome::None);
+    ASSERT_TRUE(canvas.newCanvas(200, 100));
+    pointer.pressed = true;
+    pointer.x = 10;
+    pointer.y = 10;
+    EXPECT_EQ(step(TOOL_PICKER).outcome, ToolOutcome::None);
+    EXPECT_EQ(pen.firstColor, (Rgb{255, 0, 0}));
+    EXPECT_FALSE(pickColor(*engine, canvas.surface, pen, 200, 0));
+    EXPECT_FALSE(pickColor(*engine, nullptr, pen, 0, 0));
 }
 
-TEST(Swatches, PaletteSlotsAndZoomTool) {
-    AppHarness h;
-    Application& app = h.app;
+TEST(Swatches, PaletteAndSlots) {
     const Palette p = startPalette();
     EXPECT_EQ(p[0], (Rgb{0, 0, 0}));
     EXPECT_EQ(p[2], (Rgb{128, 128, 128}));
     EXPECT_EQ(p[14], (Rgb{128, 64, 0}));
     EXPECT_EQ(p[15], (Rgb{255, 128, 0}));
 
-    app.pen.activeSlot = 2;
-    chooseSwatch(app, 5);
-    EXPECT_EQ(app.pen.secondColor, (Rgb{255, 0, 0}));
-    EXPECT_EQ(app.pen.firstColor, (Rgb{255, 255, 255}));
+    PenSettings pen;
+    pen.activeSlot = 2;
+    EXPECT_TRUE(chooseSwatch(pen, p, 5));
+    EXPECT_EQ(pen.secondColor, (Rgb{255, 0, 0}));
+    EXPECT_EQ(pen.firstColor, (Rgb{255, 255, 255}));
+    EXPECT_FALSE(chooseSwatch(pen, p, 16));
+    EXPECT_FALSE(chooseSwatch(pen, p, -1));
+    EXPECT_EQ(pen.secondColor, (Rgb{255, 0, 0}));
 
-    app.previousTool = TOOL_FILL;
-    app.currentTool = TOOL_ZOOM;
-    chooseSwatch(app, 11);
-    EXPECT_EQ(app.currentTool, TOOL_PENCIL);
-    EXPECT_EQ(app.previousTool, TOOL_FILL);
-    app.currentTool = TOOL_ERASER;
-    chooseSwatch(app, 9);
-    EXPECT_EQ(app.currentTool, TOOL_ERASER);
-
-    toggleSlot(app);
-    EXPECT_EQ(app.pen.activeSlot, 1);
-    EXPECT_EQ(app.statusText, "First color selected.");
-    toggleSlot(app);
-    EXPECT_EQ(app.pen.activeSlot, 2);
-    EXPECT_EQ(app.statusText, "Second color selected.");
+    toggleSlot(pen);
+    EXPECT_EQ(pen.activeSlot, 1);
+    toggleSlot(pen);
+    EXPECT_EQ(pen.activeSlot, 2);
 }
 
-TEST(PaletteEditing, TakesTheScreenPixelOnlyForAChosenEntry) {
-    AppHarness h;
-    Application& app = h.app;
-    SDL_Surface* screen = app.engine->getScreen();
+TEST_F(ColourToolTest, PaletteEditingTakesTheScreenPixelOnlyForAnEntry) {
+    SDL_Surface* screen = engine->getScreen();
     SDL_Rect r{100, 100, 1, 1};
     SDL_FillRect(screen, &r, SDL_MapRGB(screen->format, 0, 255, 0));
-    const Palette before = app.palette;
-    editPaletteEntry(app, 100, 100);  // entry 18: none chosen
-    EXPECT_EQ(app.palette, before);
-    selectEditedEntry(app, 3);
-    EXPECT_EQ(app.editedEntry, 3);
-    editPaletteEntry(app, 100, 100);
-    EXPECT_EQ(app.palette[3], (Rgb{0, 255, 0}));
-    editPaletteEntry(app, 400, 100);  // off the screen
-    EXPECT_EQ(app.palette[3], (Rgb{0, 255, 0}));
-    selectEditedEntry(app, 17);
-    editPaletteEntry(app, 0, 0);
-    EXPECT_EQ(app.palette[3], (Rgb{0, 255, 0}));
+    Palette palette = startPalette();
+    const Palette before = palette;
+    for (int none : {18, 17, 16, -1}) {
+        editPaletteEntry(*engine, palette, none, 100, 100);
+        EXPECT_EQ(palette, before) << none;
+    }
+    editPaletteEntry(*engine, palette, 3, 100, 100);
+    EXPECT_EQ(palette[3], (Rgb{0, 255, 0}));
+    editPaletteEntry(*engine, palette, 3, 400, 100);  // off the screen
+    EXPECT_EQ(palette[3], (Rgb{0, 255, 0}));
 }

@@ -1,5 +1,4 @@
-// Flood fill: region shapes, the stack limit checked pixel for pixel against
-// a literal reading of the algorithm, the no-op refill and the 500 ms repeat.
+// Flood fill on a canvas of its own: region shapes, the stack limit against a literal reading of the algorithm, the no-op refill, the 500 ms repeat.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -166,38 +165,37 @@ TEST_F(FillTest, RefillWithTheStoredColourDoesNothing) {
     EXPECT_EQ(canvas.backup, copy);
 }
 
-TEST(FillTool, FillsAtMostEvery500MsWhileHeld) {
-    AppHarness h;
-    Application& app = h.app;
-    app.currentTool = TOOL_FILL;
-    app.paintPressed = true;
-    app.pointerX = 10;
-    app.pointerY = 10;
-    h.pass();  // the timer was just reset at start-up
-    EXPECT_EQ(h.canvasPixel(10, 10).r, 0);
-    h.clock.advance(500);
-    h.pass();
-    EXPECT_EQ(h.canvasPixel(200, 200).g, 255);  // whole canvas white
-    chooseSwatch(app, 5);  // red
-    h.clock.advance(499);
-    h.pass();
-    EXPECT_EQ(h.canvasPixel(10, 10).g, 255);
-    h.clock.advance(1);
-    h.pass();
-    EXPECT_EQ(h.canvasPixel(10, 10).g, 0);
-    EXPECT_EQ(h.canvasPixel(10, 10).r, 255);
+TEST_F(FillTest, TheToolFillsAtMostEvery500MsWhileHeld) {
+    ASSERT_TRUE(canvas.newCanvas(320, 240));
+    const Palette palette = startPalette();
+    pointer.pressed = true;
+    pointer.x = 10;
+    pointer.y = 10;
+    step(TOOL_FILL);  // the timer was just reset
+    EXPECT_EQ(surfacePixel(canvas.surface, 10, 10).r, 0);
+    clock.advance(500);
+    step(TOOL_FILL);
+    EXPECT_EQ(surfacePixel(canvas.surface, 200, 200).g, 255);  // whole canvas white
+    chooseSwatch(pen, palette, 5);  // red
+    clock.advance(499);
+    step(TOOL_FILL);
+    EXPECT_EQ(surfacePixel(canvas.surface, 10, 10).g, 255);
+    clock.advance(1);
+    step(TOOL_FILL);
+    EXPECT_EQ(surfacePixel(canvas.surface, 10, 10).g, 0);
+    EXPECT_EQ(surfacePixel(canvas.surface, 10, 10).r, 255);
 
     // Right button held, or the pointer below row 212 (toolbar hidden or not): no fill.
-    chooseSwatch(app, 11);  // blue
-    h.clock.advance(1000);
-    app.rightButtonHeld = true;
-    h.pass();
-    app.rightButtonHeld = false;
-    app.toolbarShown = false;
-    app.pointerY = 213;
-    h.pass();
-    EXPECT_EQ(h.canvasPixel(10, 10).r, 255);
-    app.pointerY = 212;
-    h.pass();
-    EXPECT_EQ(h.canvasPixel(10, 10).b, 255);
+    chooseSwatch(pen, palette, 11);  // blue
+    clock.advance(1000);
+    pointer.rightHeld = true;
+    step(TOOL_FILL);
+    pointer.rightHeld = false;
+    toolbarShown = false;
+    pointer.y = 213;
+    step(TOOL_FILL);
+    EXPECT_EQ(surfacePixel(canvas.surface, 10, 10).r, 255);
+    pointer.y = 212;
+    step(TOOL_FILL);
+    EXPECT_EQ(surfacePixel(canvas.surface, 10, 10).b, 255);
 }

@@ -1,4 +1,4 @@
-// Pen stamps, the painting condition and the airbrush.
+// Pen stamps, pen shapes, the painting condition and the airbrush, on a canvas of their own.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -52,8 +52,8 @@ TEST_F(StampTest, PencilAndEraserShapes) {
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(canvas.newCanvas(40, 40));
-        PenSettings pen;
-        pen.penType = c.penType;
+        pen = PenSettings{};
+        pen.shape = static_cast<PenShape>(c.penType);
         pen.boxWidth = pen.boxHeight = c.size;
         pen.boxFilled = c.filled;
         pen.circleRadius = c.size;
@@ -75,7 +75,7 @@ TEST_F(StampTest, PencilAndEraserShapes) {
     }
 
     ASSERT_TRUE(canvas.newCanvas(40, 40));
-    PenSettings pen;
+    pen = PenSettings{};
     stampEraser(*engine, canvas.surface, pen, 10, 10, Rgb{255, 0, 0});
     Lit l = litPixels(canvas.surface);
     EXPECT_EQ(l.count, 25);
@@ -90,74 +90,88 @@ TEST_F(StampTest, PencilAndEraserShapes) {
 // A canvas point far outside must not wrap round in 16-bit coordinates.
 TEST_F(StampTest, FarOffCanvasStampsNothing) {
     ASSERT_TRUE(canvas.newCanvas(40, 40));
-    PenSettings pen;
     pen.boxWidth = pen.boxHeight = 3;
     stampPencil(*engine, canvas.surface, pen, 65536 + 10, 10, kWhite);
     stampEraser(*engine, canvas.surface, pen, 10, -65536 + 10, kWhite);
-    pen.penType = 1;
+    pen.shape = PenShape::Circle;
     stampPencil(*engine, canvas.surface, pen, 10, 65536 + 10, kWhite);
     EXPECT_EQ(litPixels(canvas.surface).count, 0);
 }
 
-TEST(PaintingCondition, RowSlotAndRightButton) {
+TEST(PenShapes, StepRoundBothWaysAndSetTheFillFlags) {
+    PenSettings pen;
+    stepPenShape(pen, -1);
+    EXPECT_EQ(pen.shape, PenShape::BoxOutline);
+    EXPECT_FALSE(pen.boxFilled);
+    stepPenShape(pen, 1);
+    EXPECT_EQ(pen.shape, PenShape::Box);
+    EXPECT_TRUE(pen.boxFilled);
+    stepPenShape(pen, 1);
+    EXPECT_EQ(pen.shape, PenShape::Circle);
+    EXPECT_TRUE(pen.circleFilled);
+    stepPenShape(pen, 1);
+    EXPECT_EQ(pen.shape, PenShape::CircleOutline);
+    EXPECT_FALSE(pen.circleFilled);
+    EXPECT_TRUE(pen.boxFilled);
+}
+
+using ToolStepTest = PaintEngineTest;
+
+TEST_F(ToolStepTest, PaintingConditionRowSlotAndRightButton) {
     struct Case { bool toolbar; int y; int slot; bool right; bool painted; };
     const Case cases[] = {
         {true, 212, 1, false, true},  {true, 213, 1, false, false}, {false, 213, 1, false, true},
         {true, 100, 1, true, false},  {true, 100, 2, true, true},   {true, 100, 2, false, true},
     };
-    AppHarness h;
-    Application& app = h.app;
     for (const Case& c : cases) {
-        ASSERT_TRUE(app.canvas.newCanvas(320, 240));
-        app.toolbarShown = c.toolbar;
-        app.pointerX = 50;
-        app.pointerY = c.y;
-        app.pen.activeSlot = c.slot;
-        app.pen.secondColor = Rgb{255, 0, 0};
-        app.rightButtonHeld = c.right;
-        app.paintPressed = true;
-        app.currentTool = TOOL_PENCIL;
-        h.pass();
-        Lit l = litPixels(app.canvas.surface);
+        ASSERT_TRUE(canvas.newCanvas(320, 240));
+        toolbarShown = c.toolbar;
+        pointer.x = 50;
+        pointer.y = c.y;
+        pen.activeSlot = c.slot;
+        pen.secondColor = Rgb{255, 0, 0};
+        pointer.rightHeld = c.right;
+        pointer.pressed = true;
+        EXPECT_EQ(step(TOOL_PENCIL).outcome, ToolOutcome::None);
+        Lit l = litPixels(canvas.surface);
         EXPECT_EQ(l.count, c.painted ? 1 : 0) << "y " << c.y << " slot " << c.slot;
         if (c.painted) {
             EXPECT_EQ(l.minX, 50);
             EXPECT_EQ(l.minY, c.y);
-            EXPECT_EQ(h.canvasPixel(50, c.y).g, c.slot == 1 ? 255 : 0);
+            EXPECT_EQ(surfacePixel(canvas.surface, 50, c.y).g, c.slot == 1 ? 255 : 0);
         }
     }
-    app.paintPressed = false;
-    app.pointerY = 20;
-    ASSERT_TRUE(app.canvas.newCanvas(320, 240));
-    h.pass();
-    EXPECT_EQ(litPixels(app.canvas.surface).count, 0);
+    pointer.pressed = false;
+    pointer.y = 20;
+    ASSERT_TRUE(canvas.newCanvas(320, 240));
+    step(TOOL_PENCIL);
+    step(TOOL_ERASER);
+    EXPECT_EQ(litPixels(canvas.surface).count, 0);
 }
 
-TEST(Airbrush, SizeOneLandsOnThePoint) {
-    AppHarness h;
-    Application& app = h.app;
-    app.canvas.zoom = 2.0;
-    app.canvas.scrollX = 10;
-    app.canvas.scrollY = 4;
-    app.currentTool = TOOL_AIRBRUSH;
-    app.pen.airbrushSize = 1;
-    app.paintPressed = true;
-    app.pointerX = 31;
-    app.pointerY = 41;
-    h.pass(50);
-    auto lit = litSet(app.canvas.surface);
+TEST_F(ToolStepTest, AirbrushSizeOneLandsOnThePoint) {
+    ASSERT_TRUE(canvas.newCanvas(320, 240));
+    canvas.zoom = 2.0;
+    canvas.scrollX = 10;
+    canvas.scrollY = 4;
+    pen.airbrushSize = 1;
+    pointer.pressed = true;
+    pointer.x = 31;
+    pointer.y = 41;
+    for (int i = 0; i < 50; ++i) step(TOOL_AIRBRUSH);
+    auto lit = litSet(canvas.surface);
     ASSERT_EQ(lit.size(), 1u);
     EXPECT_EQ(*lit.begin(), std::make_pair(20, 22));  // trunc(15.5 + 5), trunc(20.5 + 2)
 }
 
 // Dots are predicted from the same random draws; the draws are made in every
 // call, also while the pen is up; dots left of or above the canvas are dropped.
-TEST(Airbrush, SprayAtTheCornerDropsNegativeDots) {
-    AppHarness h;
-    Application& app = h.app;
-    app.pen.airbrushSize = 4;
-    app.pointerX = 0;
-    app.pointerY = 0;
+TEST_F(ToolStepTest, AirbrushAtTheCornerDropsNegativeDots) {
+    ASSERT_TRUE(canvas.newCanvas(320, 240));
+    canvas.resetScroll();
+    pen.airbrushSize = 4;
+    pointer.x = 0;
+    pointer.y = 0;
     seedRandom(7);
     std::set<std::pair<int, int>> expected;
     for (int i = 0; i < 400; ++i) {
@@ -170,10 +184,10 @@ TEST(Airbrush, SprayAtTheCornerDropsNegativeDots) {
     }
     seedRandom(7);
     for (int i = 0; i < 400; ++i) {
-        app.paintPressed = i % 3 != 2;
-        sprayDot(app);
+        pointer.pressed = i % 3 != 2;
+        sprayDot(context());
     }
-    auto lit = litSet(app.canvas.surface);
+    auto lit = litSet(canvas.surface);
     EXPECT_EQ(lit, expected);
     EXPECT_GT(lit.size(), 4u);
     for (auto p : lit) EXPECT_TRUE(p.first <= 3 && p.second <= 3);

@@ -1,0 +1,50 @@
+// The toolbar's and the dialogs' buttons, one row each: where the icon goes,
+// the box a click must land in and what a click does. Drawing and
+// hit-testing both read the row. Also the drawing helpers the toolbar and
+// the dialogs share.
+#pragma once
+#include <SDL.h>
+#include <string>
+#include "paint/pens.h"
+
+class Engine;
+struct Application;
+
+constexpr SDL_Color kBlack{0, 0, 0, 0};
+
+// A box of screen pixels, both corners included.
+struct Box {
+    int x0, y0, x1, y1;
+    bool contains(int x, int y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+};
+
+struct Button {
+    const char* icon;               // picture name
+    int x, y;                       // the icon's top-left corner
+    int size;                       // the icon's side
+    Box click;                      // where a click lands; see each table for how it sits on the icon
+    void (*action)(Application&);   // what a click does
+};
+
+// A grid of square cells filled column by column (palettes, tools).
+struct Grid {
+    int x, y;        // top-left corner of the first cell's outline
+    int pitch;       // from one cell to the next, across and down
+    int rows;        // cells in a column
+    Box click;       // a cell's click box, relative to its outline's corner
+
+    int cellX(int i) const { return x + pitch * (i / rows); }
+    int cellY(int i) const { return y + pitch * (i % rows); }
+    Box cellClick(int i) const {
+        const int cx = cellX(i), cy = cellY(i);
+        return Box{cx + click.x0, cy + click.y0, cx + click.x1, cy + click.y1};
+    }
+};
+
+// The square picture `name` (its top-left size x size pixels) at (x, y).
+void drawIcon(Engine& engine, const std::string& name, int x, int y, int size);
+inline void drawIcon(Engine& engine, const Button& b) { drawIcon(engine, b.icon, b.x, b.y, b.size); }
+// Whether the pen is down with the right button clear and the pointer in box.
+inline bool pressedIn(const PointerState& pointer, const Box& box) {
+    return pointer.pressed && !pointer.rightHeld && box.contains(pointer.x, pointer.y);
+}

@@ -1,0 +1,73 @@
+// The harness that runs the real Application headless.
+#include "support/app_harness.h"
+
+#include "app/controls.h"
+#include "engine/drawing.h"
+#include "engine/random.h"
+
+AppHarness::AppHarness(const std::string& configXml, uint32_t startTicks) : clock(startTicks) {
+    useHeadlessDrivers();
+    installRuntime(dir.path());
+    if (!configXml.empty()) writeFile(dir.file("config.xml"), configXml);
+    cd = std::make_unique<ScopedChdir>(dir.path());
+    app.startUp();
+    seedRandom(1);
+}
+
+AppHarness::~AppHarness() {
+    app.shutDown();
+    cd.reset();
+}
+
+void AppHarness::pass(int count) {
+    for (int i = 0; i < count; ++i) app.runPass();
+}
+
+void AppHarness::pushJoy(int button, bool down) {
+    SDL_Event e = consoleButtonEvent(button, down);
+    SDL_PushEvent(&e);
+}
+
+void AppHarness::pressJoy(int button) {
+    pushJoy(button, true);
+    pushJoy(button, false);
+}
+
+void AppHarness::pushKey(SDLKey key, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.type = e.type;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+}
+
+void AppHarness::pushMouse(int button, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.type = e.type;
+    e.button.button = static_cast<Uint8>(button);
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&e);
+}
+
+void AppHarness::clickAt(int x, int y) {
+    app.pointer.x = x;
+    app.pointer.y = y;
+    app.pointer.pressed = true;
+    pass();
+}
+
+void AppHarness::pushQuit() {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+}
+
+SDL_Color AppHarness::canvasPixel(int x, int y) const {
+    return surfacePixel(app.canvas.surface, x, y);
+}
+
+SDL_Color AppHarness::screenPixel(int x, int y) const {
+    return surfacePixel(app.engine->getScreen(), x, y);
+}

@@ -1,0 +1,39 @@
+// A harness that starts the real Application headless in a temporary
+// directory on a fake clock, so that a test can push events and run single
+// passes.
+#pragma once
+#include <SDL.h>
+#include <memory>
+#include <string>
+#include "app/application.h"
+#include "engine/clock.h"
+#include "support/test_support.h"
+
+// The real Application started headless in a temporary directory, on a
+// fake clock, with the random generator seeded with 1.
+class AppHarness {
+public:
+    // configXml: contents of config.xml; an empty string writes none.
+    explicit AppHarness(const std::string& configXml =
+                            "<?xml version=\"1.0\" ?><settings></settings>",
+                        uint32_t startTicks = 100000);
+    ~AppHarness();
+
+    void pass(int count = 1);
+    void pushJoy(int button, bool down);
+    void pressJoy(int button);  // down then up, no pass between
+    void pushKey(SDLKey key, bool down = true);
+    void pushMouse(int button, bool down);
+    void pushQuit();
+    // One pass with the pen down at (x, y); the pen stays down afterwards.
+    void clickAt(int x, int y);
+    // Canvas and screen pixels as SDL_GetRGB reports them.
+    SDL_Color canvasPixel(int x, int y) const;
+    SDL_Color screenPixel(int x, int y) const;
+
+    clockseam::FakeClock clock;
+    TempDir dir;
+    std::unique_ptr<ScopedChdir> cd;
+    Application app;
+};
+
