@@ -2,6 +2,7 @@
 // canvas sizes and zooms, on a headless 320x240 16-bit screen.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 
@@ -38,12 +39,14 @@ SDL_Color pixelAt(const SDL_Surface* s, int x, int y) {
     return c;
 }
 
-// A whole one-colour 320x240 canvas, alternately white and black (includes
-// the undo copy each fill takes).
-void BM_FillWhole320x240(benchmark::State& state) {
+// A whole one-colour canvas from its corner, alternately white and black
+// (includes the undo copy each fill takes). 320 means 320x240, 640 means
+// 640x480, other sides give square canvases.
+void BM_FillWhole(benchmark::State& state) {
     benchEngine();
     Canvas canvas;
-    canvas.newCanvas(320, 240);
+    const int w = static_cast<int>(state.range(0));
+    canvas.newCanvas(w, w == 640 ? 480 : heightFor(w));
     bool white = true;
     for (auto _ : state) {
         const Rgb colour = white ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
@@ -51,21 +54,47 @@ void BM_FillWhole320x240(benchmark::State& state) {
         white = !white;
     }
 }
-BENCHMARK(BM_FillWhole320x240)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FillWhole)->Arg(320)->Arg(640)->Arg(4096)->Unit(benchmark::kMillisecond);
 
-// A one-colour 640x480 canvas from its centre until the stack limit stops it.
-void BM_FillUntilLimit640x480(benchmark::State& state) {
+// The fill alone, without the undo copy, on a whole one-colour canvas.
+void BM_FillSurfaceWhole(benchmark::State& state) {
     benchEngine();
     Canvas canvas;
-    canvas.newCanvas(640, 480);
+    const int w = static_cast<int>(state.range(0));
+    canvas.newCanvas(w, heightFor(w));
+    SDL_Surface* s = canvas.surface;
+    const Uint32 white = SDL_MapRGB(s->format, 255, 255, 255);
+    bool toWhite = true;
     for (auto _ : state) {
-        state.PauseTiming();
-        SDL_FillRect(canvas.surface, nullptr, 0);
-        state.ResumeTiming();
-        floodFill(canvas, 320, 240, SDL_Color{0, 0, 0, 0}, Rgb{255, 255, 255});
+        fillSurface(s, 0, 0, pixelAt(s, 0, 0), toWhite ? white : 0);
+        toWhite = !toWhite;
     }
 }
-BENCHMARK(BM_FillUntilLimit640x480)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FillSurfaceWhole)->Arg(320)->Arg(4096)->Unit(benchmark::kMillisecond);
+
+// The region of a 320x240 canvas around its centre where 35 % of the pixels
+// are another colour: many short runs (refreshed between fills).
+void BM_FillNoisy320x240(benchmark::State& state) {
+    benchEngine();
+    Canvas canvas;
+    canvas.newCanvas(320, 240);
+    SDL_Surface* noise = SDL_DisplayFormat(canvas.surface);
+    const Uint32 blue = SDL_MapRGB(noise->format, 0, 0, 255);
+    uint32_t seed = 11;
+    for (int y = 0; y < noise->h; ++y)
+        for (int x = 0; x < noise->w; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            if ((seed >> 16) % 100 < 35) writeRawPixel(noise, x, y, blue);
+        }
+    for (auto _ : state) {
+        state.PauseTiming();
+        SDL_BlitSurface(noise, nullptr, canvas.surface, nullptr);
+        state.ResumeTiming();
+        floodFill(canvas, 160, 120, pixelAt(canvas.surface, 160, 120), Rgb{255, 0, 0});
+    }
+    SDL_FreeSurface(noise);
+}
+BENCHMARK(BM_FillNoisy320x240)->Unit(benchmark::kMillisecond);
 
 void BM_Invert(benchmark::State& state) {
     benchEngine();
@@ -82,7 +111,7 @@ void BM_TakeBackup(benchmark::State& state) {
     canvas.newCanvas(static_cast<int>(state.range(0)), heightFor(state.range(0)));
     for (auto _ : state) takeBackup(canvas, canvas.surface);
 }
-BENCHMARK(BM_TakeBackup)->Arg(320)->Arg(2048)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TakeBackup)->Arg(320)->Arg(2048)->Arg(4096)->Unit(benchmark::kMicrosecond);
 
 // Undo on a canvas of its own (no start-up).
 void BM_Undo(benchmark::State& state) {

@@ -1,6 +1,7 @@
 // Surface helpers below the drawing primitives: raw pixel access for 1 to
-// 4 bytes per pixel, the exact quarter turn, and the exact enlargement of
-// only the visible part of a picture.
+// 4 bytes per pixel, copies in the screen's format and in 8-bit channels,
+// the exact quarter turn, and the exact enlargement of only the visible part
+// of a picture.
 #pragma once
 #include <SDL.h>
 #include <cstdint>
@@ -9,6 +10,14 @@
 // A copy of picture in the screen's pixel format; null when there is no
 // video mode yet (SDL_DisplayFormat would crash then) or memory runs out.
 SDL_Surface* displayFormatCopy(SDL_Surface* picture);
+
+// A 24-bit copy of picture holding, for every pixel, the r, g, b that
+// SDL_GetRGB reports (channels narrower than 8 bits widened by repeating
+// their top bits, as the colour picker shows them). Colour key and alpha are
+// ignored: a transparent pixel keeps the colour stored under it. The masks
+// place the three bytes (for example 0xFF, 0xFF00, 0xFF0000 for r, g, b in
+// this byte order). Null when memory runs out.
+SDL_Surface* rgb24Copy(SDL_Surface* picture, Uint32 rmask, Uint32 gmask, Uint32 bmask);
 
 // Raw pixel value at (x, y); 3-byte pixels are stored least significant first.
 uint32_t readRawPixel(const SDL_Surface* s, int x, int y);

@@ -1,6 +1,10 @@
 // Raw pixel access for surfaces of 1 to 4 bytes per pixel, and copies in
-// the screen's pixel format.
+// the screen's pixel format and in 8-bit channels.
 #include <SDL.h>
+
+#include <cstddef>
+#include <vector>
+
 #include "engine/drawing.h"
 
 uint32_t readRawPixel(const SDL_Surface* s, int x, int y) {
@@ -37,4 +41,50 @@ SDL_Surface* displayFormatCopy(SDL_Surface* picture) {
         return nullptr;
     }
     return SDL_DisplayFormat(picture);
+}
+
+namespace {
+
+// Byte offset in a 3-byte pixel (least significant byte first) of a channel
+// whose mask is one whole byte.
+int byteOffset(Uint32 mask) { return mask == 0xFF ? 0 : mask == 0xFF00 ? 1 : 2; }
+
+Uint32 packedRgb(Uint32 raw, const SDL_PixelFormat* f) {
+    Uint8 r, g, b;
+    SDL_GetRGB(raw, f, &r, &g, &b);
+    return static_cast<Uint32>(r) | static_cast<Uint32>(g) << 8 | static_cast<Uint32>(b) << 16;
+}
+
+}  // namespace
+
+SDL_Surface* rgb24Copy(SDL_Surface* picture, Uint32 rmask, Uint32 gmask, Uint32 bmask) {
+    if (picture == nullptr) return nullptr;
+    SDL_Surface* out =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, picture->w, picture->h, 24, rmask, gmask, bmask, 0);
+    if (out == nullptr) return nullptr;
+    const bool locked = SDL_MUSTLOCK(picture);
+    if (locked && SDL_LockSurface(picture) != 0) {
+        SDL_FreeSurface(out);
+        return nullptr;
+    }
+    const SDL_PixelFormat* f = picture->format;
+    // Pictures of 1 or 2 bytes per pixel go through a table of every value.
+    std::vector<Uint32> table;
+    if (f->BytesPerPixel <= 2) {
+        table.resize(size_t{1} << (8 * f->BytesPerPixel));
+        for (size_t v = 0; v < table.size(); ++v) table[v] = packedRgb(static_cast<Uint32>(v), f);
+    }
+    const int ro = byteOffset(rmask), go = byteOffset(gmask), bo = byteOffset(bmask);
+    for (int y = 0; y < picture->h; ++y) {
+        Uint8* dst = static_cast<Uint8*>(out->pixels) + static_cast<ptrdiff_t>(y) * out->pitch;
+        for (int x = 0; x < picture->w; ++x, dst += 3) {
+            const Uint32 raw = readRawPixel(picture, x, y);
+            const Uint32 rgb = table.empty() ? packedRgb(raw, f) : table[raw];
+            dst[ro] = static_cast<Uint8>(rgb);
+            dst[go] = static_cast<Uint8>(rgb >> 8);
+            dst[bo] = static_cast<Uint8>(rgb >> 16);
+        }
+    }
+    if (locked) SDL_UnlockSurface(picture);
+    return out;
 }

@@ -1,6 +1,7 @@
 // Numbered image slots: saving the canvas to save/img_N.png or .bmp and
-// loading a slot file back into the canvas. A save goes to a temporary
-// file in the same folder that replaces the slot file only once complete.
+// loading a slot file back into the canvas. Saved files hold 8-bit channels
+// as the colour picker reports them. A save goes to a temporary file in the
+// same folder that replaces the slot file only once complete.
 #include "imagefiles/slots.h"
 
 #include <SDL_image.h>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "engine/drawing.h"
 #include "engine/format.h"
 #include "imagefiles/png_writer.h"
 #include "paint/canvas.h"
@@ -93,18 +95,17 @@ bool slotWritable(const std::string& file) {
     return access(file.c_str(), F_OK) != 0 || access(file.c_str(), W_OK) == 0;
 }
 
+// Both formats save the canvas's channels widened to 8 bits as the colour
+// picker reports them (white is 255, 255, 255, not 248, 252, 248); loading
+// such a file cuts them back to the canvas's exact pixels.
 bool writePngTo(const std::string& file, SDL_Surface* canvas) {
-    SDL_Surface* rgb = SDL_CreateRGBSurface(0, canvas->w, canvas->h, 24, redMask, greenMask,
-                                            blueMask, alphaMask);
+    // Bytes r, g, b in this order: the byte order of 8-bit RGB PNG rows.
+    SDL_Surface* rgb = rgb24Copy(canvas, redMask, greenMask, blueMask);
     if (!rgb) return false;
-    std::vector<unsigned char*> rows;
-    bool written = false;
-    if (SDL_BlitSurface(canvas, nullptr, rgb, nullptr) == 0) {
-        rows.resize(static_cast<size_t>(rgb->h));
-        unsigned char* pixels = static_cast<unsigned char*>(rgb->pixels);
-        for (int i = 0; i < rgb->h; ++i) rows[static_cast<size_t>(i)] = pixels + i * rgb->pitch;
-        written = writePNG(file, rows.data(), rgb->w, rgb->h, PNG_COLOR_TYPE_RGB, 8) == 0;
-    }
+    std::vector<unsigned char*> rows(static_cast<size_t>(rgb->h));
+    unsigned char* pixels = static_cast<unsigned char*>(rgb->pixels);
+    for (int i = 0; i < rgb->h; ++i) rows[static_cast<size_t>(i)] = pixels + i * rgb->pitch;
+    const bool written = writePNG(file, rows.data(), rgb->w, rgb->h, PNG_COLOR_TYPE_RGB, 8) == 0;
     SDL_FreeSurface(rgb);
     return written;
 }
@@ -114,15 +115,22 @@ uint32_t readLE32(const unsigned char* p) {
 }
 
 // SDL writes the BMP through a stream of ours so that the final flush and
-// close are checked, then the file's size must match its header.
+// close are checked, then the file's size must match its header. The
+// picture is 24-bit, in the blue, green, red byte order BMP rows use.
 bool writeBmpTo(const std::string& file, SDL_Surface* canvas) {
+    SDL_Surface* bgr = rgb24Copy(canvas, 0x00FF0000, 0x0000FF00, 0x000000FF);
+    if (!bgr) return false;
     std::FILE* out = std::fopen(file.c_str(), "w+b");
-    if (!out) return false;
+    if (!out) {
+        SDL_FreeSurface(bgr);
+        return false;
+    }
     bool good = false;
     if (SDL_RWops* rw = SDL_RWFromFP(out, 0)) {
-        good = SDL_SaveBMP_RW(canvas, rw, 0) == 0;
+        good = SDL_SaveBMP_RW(bgr, rw, 0) == 0;
         SDL_RWclose(rw);
     }
+    SDL_FreeSurface(bgr);
     good = (std::fflush(out) == 0) && !std::ferror(out) && good;
     if (good) {
         unsigned char header[6] = {};

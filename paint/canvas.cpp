@@ -20,6 +20,16 @@ bool sizeAllowed(int width, int height) {
     return width >= 1 && height >= 1 && width <= kMaxCanvasSide && height <= kMaxCanvasSide;
 }
 
+// Whether a picture without a palette has a colour channel of fewer bits
+// than the screen's.
+bool narrowerThanScreen(const SDL_Surface* picture) {
+    const SDL_Surface* screen = SDL_GetVideoSurface();
+    if (screen == nullptr || picture->format->palette != nullptr) return false;
+    const SDL_PixelFormat* p = picture->format;
+    const SDL_PixelFormat* s = screen->format;
+    return p->Rloss > s->Rloss || p->Gloss > s->Gloss || p->Bloss > s->Bloss;
+}
+
 bool fitsSigned16(int64_t v) { return v >= INT16_MIN && v <= INT16_MAX; }
 
 // Fills rectangle (x, y, w, h), given in 64-bit screen coordinates, cut to
@@ -53,11 +63,27 @@ bool Canvas::newCanvas(int width, int height) {
 
 bool Canvas::replaceSurface(SDL_Surface* picture) {
     if (picture == nullptr || !sizeAllowed(picture->w, picture->h)) return false;
-    SDL_Surface* converted = displayFormatCopy(picture);
+    // SDL's conversion only shifts channels narrower than the canvas's (a
+    // 5-bit green of 31 would become 62 of 63): widen them first as
+    // SDL_GetRGB reports them.
+    SDL_Surface* widened = nullptr;
+    if (narrowerThanScreen(picture)) {
+        widened = rgb24Copy(picture, redMask, greenMask, blueMask);
+        if (widened == nullptr) {
+            reportSdlError("_Can't convert the picture: ");
+            return false;
+        }
+    }
+    SDL_Surface* converted = displayFormatCopy(widened != nullptr ? widened : picture);
+    if (widened != nullptr) SDL_FreeSurface(widened);
     if (converted == nullptr) {
         reportSdlError("_Can't convert the picture: ");
         return false;
     }
+    // The conversion copies every pixel, transparent or not, but keeps the
+    // picture's colour key or alpha setting; the canvas is plain pixels.
+    SDL_SetColorKey(converted, 0, 0);
+    SDL_SetAlpha(converted, 0, SDL_ALPHA_OPAQUE);
     if (surface != nullptr) SDL_FreeSurface(surface);
     surface = converted;
     recentre();

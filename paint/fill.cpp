@@ -1,48 +1,36 @@
-// Flood fill with an explicit point stack that gives up past a fixed size.
+// Flood fill by horizontal runs: each run of matching pixels is found and
+// painted at once; the rows above and below it are scanned later, in the
+// order the runs were found. Working first-in first-out keeps the waiting
+// runs to the fill's front line (depth first, they pile up behind every
+// branch of a dotted or maze-like region). The queue grows as needed and
+// is freed after the fill.
 // Pixels are read and written directly on the canvas; where the pixel format
 // allows, colours are compared as raw values, which gives the same matches as
 // comparing the r, g, b that SDL_GetRGB reports.
 #include "paint/fill.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <deque>
+#include <new>
 
 #include "engine/drawing.h"
+#include "engine/report.h"
 #include "paint/canvas.h"
 #include "paint/undo.h"
 
 namespace {
 
-struct Point {
-    int x;
+// Row y is to be scanned over [x1, x2]; the run [x1, x2] of row y - dy is
+// already painted. Parts of a run on row y that reach beyond [x1, x2] send
+// their own entries back towards row y - dy.
+struct PendingRun {
     int y;
+    int x1;
+    int x2;
+    int dy;
 };
-
-// The point stack. The limit is tested after each processed pixel, which
-// pops one point and pushes at most four, so it never holds more than
-// kFillStackLimit + 3 points: a fixed array of that size, allocated by the
-// first fill and kept, needs no capacity checks.
-class PointStack {
-public:
-    void clear() { count = 0; }
-    void reserveLimit() {
-        if (points.size() < kFillStackLimit + 4) points.resize(kFillStackLimit + 4);
-        data = points.data();
-    }
-    bool empty() const { return count == 0; }
-    size_t size() const { return count; }
-    void push(int x, int y) { data[count++] = Point{x, y}; }
-    Point pop() { return data[--count]; }
-    Point* top() { return data; }
-    void resize(size_t n) { count = n; }
-
-private:
-    std::vector<Point> points;
-    Point* data = nullptr;
-    size_t count = 0;
-};
-
-PointStack pointStack;
 
 // Whether SDL_GetRGB is one-to-one on the colour bits of the format, so that
 // two pixels give the same r, g, b exactly when their colour bits are equal.
@@ -61,75 +49,174 @@ bool sameRgb(Uint32 raw, const SDL_PixelFormat* f, const SDL_Color& target) {
 }
 
 // Matches by colour bits: pixel & mask == want.
-template <typename T>
 struct RawMatch {
     Uint32 mask;
     Uint32 want;
-    bool operator()(const SDL_Surface*, T v) const {
-        return (static_cast<Uint32>(v) & mask) == want;
-    }
+    bool operator()(const SDL_PixelFormat*, Uint32 v) const { return (v & mask) == want; }
 };
 
 // Matches by the r, g, b that SDL_GetRGB reports.
-template <typename T>
 struct RgbMatch {
     SDL_Color target;
-    bool operator()(const SDL_Surface* s, T v) const {
-        return sameRgb(static_cast<Uint32>(v), s->format, target);
-    }
+    bool operator()(const SDL_PixelFormat* f, Uint32 v) const { return sameRgb(v, f, target); }
 };
 
-// The fill loop on pixels of type T; Match decides which pixels belong. The
-// stack is worked in locals so that pixel writes cannot alias its counters.
+// Direct access to rows of pixels of type T (1, 2 or 4 bytes).
 template <typename T, typename Match>
-void fillLoop(SDL_Surface* s, Uint32 paint, const Match& match) {
-    const int w = s->w;
-    const int h = s->h;
-    Uint8* base = static_cast<Uint8*>(s->pixels);
-    const ptrdiff_t pitch = s->pitch;
-    const T value = static_cast<T>(paint);
-    Point* stack = pointStack.top();
-    size_t count = pointStack.size();
-    while (count != 0) {
-        const Point p = stack[--count];
-        T* here = reinterpret_cast<T*>(base + static_cast<ptrdiff_t>(p.y) * pitch) + p.x;
-        *here = value;
-        // Right, left, below, above; the last pushed is processed next.
-        if (p.x + 1 < w && match(s, here[1])) stack[count++] = Point{p.x + 1, p.y};
-        if (p.x - 1 >= 0 && match(s, here[-1])) stack[count++] = Point{p.x - 1, p.y};
-        if (p.y + 1 < h &&
-            match(s, *reinterpret_cast<const T*>(reinterpret_cast<const Uint8*>(here) + pitch)))
-            stack[count++] = Point{p.x, p.y + 1};
-        if (p.y - 1 >= 0 &&
-            match(s, *reinterpret_cast<const T*>(reinterpret_cast<const Uint8*>(here) - pitch)))
-            stack[count++] = Point{p.x, p.y - 1};
-        if (count > kFillStackLimit) break;
-    }
-    pointStack.resize(count);
-}
+class TypedPixels {
+public:
+    TypedPixels(SDL_Surface* s, Uint32 paint, const Match& match)
+        : w(s->w), h(s->h), base(static_cast<Uint8*>(s->pixels)), pitch(s->pitch),
+          format(s->format), value(static_cast<T>(paint)), match(match) {}
 
-// The same loop through the generic pixel access, for 3-byte pixels and
-// formats where raw values cannot be compared.
-void fillLoopGeneric(SDL_Surface* s, Uint32 paint, const SDL_Color& target) {
-    const int w = s->w;
-    const int h = s->h;
-    auto match = [&](int x, int y) { return sameRgb(readRawPixel(s, x, y), s->format, target); };
-    while (!pointStack.empty()) {
-        const Point p = pointStack.pop();
-        writeRawPixel(s, p.x, p.y, paint);
-        if (p.x + 1 < w && match(p.x + 1, p.y)) pointStack.push(p.x + 1, p.y);
-        if (p.x - 1 >= 0 && match(p.x - 1, p.y)) pointStack.push(p.x - 1, p.y);
-        if (p.y + 1 < h && match(p.x, p.y + 1)) pointStack.push(p.x, p.y + 1);
-        if (p.y - 1 >= 0 && match(p.x, p.y - 1)) pointStack.push(p.x, p.y - 1);
-        if (pointStack.size() > kFillStackLimit) break;
+    bool matches(int x, int y) const { return match(format, row(y)[x]); }
+    // The last x of the matching run that starts at or passes through x.
+    int runEnd(int x, int y) const {
+        const T* r = row(y);
+        while (x + 1 < w && match(format, r[x + 1])) ++x;
+        return x;
     }
+    int runStart(int x, int y) const {
+        const T* r = row(y);
+        while (x > 0 && match(format, r[x - 1])) --x;
+        return x;
+    }
+    void paint(int y, int x1, int x2) { std::fill(row(y) + x1, row(y) + x2 + 1, value); }
+
+    const int w;
+    const int h;
+
+private:
+    T* row(int y) const { return reinterpret_cast<T*>(base + static_cast<ptrdiff_t>(y) * pitch); }
+
+    Uint8* const base;
+    const ptrdiff_t pitch;
+    const SDL_PixelFormat* const format;
+    const T value;
+    const Match match;
+};
+
+// The same through the generic pixel access, for 3-byte pixels.
+class GenericPixels {
+public:
+    GenericPixels(SDL_Surface* s, Uint32 paint, const SDL_Color& target)
+        : w(s->w), h(s->h), surface(s), value(paint), target(target) {}
+
+    bool matches(int x, int y) const {
+        return sameRgb(readRawPixel(surface, x, y), surface->format, target);
+    }
+    int runEnd(int x, int y) const {
+        while (x + 1 < w && matches(x + 1, y)) ++x;
+        return x;
+    }
+    int runStart(int x, int y) const {
+        while (x > 0 && matches(x - 1, y)) --x;
+        return x;
+    }
+    void paint(int y, int x1, int x2) {
+        for (int x = x1; x <= x2; ++x) writeRawPixel(surface, x, y, value);
+    }
+
+    const int w;
+    const int h;
+
+private:
+    SDL_Surface* const surface;
+    const Uint32 value;
+    const SDL_Color target;
+};
+
+template <typename Pixels>
+class RunFill {
+public:
+    explicit RunFill(Pixels& pixels) : px(pixels) {}
+
+    // Fills the region of (x, y), which must match.
+    void fillFrom(int x, int y) {
+        const int x1 = px.runStart(x, y);
+        const int x2 = px.runEnd(x, y);
+        px.paint(y, x1, x2);
+        push(y + 1, x1, x2, 1);
+        push(y - 1, x1, x2, -1);
+        while (!pending.empty()) {
+            const PendingRun run = pending.front();
+            pending.pop_front();
+            scan(run);
+        }
+    }
+
+    size_t peak() const { return peakPending; }
+
+private:
+    void push(int y, int x1, int x2, int dy) {
+        if (y < 0 || y >= px.h) return;
+        pending.push_back(PendingRun{y, x1, x2, dy});
+        peakPending = std::max(peakPending, pending.size());
+    }
+
+    // Paints the runs of row run.y that touch [run.x1, run.x2].
+    void scan(const PendingRun& run) {
+        const int y = run.y;
+        int x = run.x1;
+        if (px.matches(x, y)) {
+            // The first run may reach left of the range.
+            const int start = px.runStart(x, y);
+            const int end = px.runEnd(x, y);
+            px.paint(y, start, end);
+            if (start < run.x1) push(y - run.dy, start, run.x1 - 1, -run.dy);
+            found(run, start, end);
+            x = end + 2;
+        } else {
+            ++x;
+        }
+        while (x <= run.x2) {
+            if (!px.matches(x, y)) {
+                ++x;
+                continue;
+            }
+            const int end = px.runEnd(x, y);
+            px.paint(y, x, end);
+            found(run, x, end);
+            x = end + 2;
+        }
+    }
+
+    // A run [start, end] was painted on row run.y: its next row waits, and
+    // so does the part of the row it came from beyond the range it came by.
+    void found(const PendingRun& run, int start, int end) {
+        if (end > run.x2) push(run.y - run.dy, run.x2 + 1, end, -run.dy);
+        push(run.y + run.dy, start, end, run.dy);
+    }
+
+    Pixels& px;
+    std::deque<PendingRun> pending;
+    size_t peakPending = 0;
+};
+
+// The start pixel is always painted; the region is that of the start pixel,
+// or, when it does not match, those of its matching neighbours.
+template <typename Pixels>
+size_t fillRegion(Pixels& pixels, int cx, int cy) {
+    RunFill<Pixels> fill(pixels);
+    if (pixels.matches(cx, cy)) {
+        fill.fillFrom(cx, cy);
+        return fill.peak();
+    }
+    pixels.paint(cy, cx, cx);
+    const int next[4][2] = {{cx + 1, cy}, {cx - 1, cy}, {cx, cy + 1}, {cx, cy - 1}};
+    for (const auto& n : next) {
+        if (n[0] >= 0 && n[0] < pixels.w && n[1] >= 0 && n[1] < pixels.h &&
+            pixels.matches(n[0], n[1]))
+            fill.fillFrom(n[0], n[1]);
+    }
+    return fill.peak();
 }
 
 template <typename T>
-void fillTyped(SDL_Surface* s, Uint32 paint, const SDL_Color& target) {
+size_t fillTyped(SDL_Surface* s, Uint32 paint, const SDL_Color& target, int cx, int cy) {
     const SDL_PixelFormat* f = s->format;
     if (rawCompareExact(f)) {
-        RawMatch<T> match;
+        RawMatch match;
         match.mask = f->Rmask | f->Gmask | f->Bmask;
         match.want = SDL_MapRGB(s->format, target.r, target.g, target.b) & match.mask;
         // A target no pixel of this format reports matches nothing.
@@ -137,13 +224,39 @@ void fillTyped(SDL_Surface* s, Uint32 paint, const SDL_Color& target) {
             match.mask = 0;
             match.want = 1;
         }
-        fillLoop<T>(s, paint, match);
-    } else {
-        fillLoop<T>(s, paint, RgbMatch<T>{target});
+        TypedPixels<T, RawMatch> pixels(s, paint, match);
+        return fillRegion(pixels, cx, cy);
     }
+    TypedPixels<T, RgbMatch> pixels(s, paint, RgbMatch{target});
+    return fillRegion(pixels, cx, cy);
 }
 
 }  // namespace
+
+size_t fillSurface(SDL_Surface* s, int cx, int cy, SDL_Color target, Uint32 paint) {
+    if (s == nullptr || cx < 0 || cx >= s->w || cy < 0 || cy >= s->h) return 0;
+    if (sameRgb(paint, s->format, target)) return 0;
+    const bool locked = SDL_MUSTLOCK(s);
+    if (locked && SDL_LockSurface(s) != 0) return 0;
+    size_t peak = 0;
+    try {
+        switch (s->format->BytesPerPixel) {
+            case 1: peak = fillTyped<Uint8>(s, paint, target, cx, cy); break;
+            case 2: peak = fillTyped<Uint16>(s, paint, target, cx, cy); break;
+            case 4: peak = fillTyped<Uint32>(s, paint, target, cx, cy); break;
+            default: {
+                GenericPixels pixels(s, paint, target);
+                peak = fillRegion(pixels, cx, cy);
+                break;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        // What is painted stays, as after any other change to the canvas.
+        reportError("_Not enough memory to finish the fill", "");
+    }
+    if (locked) SDL_UnlockSurface(s);
+    return peak;
+}
 
 bool floodFill(Canvas& canvas, int cx, int cy, SDL_Color target, Rgb colour) {
     SDL_Surface* s = canvas.surface;
@@ -156,23 +269,7 @@ bool floodFill(Canvas& canvas, int cx, int cy, SDL_Color target, Rgb colour) {
                                     static_cast<Uint8>(colour.b & 0xFF));
     if (sameRgb(paint, s->format, target)) return false;
 
-    pointStack.reserveLimit();
-    pointStack.clear();
-    pointStack.push(cx, cy);
     takeBackup(canvas, s);
-
-    const bool locked = SDL_MUSTLOCK(s);
-    if (locked && SDL_LockSurface(s) != 0) {
-        pointStack.clear();
-        return false;
-    }
-    switch (s->format->BytesPerPixel) {
-        case 1: fillTyped<Uint8>(s, paint, target); break;
-        case 2: fillTyped<Uint16>(s, paint, target); break;
-        case 4: fillTyped<Uint32>(s, paint, target); break;
-        default: fillLoopGeneric(s, paint, target); break;
-    }
-    if (locked) SDL_UnlockSurface(s);
-    pointStack.clear();
+    fillSurface(s, cx, cy, target, paint);
     return true;
 }

@@ -1,13 +1,19 @@
 // Flood fill of a 4-connected region of one exact colour.
 #pragma once
 #include <SDL.h>
-#include <utility>
-#include <vector>
+#include <cstddef>
 #include "paint/pens.h"
 
 class Canvas;
 
-constexpr size_t kFillStackLimit = 150000;
+// Paints with the raw pixel value paint the pixel (cx, cy) and the
+// 4-connected region of pixels whose r, g, b (as SDL_GetRGB reports them)
+// equal target's around it; when (cx, cy) itself does not match, the regions
+// of its matching neighbours. Does nothing when (cx, cy) lies off the surface
+// or paint already reads back as target. Memory grows with the number of runs
+// waiting to be scanned, not with the region's area; returns the most that
+// waited at once (0 when nothing was painted).
+size_t fillSurface(SDL_Surface* surface, int cx, int cy, SDL_Color target, Uint32 paint);
 
 // Fills from canvas point (cx, cy) whose colour was read beforehand as
 // target; takes the undo copy unless it returns early. Returns true when it

@@ -1,6 +1,7 @@
-// Image slots on a canvas of their own: file names, round trips, the view after loading, bad files, failed saves.
+// Image slots: file names, round trips in both formats, the picker's colours in saved files, transparent and 16-bit pictures from other programs, the view after loading, bad files, failed saves.
 #include <gtest/gtest.h>
 
+#include <SDL_image.h>
 #include <png.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -8,15 +9,19 @@
 #include <unistd.h>
 
 #include <array>
+#include <functional>
 #include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine/drawing.h"
 #include "imagefiles/png_writer.h"
 #include "imagefiles/slots.h"
 #include "paint/canvas.h"
+#include "paint/colours.h"
+#include "support/app_harness.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -53,6 +58,122 @@ std::vector<uint16_t> pixelsOf(const SDL_Surface* s) {
 }
 
 std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+
+void putLE(std::string& out, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+// A 4x2 picture of palette indices, entry 0 being the transparent one.
+const uint8_t kIndices[8] = {0, 1, 2, 3, 3, 2, 1, 0};
+const SDL_Color kColours[4] = {{0, 0, 255, 0}, {255, 0, 0, 0}, {255, 255, 255, 0}, {10, 200, 30, 0}};
+
+// The picture as a PNG written by libpng's own writer: a palette with a tRNS
+// chunk (alpha per entry), or 8-bit RGBA.
+void writeKeyedPng(const std::string& file, const uint8_t alpha[4], bool rgba) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = 4;
+    image.height = 2;
+    std::vector<uint8_t> map;
+    for (int i = 0; i < 4; ++i)
+        map.insert(map.end(), {kColours[i].r, kColours[i].g, kColours[i].b, alpha[i]});
+    if (rgba) {
+        std::vector<uint8_t> pixels;
+        for (uint8_t i : kIndices) pixels.insert(pixels.end(), map.begin() + 4 * i, map.begin() + 4 * i + 4);
+        image.format = PNG_FORMAT_RGBA;
+        ASSERT_TRUE(png_image_write_to_file(&image, file.c_str(), 0, pixels.data(), 0, nullptr));
+    } else {
+        image.format = PNG_FORMAT_RGBA_COLORMAP;
+        image.colormap_entries = 4;
+        ASSERT_TRUE(png_image_write_to_file(&image, file.c_str(), 0, kIndices, 0, map.data()));
+    }
+}
+
+// The picture as a GIF whose palette entry 0 is transparent. The image data
+// restarts the code table before every pixel, so each code is a literal.
+std::string keyedGif() {
+    std::string out = "GIF89a";
+    putLE(out, 4, 2);
+    putLE(out, 2, 2);
+    out += std::string("\x81\x00\x00", 3);  // a 4-entry global palette
+    for (const SDL_Color& c : kColours) out += {static_cast<char>(c.r), static_cast<char>(c.g), static_cast<char>(c.b)};
+    out += std::string("\x21\xF9\x04\x01\x00\x00\x00\x00", 8);  // transparent index 0
+    out += '\x2C';
+    putLE(out, 0, 4);
+    putLE(out, 4, 2);
+    putLE(out, 2, 2);
+    out += '\x00';
+    out += '\x02';  // 2-bit pixels: 3-bit codes, 4 = clear, 5 = end
+    std::string data;
+    uint32_t bits = 0;
+    int count = 0;
+    auto code = [&](uint32_t c) {
+        bits |= c << count;
+        count += 3;
+        while (count >= 8) {
+            data += static_cast<char>(bits & 0xFF);
+            bits >>= 8;
+            count -= 8;
+        }
+    };
+    for (uint8_t i : kIndices) {
+        code(4);
+        code(i);
+    }
+    code(5);
+    if (count > 0) data += static_cast<char>(bits & 0xFF);
+    out += static_cast<char>(data.size());
+    out += data;
+    out += '\x00';
+    out += '\x3B';
+    return out;
+}
+
+// A 16-bit BMP as other programs write them: 5-5-5 without masks, or the
+// masks given (compression type 3), rows bottom-up padded to 4 bytes.
+std::string sixteenBitBmp(const std::vector<uint16_t>& row, bool withMasks,
+                          uint32_t r = 0xF800, uint32_t g = 0x07E0, uint32_t b = 0x001F) {
+    const int width = static_cast<int>(row.size());
+    const int rowBytes = (width * 2 + 3) & ~3;
+    const uint32_t offset = 14 + 40 + (withMasks ? 12 : 0);
+    std::string out = "BM";
+    putLE(out, offset + rowBytes, 4);
+    putLE(out, 0, 4);
+    putLE(out, offset, 4);
+    putLE(out, 40, 4);
+    putLE(out, width, 4);
+    putLE(out, 1, 4);
+    putLE(out, 1, 2);
+    putLE(out, 16, 2);
+    putLE(out, withMasks ? 3 : 0, 4);
+    putLE(out, rowBytes, 4);
+    putLE(out, 2835, 4);
+    putLE(out, 2835, 4);
+    putLE(out, 0, 4);
+    putLE(out, 0, 4);
+    if (withMasks) {
+        putLE(out, r, 4);
+        putLE(out, g, 4);
+        putLE(out, b, 4);
+    }
+    for (uint16_t v : row) putLE(out, v, 2);
+    out.resize(offset + rowBytes, '\0');
+    return out;
+}
+
+// A colour as the picker reports it after painting it on the canvas.
+SDL_Color onCanvas(const SDL_Surface* canvas, SDL_Color c) {
+    SDL_Color read{0, 0, 0, 0};
+    SDL_GetRGB(SDL_MapRGB(canvas->format, c.r, c.g, c.b), canvas->format, &read.r, &read.g, &read.b);
+    return read;
+}
+
+::testing::AssertionResult sameRgb(SDL_Color a, SDL_Color b) {
+    if (a.r == b.r && a.g == b.g && a.b == b.b) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << int(a.r) << "," << int(a.g) << "," << int(a.b)
+                                         << ") != (" << int(b.r) << "," << int(b.g) << ","
+                                         << int(b.b) << ")";
+}
 
 // A 320x240x16 dummy video mode, so that canvases get the screen's pixel
 // format, and a working folder holding save/.
@@ -230,6 +351,156 @@ TEST_F(Slots, FailedSavesKeepTheOldSlotFile) {
         fs::rename("elsewhere", "save");
         EXPECT_EQ(pixelsOf(canvas.surface), painted);
     }
+}
+
+
+// Every 16-bit canvas value, and the palette, saved in both formats and read
+// back by readers other than ours (libpng's for PNG, SDL's for BMP): each
+// channel is what the picker reports, white is (255, 255, 255), the BMP is
+// 24-bit, and loading the file gives back the identical canvas.
+TEST_F(Slots, SavedFilesHoldThePickerColoursAndLoadBackExactly) {
+    ASSERT_TRUE(canvas.newCanvas(256, 257));
+    SDL_Surface* picture = canvas.surface;
+    ASSERT_EQ(picture->format->BytesPerPixel, 2);
+    for (int v = 0; v < 65536; ++v) writeRawPixel(picture, v % 256, v / 256, static_cast<uint32_t>(v));
+    const Palette palette = startPalette();
+    for (size_t i = 0; i < palette.size(); ++i)
+        writeRawPixel(picture, static_cast<int>(i), 256,
+                      SDL_MapRGB(picture->format, palette[i].r, palette[i].g, palette[i].b));
+    const std::vector<uint16_t> painted = pixelsOf(picture);
+
+    for (bool png : {true, false}) {
+        SCOPED_TRACE(png ? "PNG" : "BMP");
+        const std::string file = slotFileName(0, png);
+        ASSERT_EQ(saveSlot(canvas, 0, png), "Image saved in " + quoted(file));
+
+        // The file's pixels, r, g, b per pixel, row after row.
+        std::vector<uint8_t> rgb;
+        if (png) {
+            png_image read{};
+            read.version = PNG_IMAGE_VERSION;
+            ASSERT_TRUE(png_image_begin_read_from_file(&read, file.c_str()));
+            read.format = PNG_FORMAT_RGB;
+            rgb.resize(PNG_IMAGE_SIZE(read));
+            ASSERT_TRUE(png_image_finish_read(&read, nullptr, rgb.data(), 0, nullptr));
+        } else {
+            EXPECT_EQ(uint8_t(readFile(file)[28]), 24) << "bits per pixel";
+            SDL_Surface* bmp = SDL_LoadBMP(file.c_str());
+            ASSERT_NE(bmp, nullptr);
+            ASSERT_EQ(bmp->format->BytesPerPixel, 3);
+            for (int y = 0; y < bmp->h; ++y)
+                for (int x = 0; x < bmp->w; ++x) {
+                    Uint8 r, g, b;
+                    SDL_GetRGB(readRawPixel(bmp, x, y), bmp->format, &r, &g, &b);
+                    rgb.insert(rgb.end(), {r, g, b});
+                }
+            SDL_FreeSurface(bmp);
+        }
+        ASSERT_EQ(rgb.size(), size_t{256 * 257 * 3});
+        auto filePixel = [&](int x, int y) {
+            const uint8_t* p = rgb.data() + (y * 256 + x) * 3;
+            return SDL_Color{p[0], p[1], p[2], 0};
+        };
+        int wrong = 0;
+        for (int y = 0; y < 257; ++y)
+            for (int x = 0; x < 256; ++x)
+                if (!sameRgb(filePixel(x, y), surfacePixel(picture, x, y)) && ++wrong <= 3)
+                    ADD_FAILURE() << x << "," << y << ": "
+                                  << sameRgb(filePixel(x, y), surfacePixel(picture, x, y)).message();
+        EXPECT_EQ(wrong, 0);
+        EXPECT_TRUE(sameRgb(filePixel(1, 256), SDL_Color{255, 255, 255, 0}));  // white
+        EXPECT_TRUE(sameRgb(filePixel(5, 256), SDL_Color{255, 0, 0, 0}));      // red
+        EXPECT_TRUE(sameRgb(filePixel(2, 256), SDL_Color{132, 130, 132, 0}));  // grey
+
+        ASSERT_TRUE(canvas.newCanvas(10, 10));
+        ASSERT_EQ(loadSlot(canvas, 0, png), "Image " + quoted(file) + " loaded.");
+        picture = canvas.surface;
+        EXPECT_EQ(pixelsOf(picture), painted);
+    }
+}
+
+// Pictures with a transparent colour or alpha load as plain pixels: no colour
+// key or alpha stays on the canvas, a transparent pixel has the colour the
+// file stores under it, the view shows it, and inverting twice gives the
+// picture back.
+TEST(SlotsInTheProgram, TransparentPicturesLoadAsPlainPixels) {
+    AppHarness h;
+    Application& app = h.app;
+    const std::string file = "save/img_0.png";
+    const uint8_t oneClear[4] = {0, 255, 255, 255};
+    const uint8_t mixed[4] = {0, 128, 0, 255};
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+        Uint32 loadedFlag;  // what IMG_Load leaves on the picture
+    };
+    const Case cases[] = {
+        {"palette PNG, one transparent entry", [&] { writeKeyedPng(file, oneClear, false); },
+         SDL_SRCCOLORKEY},
+        {"palette PNG, several alpha entries", [&] { writeKeyedPng(file, mixed, false); },
+         SDL_SRCALPHA},
+        {"RGBA PNG", [&] { writeKeyedPng(file, mixed, true); }, SDL_SRCALPHA},
+        {"GIF with a transparent index", [&] { writeFile(file, keyedGif()); }, SDL_SRCCOLORKEY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.write();
+        SDL_Surface* raw = IMG_Load(file.c_str());
+        ASSERT_NE(raw, nullptr) << IMG_GetError();
+        EXPECT_TRUE(raw->flags & c.loadedFlag) << "the file carries transparency";
+        SDL_FreeSurface(raw);
+
+        ASSERT_TRUE(app.canvas.newCanvas(320, 240));
+        ASSERT_EQ(loadSlot(app.canvas, 0, true), "Image " + quoted(file) + " loaded.");
+        SDL_Surface* canvas = app.canvas.surface;
+        ASSERT_EQ(canvas->w, 4);
+        EXPECT_EQ(canvas->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA), 0u);
+        const std::vector<uint16_t> loaded = pixelsOf(canvas);
+        for (int i = 0; i < 8; ++i)
+            EXPECT_TRUE(sameRgb(h.canvasPixel(i % 4, i / 4), onCanvas(canvas, kColours[kIndices[i]])))
+                << "pixel " << i;
+
+        // The transparent blue pixel (0, 0) shows blue at zoom 1 and 2.
+        for (double zoom : {1.0, 2.0}) {
+            app.canvas.zoom = zoom;
+            app.canvas.scrollX = -100;
+            app.canvas.scrollY = -100;
+            h.pass();
+            EXPECT_TRUE(sameRgb(h.screenPixel(100, 100), SDL_Color{0, 0, 255, 0})) << zoom;
+        }
+        ASSERT_TRUE(invertSurface(canvas));
+        ASSERT_TRUE(invertSurface(canvas));
+        EXPECT_EQ(pixelsOf(canvas), loaded);
+    }
+}
+
+// 16-bit BMPs from other programs: 5-5-5 without masks and 5-6-5 with them
+// load with full channels as the picker reports them (white stays white).
+TEST_F(Slots, SixteenBitBmpsFromOtherProgramsLoad) {
+    const std::string file = "save/img_0.bmp";
+    const SDL_Color expected[] = {
+        {255, 255, 255, 0}, {255, 0, 0, 0}, {0, 255, 0, 0}, {0, 0, 255, 0}, {0, 0, 0, 0}};
+    struct Case {
+        const char* what;
+        std::string bmp;
+    };
+    const Case cases[] = {
+        {"5-5-5", sixteenBitBmp({0x7FFF, 0x7C00, 0x03E0, 0x001F, 0x0000}, false)},
+        {"5-5-5 with masks",
+         sixteenBitBmp({0x7FFF, 0x7C00, 0x03E0, 0x001F, 0x0000}, true, 0x7C00, 0x03E0, 0x001F)},
+        {"5-6-5", sixteenBitBmp({0xFFFF, 0xF800, 0x07E0, 0x001F, 0x0000}, true)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(file, c.bmp);
+        ASSERT_EQ(loadSlot(canvas, 0, false), "Image " + quoted(file) + " loaded.");
+        ASSERT_EQ(canvas.width(), 5);
+        ASSERT_EQ(canvas.height(), 1);
+        for (int x = 0; x < 5; ++x) EXPECT_TRUE(sameRgb(surfacePixel(canvas.surface, x, 0), expected[x])) << x;
+    }
+    // 5-6-5 words are the canvas's own: they arrive unchanged.
+    EXPECT_EQ(pixelsOf(canvas.surface),
+              (std::vector<uint16_t>{0xFFFF, 0xF800, 0x07E0, 0x001F, 0x0000}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// Flood fill on a canvas of its own: region shapes, the stack limit against a literal reading of the algorithm, the no-op refill, the 500 ms repeat.
+// Flood fill on a canvas of its own: region shapes, whole canvases of every size, agreement with a literal point-stack fill, its memory, the no-op refill, the 500 ms repeat.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -13,13 +14,15 @@
 namespace {
 
 // The fill as the algorithm states it, one pixel read and written at a time
-// through SDL's colour mapping.
-void referenceFill(SDL_Surface* s, int cx, int cy, SDL_Color target, Rgb colour) {
-    if (cx < 0 || cx >= s->w || cy < 0 || cy >= s->h) return;
+// through SDL's colour mapping, with a point stack; false when the stack
+// grew past limit and the fill stopped there.
+bool referenceFill(SDL_Surface* s, int cx, int cy, SDL_Color target, Rgb colour,
+                   size_t limit) {
+    if (cx < 0 || cx >= s->w || cy < 0 || cy >= s->h) return true;
     const Uint32 paint = SDL_MapRGB(s->format, colour.r, colour.g, colour.b);
     Uint8 r, g, b;
     SDL_GetRGB(paint, s->format, &r, &g, &b);
-    if (r == target.r && g == target.g && b == target.b) return;
+    if (r == target.r && g == target.g && b == target.b) return true;
     auto matches = [&](int x, int y) {
         SDL_Color c = surfacePixel(s, x, y);
         return c.r == target.r && c.g == target.g && c.b == target.b;
@@ -37,14 +40,34 @@ void referenceFill(SDL_Surface* s, int cx, int cy, SDL_Color target, Rgb colour)
         if (left) stack.push_back({x - 1, y});
         if (below) stack.push_back({x, y + 1});
         if (above) stack.push_back({x, y - 1});
-        if (stack.size() > 150000) break;
+        if (stack.size() > limit) return false;
     }
+    return true;
+}
+
+// The limit of the earlier point-stack fill, which stopped silently there.
+constexpr size_t kOldStackLimit = 150000;
+
+// Sets noise percent of the pixels to colour.
+void sprinkle(SDL_Surface* s, int percent, Rgb colour, uint32_t seed) {
+    const Uint32 value = SDL_MapRGB(s->format, colour.r, colour.g, colour.b);
+    seedRandom(seed);
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x)
+            if (nextRandom() % 100 < percent) writeRawPixel(s, x, y, value);
 }
 
 int countRaw(const SDL_Surface* s, Uint32 value) {
     int n = 0;
-    for (int y = 0; y < s->h; ++y)
+    for (int y = 0; y < s->h; ++y) {
+        if (s->format->BytesPerPixel == 2) {  // the canvas: read rows directly
+            const auto* row = reinterpret_cast<const Uint16*>(static_cast<const Uint8*>(s->pixels) +
+                                                              y * s->pitch);
+            n += static_cast<int>(std::count(row, row + s->w, static_cast<Uint16>(value)));
+            continue;
+        }
         for (int x = 0; x < s->w; ++x) n += readRawPixel(s, x, y) == value;
+    }
     return n;
 }
 
@@ -57,6 +80,7 @@ int countDifferences(const SDL_Surface* a, const SDL_Surface* b) {
 
 const Rgb kWhite{255, 255, 255};
 const Rgb kRed{255, 0, 0};
+const Rgb kBlue{0, 0, 255};
 
 }  // namespace
 
@@ -99,52 +123,122 @@ TEST_F(FillTest, DiagonalStaircaseHoldsTheFill) {
         }
 }
 
-TEST_F(FillTest, WholeSmallCanvasFromCornerOrCentre) {
-    for (auto start : {std::pair{0, 0}, std::pair{160, 120}, std::pair{319, 239}}) {
-        ASSERT_TRUE(canvas.newCanvas(320, 240));
-        ASSERT_TRUE(fillAt(start.first, start.second, kWhite));
-        EXPECT_EQ(countRaw(canvas.surface, mapped(kWhite)), 320 * 240);
-        ASSERT_NE(canvas.backup, nullptr);
-        EXPECT_EQ(countRaw(canvas.backup, 0), 320 * 240);  // the copy is the picture before
-    }
-}
-
-// The stack limit makes the result depend on the exact push order, so the
-// fill must agree pixel for pixel with the literal algorithm.
-TEST_F(FillTest, MatchesTheLiteralAlgorithmPixelForPixel) {
-    struct Case { int w, h, x, y; int noise; bool representableTarget; };
+// One-colour canvases of every size up to the largest, filled from corners,
+// borders and the centre, are covered whole; the undo copy is the picture
+// before the fill.
+TEST_F(FillTest, WholeCanvasOfAnySizeFromAnyPoint) {
+    struct Case { int w, h; std::vector<std::pair<int, int>> starts; };
     const Case cases[] = {
-        {640, 480, 0, 0, 0, true},        // stopped by the limit
-        {640, 480, 320, 240, 0, true},    // stopped by the limit
-        {320, 240, 100, 100, 35, true},   // 35 % of the pixels in a second colour
-        {320, 240, 7, 200, 55, true},
-        {320, 240, 50, 50, 0, false},     // a target no pixel reports: one pixel painted
+        {1, 1, {{0, 0}}},
+        {1, 300, {{0, 150}, {0, 0}}},
+        {300, 1, {{299, 0}, {0, 0}}},
+        {320, 240, {{0, 0}, {160, 120}, {319, 239}}},
+        {640, 480, {{0, 0}, {320, 240}, {639, 17}}},
+        {4096, 4096, {{0, 4095}, {4095, 1234}}},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(canvas.newCanvas(c.w, c.h));
-        seedRandom(11);
-        for (int y = 0; y < c.h; ++y)
-            for (int x = 0; x < c.w; ++x)
-                if (nextRandom() % 100 < c.noise)
-                    writeRawPixel(canvas.surface, x, y, mapped(Rgb{0, 0, 255}));
+        Uint32 before = 0;
+        for (size_t i = 0; i < c.starts.size(); ++i) {
+            const auto [x, y] = c.starts[i];
+            SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " from " << x << "," << y);
+            const Rgb colour = i % 2 == 0 ? kWhite : kRed;
+            ASSERT_TRUE(fillAt(x, y, colour));
+            EXPECT_EQ(countRaw(canvas.surface, mapped(colour)), c.w * c.h);
+            ASSERT_NE(canvas.backup, nullptr);
+            EXPECT_EQ(countRaw(canvas.backup, before), c.w * c.h);
+            before = mapped(colour);
+        }
+    }
+}
+
+// Wherever the literal point-stack fill finishes within its old limit, the
+// result is the same pixel for pixel; where that limit stopped it, the fill
+// still equals the literal algorithm run without a limit. Covers starts on
+// the border, regions cut into many pieces, a start pixel that does not
+// match the target, and surfaces of 2, 3 and 4 bytes per pixel.
+TEST_F(FillTest, MatchesTheLiteralAlgorithmPixelForPixel) {
+    struct Case {
+        int w, h, x, y;
+        int noise;                 // percent of the pixels in a second colour
+        bool oldLimitFinishes;     // whether the old limit let the literal fill finish
+        bool representableTarget;  // false: a target no pixel reports
+    };
+    const Case cases[] = {
+        {320, 240, 100, 100, 35, true, true},
+        {320, 240, 7, 200, 55, true, true},
+        {320, 240, 0, 0, 30, true, true},
+        {320, 240, 319, 120, 30, true, true},
+        {320, 240, 160, 239, 20, true, true},
+        {320, 240, 50, 50, 0, true, false},  // only the start pixel is painted
+        {640, 480, 0, 0, 0, false, true},
+        {640, 480, 320, 240, 0, false, true},
+        {1024, 768, 1023, 400, 25, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " from " << c.x << "," << c.y);
+        ASSERT_TRUE(canvas.newCanvas(c.w, c.h));
+        sprinkle(canvas.surface, c.noise, kBlue, 11);
         SDL_Surface* expected = SDL_DisplayFormat(canvas.surface);
         ASSERT_NE(expected, nullptr);
         SDL_Color target = surfacePixel(canvas.surface, c.x, c.y);
         if (!c.representableTarget) target = SDL_Color{128, 128, 128, 0};
-        referenceFill(expected, c.x, c.y, target, kRed);
+        const bool finished = referenceFill(expected, c.x, c.y, target, kRed,
+                                            c.oldLimitFinishes ? kOldStackLimit : SIZE_MAX);
+        ASSERT_TRUE(finished);
         floodFill(canvas, c.x, c.y, target, kRed);
-        EXPECT_EQ(countDifferences(canvas.surface, expected), 0)
-            << c.w << "x" << c.h << " from " << c.x << "," << c.y;
-        const int painted = countRaw(canvas.surface, mapped(kRed));
-        if (c.w == 640) {
-            EXPECT_GT(painted, c.w * c.h / 4);
-            EXPECT_LT(painted, c.w * c.h * 3 / 4);
-        }
+        EXPECT_EQ(countDifferences(canvas.surface, expected), 0);
         if (!c.representableTarget) {
-            EXPECT_EQ(painted, 1);
+            EXPECT_EQ(countRaw(canvas.surface, mapped(kRed)), 1);
         }
         SDL_FreeSurface(expected);
     }
+
+    // The same fills on surfaces of other depths.
+    for (int bits : {16, 24, 32}) {
+        SCOPED_TRACE(testing::Message() << bits << " bits");
+        SDL_Surface* s =
+            bits == 16 ? SDL_CreateRGBSurface(0, 150, 100, 16, 0x7C00, 0x03E0, 0x001F, 0)
+                       : SDL_CreateRGBSurface(0, 150, 100, bits, redMask, greenMask, blueMask, 0);
+        ASSERT_NE(s, nullptr);
+        sprinkle(s, 35, kBlue, 5);
+        SDL_Surface* expected = SDL_ConvertSurface(s, s->format, 0);
+        ASSERT_NE(expected, nullptr);
+        const SDL_Color target = surfacePixel(s, 75, 50);
+        ASSERT_TRUE(referenceFill(expected, 75, 50, target, kRed, kOldStackLimit));
+        EXPECT_GT(fillSurface(s, 75, 50, target, SDL_MapRGB(s->format, 255, 0, 0)), 0u);
+        EXPECT_EQ(countDifferences(s, expected), 0);
+        SDL_FreeSurface(expected);
+        SDL_FreeSurface(s);
+    }
+}
+
+// The runs waiting to be scanned stay within the canvas's width plus height
+// on pictures where a depth-first order piles them up: dotted regions, and a
+// corridor winding down the canvas.
+TEST_F(FillTest, WaitingRunsStayWithinWidthPlusHeight) {
+    ASSERT_TRUE(canvas.newCanvas(2048, 1536));
+    SDL_Surface* s = canvas.surface;
+    const Uint32 wall = mapped(kBlue);
+    const Uint32 red = mapped(kRed);
+    for (int percent : {0, 10, 20, 30}) {
+        SCOPED_TRACE(testing::Message() << percent << " % dots");
+        SDL_FillRect(s, nullptr, 0);
+        sprinkle(s, percent, kBlue, 3);
+        writeRawPixel(s, 0, 0, 0);
+        const size_t peak = fillSurface(s, 0, 0, SDL_Color{0, 0, 0, 0}, red);
+        EXPECT_GT(peak, 0u);
+        EXPECT_LE(peak, static_cast<size_t>(s->w + s->h));
+        EXPECT_EQ(readRawPixel(s, 0, 0), red);
+    }
+    // Every other row is a wall with a gap at alternating ends.
+    SDL_FillRect(s, nullptr, 0);
+    for (int y = 1; y < s->h; y += 2)
+        for (int x = 0; x < s->w; ++x)
+            if (x != ((y / 2) % 2 == 0 ? 0 : s->w - 1)) writeRawPixel(s, x, y, wall);
+    const size_t peak = fillSurface(s, 1024, 0, SDL_Color{0, 0, 0, 0}, red);
+    EXPECT_LE(peak, 4u);
+    EXPECT_EQ(countRaw(s, red), s->w * s->h / 2 + s->h / 2);
 }
 
 TEST_F(FillTest, RefillWithTheStoredColourDoesNothing) {
