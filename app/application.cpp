@@ -9,6 +9,7 @@
 #include "engine/format.h"
 #include "engine/platform.h"
 #include "engine/random.h"
+#include "imagefiles/file_checks.h"
 #include "jukebox/jukebox.h"
 
 namespace {
@@ -80,6 +81,7 @@ void Application::startUp() {
     newImageWidth = settings->getInt("newImageWidth", 320);
     newImageHeight = settings->getInt("newImageHeight", 240);
     jukeboxFolder = settings->getString("jukeboxFolder", "./jukebox");
+    removeStaleTempFiles("save");  // what saves cut short by a kill or a power loss left
     // 5. Palette, tools, jukebox.
     palette = startPalette();
     toolList.clear();

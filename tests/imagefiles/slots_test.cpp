@@ -1,10 +1,12 @@
 // Image slots on the real Application: file names, round trips in both
-// formats, the view after loading, bad slot files and failed saves that
-// must leave the old slot file whole.
+// formats, the view after loading, bad slot files, slot names that are not
+// files, failed saves that must leave the old slot file whole, and saves
+// through links, into locked folders and into a missing folder.
 #include <gtest/gtest.h>
 
 #include <png.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,12 +14,15 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "imagefiles/picture_makers.h"
 #include "imagefiles/png_writer.h"
 #include "imagefiles/slots.h"
+#include "support/child_process.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -147,6 +152,8 @@ TEST(Slots, BadSlotFilesChangeNothing) {
         {"truncated", true, whole.substr(0, whole.size() / 2), ""},
         {"too large", true, readFile("wide.png"),
          "Can't load the image \"save/img_0.png\": larger than 4096x4096 pixels."},
+        {"header claiming 16000x16000", true, makers::png(16000, 16000).substr(0, 33),
+         "Can't load the image \"save/img_0.png\": larger than 4096x4096 pixels."},
     };
     fillNoise(app.canvas.surface, 3);
     const std::vector<uint16_t> before = pixelsOf(app.canvas.surface);
@@ -218,14 +225,121 @@ TEST(Slots, FailedSavesKeepTheOldSlotFile) {
         EXPECT_EQ(folderEntries("save"), std::set<std::string>{file.substr(5)});
         fs::remove(file);
 
-        // No save/ folder: nothing is created.
-        fs::rename("save", "elsewhere");
-        saveSlot(app);
-        EXPECT_EQ(app.statusText, failure);
-        EXPECT_FALSE(fs::exists("save"));
-        fs::rename("elsewhere", "save");
         EXPECT_EQ(pixelsOf(app.canvas.surface), painted);
     }
+}
+
+// A FIFO would block the open for good; a device or a folder is no picture.
+// Each load runs in a child with a deadline.
+TEST(Slots, SlotNamesThatAreNotFilesFailAtOnce) {
+    AppHarness h;
+    Application& app = h.app;
+    app.pngFormat = true;
+    const std::string file = "save/img_0.png";
+    fillNoise(app.canvas.surface, 4);
+    const std::vector<uint16_t> before = pixelsOf(app.canvas.surface);
+    const std::pair<const char*, std::function<void()>> kinds[] = {
+        {"FIFO", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }},
+        {"folder", [&] { fs::create_directory(file); }},
+        {"link to a device", [&] { fs::create_symlink("/dev/zero", file); }},
+    };
+    for (const auto& [what, make] : kinds) {
+        SCOPED_TRACE(what);
+        fs::remove(file);
+        make();
+        const ChildOutcome load = runInChild(
+            [&] {
+                loadSlot(app);
+                return app.statusText == "Couldn't open " + file &&
+                               pixelsOf(app.canvas.surface) == before
+                           ? 0
+                           : 1;
+            },
+            30);
+        EXPECT_TRUE(load.ended);
+        EXPECT_EQ(load.status, 0);
+        // Saving leaves what is not a file in place.
+        const ChildOutcome save = runInChild(
+            [&] {
+                saveSlot(app);
+                return app.statusText == "Can't save the PNG image " + quoted(file) ? 0 : 1;
+            },
+            30);
+        EXPECT_TRUE(save.ended);
+        EXPECT_EQ(save.status, 0);
+        EXPECT_FALSE(fs::is_regular_file(file));
+    }
+    fs::remove(file);
+    EXPECT_EQ(folderEntries("save"), std::set<std::string>{});
+}
+
+// A slot file that is a symbolic link is saved over the file it leads to,
+// even one that does not exist yet; the link stays and no temporary file
+// is left beside either.
+TEST(Slots, LinkedSlotFilesAreSavedThrough) {
+    AppHarness h;
+    Application& app = h.app;
+    fs::create_directory("pictures");
+    writeFile("pictures/mine.png", "an older picture");
+    fs::create_symlink("../pictures/mine.png", "save/img_0.png");
+    fs::create_symlink("../pictures/new.bmp", "save/img_0.bmp");
+    fillNoise(app.canvas.surface, 21);
+    const std::vector<uint16_t> painted = pixelsOf(app.canvas.surface);
+    for (bool png : {true, false}) {
+        SCOPED_TRACE(png ? "PNG" : "BMP");
+        app.pngFormat = png;
+        const std::string file = slotFileName(0, png);
+        saveSlot(app);
+        EXPECT_EQ(app.statusText, "Image saved in " + quoted(file));
+        EXPECT_TRUE(fs::is_symlink(file));
+        EXPECT_EQ(readFile(png ? "pictures/mine.png" : "pictures/new.bmp").substr(0, 2),
+                  png ? "\x89P" : "BM");
+        ASSERT_TRUE(app.canvas.newCanvas(8, 8));
+        loadSlot(app);
+        EXPECT_EQ(pixelsOf(app.canvas.surface), painted);
+    }
+    EXPECT_EQ(folderEntries("pictures"), (std::set<std::string>{"mine.png", "new.bmp"}));
+    EXPECT_EQ(folderEntries("save"), (std::set<std::string>{"img_0.png", "img_0.bmp"}));
+}
+
+// A folder that refuses new files: a slot file that may be written is
+// written in place, one that does not exist cannot be made. Root writes
+// anywhere, so the saves run in a child that drops to an unprivileged user.
+TEST(Slots, LockedFolderWithAWritableSlotFileIsWrittenInPlace) {
+    AppHarness h;
+    Application& app = h.app;
+    app.pngFormat = true;
+    writeFile("save/img_0.png", "the picture saved before");
+    chmod("save/img_0.png", 0666);
+    chmod("save", 0555);
+    chmod(h.dir.path().c_str(), 0755);
+    fillNoise(app.canvas.surface, 8);
+    const ChildOutcome outcome = runInChild(
+        [&] {
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 4;
+            if (access("save", W_OK) == 0) return 5;  // the refusal must be real
+            app.slotId = 1;
+            saveSlot(app);
+            if (app.statusText != "Can't save the PNG image \"save/img_1.png\"") return 6;
+            app.slotId = 0;
+            saveSlot(app);
+            return app.statusText == "Image saved in \"save/img_0.png\"" ? 0 : 7;
+        },
+        60);
+    chmod("save", 0755);
+    EXPECT_TRUE(outcome.ended);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(readFile("save/img_0.png").substr(0, 2), "\x89P");
+    EXPECT_EQ(folderEntries("save"), std::set<std::string>{"img_0.png"});
+}
+
+TEST(Slots, MissingSlotFolderIsMadeOnTheFirstSave) {
+    AppHarness h;
+    Application& app = h.app;
+    fs::remove_all("save");
+    saveSlot(app);
+    EXPECT_EQ(app.statusText, "Image saved in \"save/img_0.bmp\"");
+    EXPECT_EQ(folderEntries("save"), std::set<std::string>{"img_0.bmp"});
 }
 
 }  // namespace
