@@ -92,10 +92,19 @@ DeclaredSize pngSize(Reader& in) {
     return sized(be32(h + 16), be32(h + 20));
 }
 
+// The BMP and icon loaders read their headers without checking that the
+// bytes were there, and go on with whatever their variables held: a file
+// cut inside its header is refused.
+const char* const kCutBmp = "Corrupt BMP: the file ends inside its header";
+
 DeclaredSize bmpSize(Reader& in) {
-    unsigned char h[26];
-    if (!in.at(0, h, 26)) return {};
-    if (le32(h + 14) == 12) return sized(le16(h + 18), le16(h + 20));  // OS/2 core header
+    unsigned char h[54];
+    if (!in.at(0, h, 18)) return damaged(kCutBmp);
+    if (le32(h + 14) == 12) {  // OS/2 core header
+        if (!in.at(0, h, 26)) return damaged(kCutBmp);
+        return sized(le16(h + 18), le16(h + 20));
+    }
+    if (!in.at(0, h, 54)) return damaged(kCutBmp);
     return sized(signed32(le32(h + 18)), signed32(le32(h + 22)));
 }
 
@@ -103,22 +112,24 @@ DeclaredSize bmpSize(Reader& in) {
 // allocates by the bitmap header found at its offset, whose height counts
 // the colour rows and the mask rows.
 DeclaredSize iconSize(Reader& in) {
+    const char* const kCut = "Corrupt icon: the file ends inside its header";
     unsigned char h[6];
-    if (!in.at(0, h, 6)) return {};
+    if (!in.at(0, h, 6)) return damaged(kCut);
     const uint32_t count = le16(h + 4);
     int mostColours = 0;
     long long offset = -1;
     for (uint32_t i = 0; i < count; ++i) {
         unsigned char entry[16];
-        if (!in.at(6 + 16LL * i, entry, 16)) return {};
+        if (!in.at(6 + 16LL * i, entry, 16)) return damaged(kCut);
         const int colours = entry[2] ? entry[2] : 256;
         if (colours > mostColours) {
             mostColours = colours;
             offset = le32(entry + 12);
         }
     }
-    unsigned char bitmap[12];
-    if (offset < 0 || !in.at(offset, bitmap, 12)) return {};
+    unsigned char bitmap[40];
+    if (offset < 0) return {};
+    if (!in.at(offset, bitmap, 40)) return damaged(kCut);
     return sized(signed32(le32(bitmap + 4)), signed32(le32(bitmap + 8)) / 2);
 }
 
@@ -278,26 +289,30 @@ DeclaredSize xcfSize(Reader&) { return damaged("XCF pictures are not supported")
 // up without checking that a colour has it, so a key that none has crashes
 // it: the rows are checked here, strings read the way the loader reads them.
 DeclaredSize xpmSize(Reader& in) {
+    // A string: from the next double quote to the one after it. A row:
+    // from the next double quote, its pixels and the three bytes after
+    // them whatever they are. Returns 0 when no quote is left (the loader
+    // fails), 1 when read, 2 when a row is cut short (the loader then
+    // reads stale bytes for the missing pixels).
     auto nextString = [&in](std::string& out, long long length) {
         int c;
         do c = in.get();
         while (c >= 0 && c != '"');
-        if (c < 0) return false;
+        if (c < 0) return 0;
         out.clear();
-        if (length > 0) {  // a row: its pixels and the three bytes after them, whatever they are
-            for (long long i = 0; i < length + 3; ++i) {
-                if ((c = in.get()) < 0) return false;
+        if (length > 0) {
+            for (long long i = 0; i < length + 3 && (c = in.get()) >= 0; ++i)
                 out += static_cast<char>(c);
-            }
+            if (out.size() < static_cast<size_t>(length)) return 2;
             out.resize(static_cast<size_t>(length));
-            return true;
+            return 1;
         }
         while ((c = in.get()) >= 0 && c != '"') out += static_cast<char>(c);
-        return c >= 0;
+        return c >= 0 ? 1 : 0;
     };
     std::string text;
     in.seek(9);
-    if (!nextString(text, 0)) return {};
+    if (nextString(text, 0) != 1) return {};
     long long values[4];
     const char* p = text.c_str();
     for (long long& v : values) {
@@ -324,7 +339,7 @@ DeclaredSize xpmSize(Reader& in) {
         return perPixel == 1 ? size_t(uint8_t(t[at])) : size_t(uint8_t(t[at])) << 8 | uint8_t(t[at + 1]);
     };
     for (long long i = 0; i < colours; ++i) {
-        if (!nextString(text, 0)) return size;  // the loader fails here too
+        if (nextString(text, 0) != 1) return size;  // the loader fails here too
         if (text.size() <= static_cast<size_t>(perPixel))
             return damaged("Corrupt XPM: a colour without its key");  // the loader reads past it
         text.resize(static_cast<size_t>(perPixel));
@@ -336,7 +351,9 @@ DeclaredSize xpmSize(Reader& in) {
     }
     std::string key;
     for (long long y = 0; y < height; ++y) {
-        if (!nextString(text, width * perPixel)) return size;
+        const int row = nextString(text, width * perPixel);
+        if (row == 0) return size;
+        if (row == 2) return damaged("Corrupt XPM: a row cut short");
         for (size_t at = 0; at < text.size(); at += static_cast<size_t>(perPixel)) {
             bool known;
             if (perPixel <= 2) {

@@ -91,12 +91,14 @@ TEST(DeclaredSize, SidesAboveTheLimitAreRefusedBeforeDecoding) {
     }
 }
 
-// Files on which the decoder would never return or would crash: a GIF cut
-// inside an extension (it loops for ever), an XPM pixel of no colour (it
-// follows a null pointer), an XCF colour property longer than a colour (it
-// is copied over what follows it; XCF is not read at all), a picture of no
-// pixels (written through a null pointer). Each load runs in a child with
-// a deadline.
+// Files on which the decoder would never return, would crash or would
+// make up a size: a GIF cut inside an extension (it loops for ever); an
+// XPM pixel of no colour, or a row cut short whose missing pixels it takes
+// from stale bytes (it follows a null pointer); an XCF colour property
+// longer than a colour (copied over what follows it; XCF is not read at
+// all); a picture of no pixels (written through a null pointer); a BMP cut
+// inside its header (4 bytes made a 12801x12801 picture of whatever its
+// variables held). Each load runs in a child with a deadline.
 TEST(DeclaredSize, DamagedFilesFailAtOnce) {
     std::string xcfColour = makers::xcf(8, 8);
     xcfColour.replace(26, 8, std::string("\0\0\0\x10\0\0\1\0", 8) + std::string(256, 'x'));
@@ -105,8 +107,12 @@ TEST(DeclaredSize, DamagedFilesFailAtOnce) {
         {"XPM pixel of no colour",
          "/* XPM */\nstatic char *p[] = {\n\"3 2 2 1\",\n\"a c #000000\",\n\"b c #ff0000\",\n"
          "\"abx\",\n\"bab\"\n};\n"},
+        {"XPM cut inside its last row",
+         "/* XPM */\nstatic char *p[] = {\n\"3 2 2 1\",\n\"a c #000000\",\n\"b c #ff0000\",\n"
+         "\"aba\",\n\"b"},
         {"XCF colour property of 256 bytes", xcfColour},
         {"GIF of no columns", makers::gif(0, 34)},
+        {"BMP cut inside its header", "BM\x01" "2"},
     };
     for (const auto& [what, bytes] : cases) {
         SCOPED_TRACE(what);
@@ -114,6 +120,7 @@ TEST(DeclaredSize, DamagedFilesFailAtOnce) {
             [&bytes = bytes] {
                 bool tooLarge = true;
                 SDL_Surface* picture = loadPicture(memoryOf(bytes), nullptr, 4096, tooLarge);
+                SDL_FreeSurface(picture);
                 return picture == nullptr && !tooLarge && *SDL_GetError() != '\0' ? 0 : 1;
             },
             30);
