@@ -31,17 +31,19 @@ long long magnitude(long long v) { return v < 0 ? -v : v; }
 long long signed32(uint32_t v) { return static_cast<int32_t>(v); }
 long long signed16(uint32_t v) { return static_cast<int16_t>(v); }
 
-DeclaredSize sized(long long width, long long height) {
-    DeclaredSize size;
-    size.known = true;
-    size.width = magnitude(width);
-    size.height = magnitude(height);
-    return size;
-}
-
 DeclaredSize damaged(const char* why) {
     DeclaredSize size;
     size.damage = why;
+    return size;
+}
+
+// A negative side means nothing a loader could make sense of.
+DeclaredSize sized(long long width, long long height) {
+    if (width < 0 || height < 0) return damaged("Corrupt image: a negative size");
+    DeclaredSize size;
+    size.known = true;
+    size.width = width;
+    size.height = height;
     return size;
 }
 
@@ -105,7 +107,8 @@ DeclaredSize bmpSize(Reader& in) {
         return sized(le16(h + 18), le16(h + 20));
     }
     if (!in.at(0, h, 54)) return damaged(kCutBmp);
-    return sized(signed32(le32(h + 18)), signed32(le32(h + 22)));
+    // A negative height stores the rows top down.
+    return sized(signed32(le32(h + 18)), magnitude(signed32(le32(h + 22))));
 }
 
 // Icons and cursors: the loader takes the entry with the most colours and
@@ -134,7 +137,8 @@ DeclaredSize iconSize(Reader& in) {
 }
 
 // The loader decodes the first image and allocates by its descriptor; it
-// never returns from an extension cut short before that image.
+// never returns from an extension cut short before that image, nor from a
+// code size it has no tables for.
 DeclaredSize gifSize(Reader& in) {
     unsigned char h[13];
     if (!in.at(0, h, 13)) return {};
@@ -155,6 +159,11 @@ DeclaredSize gifSize(Reader& in) {
         if (c != ',') continue;  // the loader skips stray bytes
         unsigned char d[9];
         if (!in.at(in.tell(), d, 9)) return {};
+        if (d[8] & 0x80) in.skip(3LL << ((d[8] & 7) + 1));  // local colour table
+        // The code size the decompressor starts from: above 8 its tables
+        // overflow and it never ends.
+        const int codeSize = in.get();
+        if (codeSize > 8) return damaged("Corrupt GIF: a code size above 8 bits");
         return sized(le16(d + 4), le16(d + 6));
     }
 }
@@ -270,8 +279,9 @@ DeclaredSize tiffSize(Reader& in) {
             case 9: value = signed32(u32(e + 8)); break;               // SLONG
             default: value = kHuge; break;  // a kind no picture size comes in
         }
+        if (value < 0) return sized(value, value);  // refused as damaged
         long long& field = tag == 256 ? width : height;
-        field = std::max(field, magnitude(value));
+        field = std::max(field, value);
     }
     if (width < 0 || height < 0) return {};
     return sized(width, height);

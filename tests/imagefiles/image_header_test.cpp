@@ -92,16 +92,19 @@ TEST(DeclaredSize, SidesAboveTheLimitAreRefusedBeforeDecoding) {
 }
 
 // Files on which the decoder would never return, would crash or would
-// make up a size: a GIF cut inside an extension (it loops for ever); an
-// XPM pixel of no colour, or a row cut short whose missing pixels it takes
-// from stale bytes (it follows a null pointer); an XCF colour property
-// longer than a colour (copied over what follows it; XCF is not read at
-// all); a picture of no pixels (written through a null pointer); a BMP cut
-// inside its header (4 bytes made a 12801x12801 picture of whatever its
-// variables held). Each load runs in a child with a deadline.
+// make up a size: a GIF cut inside an extension or of codes longer than 8
+// bits (it loops for ever); an XPM pixel of no colour, or a row cut short
+// whose missing pixels it takes from stale bytes (it follows a null
+// pointer); an XCF colour property longer than a colour (copied over what
+// follows it; XCF is not read at all); a picture of no pixels (written
+// through a null pointer); a BMP cut inside its header (4 bytes made a
+// 12801x12801 picture of whatever its variables held). Each load runs in
+// a child with a deadline.
 TEST(DeclaredSize, DamagedFilesFailAtOnce) {
     std::string xcfColour = makers::xcf(8, 8);
     xcfColour.replace(26, 8, std::string("\0\0\0\x10\0\0\1\0", 8) + std::string(256, 'x'));
+    std::string gif137 = makers::gif(4, 2);
+    gif137[gif137.find(',') + 10] = '\x89';  // the code size, after the image descriptor
     const std::pair<const char*, std::string> cases[] = {
         {"GIF cut inside an extension", std::string("GIF89a\x10\0\x10\0\0\0\0!\xf9", 15)},
         {"XPM pixel of no colour",
@@ -112,6 +115,7 @@ TEST(DeclaredSize, DamagedFilesFailAtOnce) {
          "\"aba\",\n\"b"},
         {"XCF colour property of 256 bytes", xcfColour},
         {"GIF of no columns", makers::gif(0, 34)},
+        {"GIF of 137-bit codes", gif137},
         {"BMP cut inside its header", "BM\x01" "2"},
     };
     for (const auto& [what, bytes] : cases) {
