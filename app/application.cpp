@@ -9,6 +9,7 @@
 #include "engine/format.h"
 #include "engine/platform.h"
 #include "engine/random.h"
+#include "imagefiles/file_checks.h"
 
 namespace {
 
@@ -88,6 +89,7 @@ void Application::startUp() {
     newImage.width = settings->getInt("newImageWidth", 320);
     newImage.height = settings->getInt("newImageHeight", 240);
     const std::string jukeboxFolder = settings->getString("jukeboxFolder", "./jukebox");
+    removeStaleTempFiles("save");  // what saves cut short by a kill or a power loss left
     // Palette, tools, jukebox.
     palette = startPalette();
     tools.list.clear();

@@ -22,6 +22,23 @@ public:
     std::FILE* file = nullptr;
 };
 
+// Limits a settings file must keep to reach the XML parser, which takes
+// time and memory by the byte and recurses once per level of nesting.
+constexpr long kMaxSettingsBytes = 1L << 20;
+constexpr int kMaxSettingsDepth = 64;
+
+// Reads the entries of an open settings file (each child element of the
+// root, in order) into entries. False, with entries unchanged, when the
+// file is larger than kMaxSettingsBytes, nests elements deeper than
+// kMaxSettingsDepth, or is not well-formed.
+bool readSettingsEntries(std::FILE* file,
+                         std::vector<std::pair<std::string, std::string>>& entries);
+// The same for the text of a settings file.
+bool readSettingsText(std::string text, std::vector<std::pair<std::string, std::string>>& entries);
+// How deep the elements of an XML text nest, counted so as never to fall
+// short of what the parser descends (it may count more for odd markup).
+int xmlNestingDepth(const std::string& text);
+
 // Parses one integer the way an input stream reads an int. Returns false
 // when the text does not begin with an integer or the value overflows.
 bool parseStreamInt(const std::string& text, int& out);

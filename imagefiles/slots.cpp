@@ -1,20 +1,22 @@
 // Numbered image slots: saving the canvas to save/img_N.png or .bmp and
 // loading a slot file back into the canvas. Saved files hold 8-bit channels
 // as the colour picker reports them. A save goes to a temporary file in the
-// same folder that replaces the slot file only once complete.
+// same folder that replaces the slot file only once complete; a load reads
+// only regular files whose header declares an allowed size.
 #include "imagefiles/slots.h"
 
-#include <SDL_image.h>
 #include <fcntl.h>
 #include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <vector>
 
 #include "engine/drawing.h"
 #include "engine/format.h"
+#include "imagefiles/file_checks.h"
 #include "imagefiles/png_writer.h"
 #include "paint/canvas.h"
 
@@ -22,22 +24,37 @@ namespace {
 
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
-// A temporary file beside the slot file; removed unless commit() moved it
-// over the slot file.
+// A temporary file beside the file a save replaces (the slot file, or
+// the file a slot file that is a symbolic link leads to, so that the link
+// stays); removed unless commit() moved it over that file. A missing slot
+// folder is made first. Where the folder refuses new files but the slot
+// file may be written, the slot file itself is written, as nothing else
+// can be.
 class TempSlotFile {
 public:
-    TempSlotFile(const std::string& target, int slotId) : target_(target) {
-        const std::string::size_type slash = target.rfind('/');
-        folder_ = slash == std::string::npos ? "." : target.substr(0, slash);
-        std::string pattern = folder_ + "/.img_" + toString(slotId) + ".XXXXXX";
-        fd_ = mkstemp(pattern.data());
-        if (fd_ < 0) return;
-        name_ = pattern;
-        // The new slot file gets the old one's permissions, or the usual
-        // ones for a new file (mkstemp makes it private).
+    TempSlotFile(const std::string& slotFile, int slotId) {
+        if (!resolveLinks(slotFile, target_)) return;
+        folder_ = folderOf(target_);
         struct stat old;
+        const bool exists = stat(target_.c_str(), &old) == 0;
+        if (exists && !S_ISREG(old.st_mode)) return;  // only files are replaced
+        std::string pattern = tempSlotPattern(folder_, slotId);
+        fd_ = mkstemp(pattern.data());
+        if (fd_ < 0 && errno == ENOENT && target_ == slotFile && mkdir(folder_.c_str(), 0777) == 0) {
+            pattern = tempSlotPattern(folder_, slotId);
+            fd_ = mkstemp(pattern.data());
+        }
+        if (fd_ < 0) {
+            inPlace_ = (errno == EACCES || errno == EPERM) && exists &&
+                       access(target_.c_str(), W_OK) == 0;
+            if (inPlace_) name_ = target_;
+            return;
+        }
+        name_ = pattern;
+        // The new file gets the old one's permissions, or the usual ones
+        // for a new file (mkstemp makes it private).
         mode_t mode;
-        if (stat(target_.c_str(), &old) == 0) {
+        if (exists) {
             mode = old.st_mode & 07777;
         } else {
             const mode_t mask = umask(0);
@@ -50,12 +67,18 @@ public:
     TempSlotFile(const TempSlotFile&) = delete;
     TempSlotFile& operator=(const TempSlotFile&) = delete;
 
-    bool ok() const { return fd_ >= 0; }
+    bool ok() const { return fd_ >= 0 || inPlace_; }
     const std::string& name() const { return name_; }
-    int descriptor() const { return fd_; }
 
-    // Puts the written file on disk and moves it over the slot file.
+    // Puts the written file on disk and moves it over the file it replaces.
     bool commit() {
+        if (inPlace_) {
+            inPlace_ = false;
+            const int fd = open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            const bool good = fd >= 0 && fsync(fd) == 0;
+            if (fd >= 0) close(fd);
+            return good;
+        }
         if (fd_ < 0) return false;
         bool good = fsync(fd_) == 0;
         good = (close(fd_) == 0) && good;
@@ -70,7 +93,14 @@ public:
     }
 
 private:
+    static std::string folderOf(const std::string& file) {
+        const std::string::size_type slash = file.rfind('/');
+        if (slash == std::string::npos) return ".";
+        return slash == 0 ? "/" : file.substr(0, slash);
+    }
     void discard() {
+        if (inPlace_) name_.clear();  // the slot file itself: never removed
+        inPlace_ = false;
         if (fd_ >= 0) close(fd_);
         fd_ = -1;
         if (!name_.empty()) unlink(name_.c_str());
@@ -87,6 +117,7 @@ private:
     std::string folder_;
     std::string name_;
     int fd_ = -1;
+    bool inPlace_ = false;
 };
 
 // An existing slot file that may not be written is left alone, as opening
@@ -143,6 +174,11 @@ bool writeBmpTo(const std::string& file, SDL_Surface* canvas) {
     return good;
 }
 
+std::string tooLargeMessage(const std::string& file) {
+    return "Can't load the image " + quoted(file) + ": larger than " + toString(kMaxCanvasSide) +
+           "x" + toString(kMaxCanvasSide) + " pixels.";
+}
+
 }  // namespace
 
 std::string slotFileName(int slotId, bool png) {
@@ -164,16 +200,14 @@ std::string saveSlot(const Canvas& canvas, int slotId, bool png) {
 
 std::string loadSlot(Canvas& canvas, int slotId, bool png) {
     const std::string file = slotFileName(slotId, png);
-    SDL_Surface* picture = IMG_Load(file.c_str());
-    if (!picture) return SDL_GetError();
+    bool tooLarge = false;
+    SDL_Surface* picture = loadPictureFile(file, kMaxCanvasSide, tooLarge);
+    if (!picture) return tooLarge ? tooLargeMessage(file) : std::string(SDL_GetError());
     const int width = picture->w;
     const int height = picture->h;
     const bool replaced = canvas.replaceSurface(picture);
     SDL_FreeSurface(picture);
     if (replaced) return "Image " + quoted(file) + " loaded.";
-    if (width > kMaxCanvasSide || height > kMaxCanvasSide) {
-        return "Can't load the image " + quoted(file) + ": larger than " +
-               toString(kMaxCanvasSide) + "x" + toString(kMaxCanvasSide) + " pixels.";
-    }
+    if (width > kMaxCanvasSide || height > kMaxCanvasSide) return tooLargeMessage(file);
     return "Can't load the image " + quoted(file) + ": not enough memory.";
 }

@@ -1,10 +1,13 @@
-// Settings from config.xml: lookups, unreadable, missing and read-only files, and the exit statuses.
+// Settings from config.xml: lookups, the files it refuses (unreadable, oversized, too deeply nested) and how, the file it creates, read-only files, the exit statuses.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
+
 #include "engine/settings.h"
+#include "support/child_process.h"
 #include "support/test_support.h"
 
 namespace {
@@ -177,4 +180,67 @@ TEST(Settings, ReadOnlyFileIsReadNormally) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(readFile(path), contents);
+}
+
+// Files the XML parser must never see, refused the way unparsable files
+// are, and files just within the limits, read as usual. Each load runs in
+// a child with a deadline: the parser recursing 50,000 levels crashes, and
+// opening a FIFO would wait for a writer.
+TEST(Settings, OversizedDeepAndNonRegularFilesAreRefused) {
+    auto nested = [](int levels, const std::string& inside) {
+        std::string text = "<settings>" + inside;
+        for (int i = 1; i < levels; ++i) text += "<a>";
+        for (int i = 1; i < levels; ++i) text += "</a>";
+        return text + "</settings>\n";
+    };
+    auto padded = [](size_t bytes) {
+        std::string text = doc("<option name=\"k\" value=\"5\"/>") + "<!--";
+        return text + std::string(bytes - text.size() - 4, 'x') + "-->\n";
+    };
+    std::string siblings;
+    for (int i = 0; i < 200; ++i) siblings += "<option name=\"a/>\" value=\"1>2\"/>";
+    constexpr int kAccepted = 42;
+    const std::string k = "<option name=\"k\" value=\"5\"/>";
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        bool accepted;
+    };
+    auto contents = [](std::string text) {
+        return [text](const std::string& path) { writeFile(path, text); };
+    };
+    const Case cases[] = {
+        {"64 levels", contents(nested(64, k)), true},
+        {"65 levels", contents(nested(65, k)), false},
+        {"50,000 levels", contents(nested(50000, k)), false},
+        {"exactly 1 MiB", contents(padded(kMaxSettingsBytes)), true},
+        {"1 MiB and a byte", contents(padded(kMaxSettingsBytes + 1)), false},
+        {"'>' and '/>' inside values", contents(doc(k + siblings)), true},
+        {"FIFO", [](const std::string& path) { mkfifo(path.c_str(), 0600); }, false},
+        {"link to a device", [](const std::string& path) { symlink("/dev/zero", path.c_str()); },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        c.make(dir.file("config.xml"));
+        ScopedChdir cd(dir.path());
+        testing::internal::CaptureStdout();
+        const ChildOutcome outcome = runInChild(
+            [] {
+                Settings s;
+                s.load("config.xml");
+                return s.getInt("k", -1) == 5 ? kAccepted : 1;
+            },
+            60);
+        const std::string out = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(outcome.ended);
+        if (c.accepted) {
+            EXPECT_EQ(outcome.status, kAccepted);
+            EXPECT_EQ(out, "");
+        } else {
+            EXPECT_EQ(outcome.status, 0);
+            EXPECT_EQ(out, "_Error while opening :\"config.xml\"\n");
+        }
+    }
 }

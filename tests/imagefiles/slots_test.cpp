@@ -1,27 +1,30 @@
-// Image slots: file names, round trips in both formats, the picker's colours in saved files, transparent and 16-bit pictures from other programs, the view after loading, bad files, failed saves.
+// Image slots: file names, round trips in both formats, the picker's colours in saved files, transparent and 16-bit pictures from other programs, the view after loading, bad files, names that are not files, failed saves, saves through links, into locked and missing folders.
 #include <gtest/gtest.h>
 
 #include <SDL_image.h>
 #include <png.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
-#include <functional>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/drawing.h"
+#include "imagefiles/picture_makers.h"
 #include "imagefiles/png_writer.h"
 #include "imagefiles/slots.h"
 #include "paint/canvas.h"
 #include "paint/colours.h"
 #include "support/app_harness.h"
+#include "support/child_process.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -278,6 +281,8 @@ TEST_F(Slots, BadSlotFilesChangeNothing) {
         {"truncated", true, whole.substr(0, whole.size() / 2), ""},
         {"too large", true, readFile("wide.png"),
          "Can't load the image \"save/img_0.png\": larger than 4096x4096 pixels."},
+        {"header claiming 16000x16000", true, makers::png(16000, 16000).substr(0, 33),
+         "Can't load the image \"save/img_0.png\": larger than 4096x4096 pixels."},
     };
     fillNoise(canvas.surface, 3);
     const std::vector<uint16_t> before = pixelsOf(canvas.surface);
@@ -344,15 +349,103 @@ TEST_F(Slots, FailedSavesKeepTheOldSlotFile) {
         EXPECT_EQ(folderEntries("save"), std::set<std::string>{file.substr(5)});
         fs::remove(file);
 
-        // No save/ folder: nothing is created.
-        fs::rename("save", "elsewhere");
-        EXPECT_EQ(saveSlot(canvas, 0, png), failure);
-        EXPECT_FALSE(fs::exists("save"));
-        fs::rename("elsewhere", "save");
         EXPECT_EQ(pixelsOf(canvas.surface), painted);
     }
 }
 
+// A FIFO would block the open for good; a device or a folder is no picture.
+// Each load runs in a child with a deadline.
+TEST_F(Slots, SlotNamesThatAreNotFilesFailAtOnce) {
+    const std::string file = "save/img_0.png";
+    fillNoise(canvas.surface, 4);
+    const std::vector<uint16_t> before = pixelsOf(canvas.surface);
+    const std::pair<const char*, std::function<void()>> kinds[] = {
+        {"FIFO", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }},
+        {"folder", [&] { fs::create_directory(file); }},
+        {"link to a device", [&] { fs::create_symlink("/dev/zero", file); }},
+    };
+    for (const auto& [what, make] : kinds) {
+        SCOPED_TRACE(what);
+        fs::remove(file);
+        make();
+        const ChildOutcome load = runInChild(
+            [&] {
+                return loadSlot(canvas, 0, true) == "Couldn't open " + file &&
+                               pixelsOf(canvas.surface) == before
+                           ? 0
+                           : 1;
+            },
+            30);
+        EXPECT_TRUE(load.ended);
+        EXPECT_EQ(load.status, 0);
+        // Saving leaves what is not a file in place.
+        const ChildOutcome save = runInChild(
+            [&] {
+                return saveSlot(canvas, 0, true) == "Can't save the PNG image " + quoted(file) ? 0 : 1;
+            },
+            30);
+        EXPECT_TRUE(save.ended);
+        EXPECT_EQ(save.status, 0);
+        EXPECT_FALSE(fs::is_regular_file(file));
+    }
+    fs::remove(file);
+    EXPECT_EQ(folderEntries("save"), std::set<std::string>{});
+}
+
+// A slot file that is a symbolic link is saved over the file it leads to,
+// even one that does not exist yet; the link stays and no temporary file
+// is left beside either.
+TEST_F(Slots, LinkedSlotFilesAreSavedThrough) {
+    fs::create_directory("pictures");
+    writeFile("pictures/mine.png", "an older picture");
+    fs::create_symlink("../pictures/mine.png", "save/img_0.png");
+    fs::create_symlink("../pictures/new.bmp", "save/img_0.bmp");
+    fillNoise(canvas.surface, 21);
+    const std::vector<uint16_t> painted = pixelsOf(canvas.surface);
+    for (bool png : {true, false}) {
+        SCOPED_TRACE(png ? "PNG" : "BMP");
+        const std::string file = slotFileName(0, png);
+        EXPECT_EQ(saveSlot(canvas, 0, png), "Image saved in " + quoted(file));
+        EXPECT_TRUE(fs::is_symlink(file));
+        EXPECT_EQ(readFile(png ? "pictures/mine.png" : "pictures/new.bmp").substr(0, 2),
+                  png ? "\x89P" : "BM");
+        ASSERT_TRUE(canvas.newCanvas(8, 8));
+        loadSlot(canvas, 0, png);
+        EXPECT_EQ(pixelsOf(canvas.surface), painted);
+    }
+    EXPECT_EQ(folderEntries("pictures"), (std::set<std::string>{"mine.png", "new.bmp"}));
+    EXPECT_EQ(folderEntries("save"), (std::set<std::string>{"img_0.png", "img_0.bmp"}));
+}
+
+// A folder that refuses new files: a slot file that may be written is
+// written in place, one that does not exist cannot be made. Root writes
+// anywhere, so the saves run in a child that drops to an unprivileged user.
+TEST_F(Slots, LockedFolderWithAWritableSlotFileIsWrittenInPlace) {
+    writeFile("save/img_0.png", "the picture saved before");
+    chmod("save/img_0.png", 0666);
+    chmod("save", 0555);
+    chmod(dir.path().c_str(), 0755);
+    fillNoise(canvas.surface, 8);
+    const ChildOutcome outcome = runInChild(
+        [&] {
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 4;
+            if (access("save", W_OK) == 0) return 5;  // the refusal must be real
+            if (saveSlot(canvas, 1, true) != "Can't save the PNG image \"save/img_1.png\"") return 6;
+            return saveSlot(canvas, 0, true) == "Image saved in \"save/img_0.png\"" ? 0 : 7;
+        },
+        60);
+    chmod("save", 0755);
+    EXPECT_TRUE(outcome.ended);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(readFile("save/img_0.png").substr(0, 2), "\x89P");
+    EXPECT_EQ(folderEntries("save"), std::set<std::string>{"img_0.png"});
+}
+
+TEST_F(Slots, MissingSlotFolderIsMadeOnTheFirstSave) {
+    fs::remove_all("save");
+    EXPECT_EQ(saveSlot(canvas, 0, false), "Image saved in \"save/img_0.bmp\"");
+    EXPECT_EQ(folderEntries("save"), std::set<std::string>{"img_0.bmp"});
+}
 
 // Every 16-bit canvas value, and the palette, saved in both formats and read
 // back by readers other than ours (libpng's for PNG, SDL's for BMP): each

@@ -1,0 +1,133 @@
+// Careful file access for picture files: regular files only, opened
+// without blocking; the declared picture size checked before decoding;
+// symbolic links followed by hand; stale temporary files of saves removed.
+#include "imagefiles/file_checks.h"
+
+#include <SDL_image.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/format.h"
+#include "imagefiles/image_header.h"
+
+namespace {
+
+constexpr int kMaxLinkHops = 40;
+const char kTempPrefix[] = ".img_";
+constexpr size_t kTempSuffixLength = 6;  // the XXXXXX mkstemp replaces
+
+}  // namespace
+
+int openRegularFile(const std::string& path) {
+    // Looked at first so that a device is not even opened, and again on
+    // the open descriptor in case the name changed in between.
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return -1;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+SDL_Surface* loadPicture(SDL_RWops* source, const char* type, int maxSide, bool& tooLarge) {
+    tooLarge = false;
+    if (source == nullptr) return nullptr;
+    const DeclaredSize size = readDeclaredSize(source, type);
+    // A picture without pixels makes some decoders write through the
+    // null pixel pointer of the empty picture they allocate.
+    const char* damage = size.damage;
+    if (damage == nullptr && size.known && (size.width == 0 || size.height == 0))
+        damage = "Corrupt image: no pixels";
+    if (damage != nullptr) {
+        SDL_RWclose(source);
+        SDL_SetError("%s", damage);
+        return nullptr;
+    }
+    if (size.known && (size.width > maxSide || size.height > maxSide)) {
+        SDL_RWclose(source);
+        tooLarge = true;
+        SDL_SetError("The picture is larger than %dx%d pixels", maxSide, maxSide);
+        return nullptr;
+    }
+    return IMG_LoadTyped_RW(source, 1, const_cast<char*>(type));
+}
+
+SDL_Surface* loadPictureFile(const std::string& file, int maxSide, bool& tooLarge) {
+    tooLarge = false;
+    const int fd = openRegularFile(file);
+    std::FILE* stream = fd >= 0 ? fdopen(fd, "rb") : nullptr;
+    if (stream == nullptr) {
+        if (fd >= 0) close(fd);
+        SDL_SetError("Couldn't open %s", file.c_str());
+        return nullptr;
+    }
+    SDL_RWops* source = SDL_RWFromFP(stream, 1);
+    if (source == nullptr) {
+        std::fclose(stream);
+        return nullptr;
+    }
+    // The extension, as the decoder is given it when loading by name.
+    const char* dot = std::strrchr(file.c_str(), '.');
+    return loadPicture(source, dot ? dot + 1 : nullptr, maxSide, tooLarge);
+}
+
+bool resolveLinks(const std::string& path, std::string& target) {
+    target = path;
+    for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
+        struct stat info;
+        if (lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+        std::string link(static_cast<size_t>(info.st_size > 0 ? info.st_size : 4096) + 1, '\0');
+        const ssize_t length = readlink(target.c_str(), link.data(), link.size());
+        if (length <= 0 || static_cast<size_t>(length) >= link.size()) return false;
+        link.resize(static_cast<size_t>(length));
+        const std::string::size_type slash = target.rfind('/');
+        if (link[0] != '/' && slash != std::string::npos) link = target.substr(0, slash + 1) + link;
+        target = link;
+    }
+    return false;
+}
+
+std::string tempSlotPattern(const std::string& folder, int slotId) {
+    return folder + "/" + kTempPrefix + toString(slotId) + ".XXXXXX";
+}
+
+bool isTempSlotName(const std::string& name) {
+    const size_t prefix = sizeof kTempPrefix - 1;
+    if (name.compare(0, prefix, kTempPrefix) != 0) return false;
+    size_t i = prefix;
+    while (i < name.size() && std::isdigit(static_cast<unsigned char>(name[i]))) ++i;
+    if (i == prefix || i >= name.size() || name[i] != '.') return false;
+    ++i;
+    if (name.size() - i != kTempSuffixLength) return false;
+    for (; i < name.size(); ++i) {
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+    }
+    return true;
+}
+
+int removeStaleTempFiles(const std::string& folder) {
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) return 0;
+    int removed = 0;
+    while (const dirent* entry = readdir(dir)) {
+        if (!isTempSlotName(entry->d_name)) continue;
+        struct stat info;
+        if (fstatat(dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode) && unlinkat(dirfd(dir), entry->d_name, 0) == 0) {
+            ++removed;
+        }
+    }
+    closedir(dir);
+    return removed;
+}

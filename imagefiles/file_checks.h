@@ -1,0 +1,34 @@
+// Careful file access for picture files: reading only regular files, never
+// blocking on what is not one; decoding only pictures whose header declares
+// an allowed size; following links to the file a save replaces; and the
+// hidden temporary files that interrupted saves leave in a folder.
+#pragma once
+#include <SDL.h>
+
+#include <string>
+
+// Opens path for reading when it is a regular file; -1 for anything else
+// (missing, a folder, a FIFO, a device), without ever waiting on it.
+int openRegularFile(const std::string& path);
+
+// Decodes the picture in source and closes source. Refuses without decoding
+// when its header declares a side above maxSide (tooLarge set) or is
+// damaged in a way the decoder cannot survive (SDL's error text says how).
+// type: the file name's extension, which the decoder uses as a hint.
+SDL_Surface* loadPicture(SDL_RWops* source, const char* type, int maxSide, bool& tooLarge);
+
+// loadPicture on the regular file named file; anything else fails with
+// SDL's usual text for a file that cannot be opened.
+SDL_Surface* loadPictureFile(const std::string& file, int maxSide, bool& tooLarge);
+
+// The file that path leads to through symbolic links (path itself when it
+// is none; the file may not exist). False for a loop of links.
+bool resolveLinks(const std::string& path, std::string& target);
+
+// mkstemp pattern of the temporary file a save of slotId writes in folder.
+std::string tempSlotPattern(const std::string& folder, int slotId);
+// True for a file name made from that pattern.
+bool isTempSlotName(const std::string& name);
+// Removes the temporary files of saves that never finished (the program
+// was killed or the power failed) from folder; returns how many.
+int removeStaleTempFiles(const std::string& folder);

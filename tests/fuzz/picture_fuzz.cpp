@@ -1,0 +1,58 @@
+// Fuzz target for loading slot files: the input is written to a file named
+// like a PNG slot file and loaded the way the program loads one (regular
+// file check, declared size check, SDL_image), then converted to the
+// canvas format. Built by scripts/fuzz.sh with libFuzzer; needs
+// imagefiles/file_checks.cpp, imagefiles/image_header.cpp, engine/format.h,
+// SDL and SDL_image.
+#include <SDL.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "imagefiles/file_checks.h"
+
+namespace {
+
+constexpr int kMaxSide = 4096;  // the canvas's largest side
+
+std::string scratchPath() {
+    const char* dir = std::getenv("TMPDIR");
+    return std::string(dir && *dir ? dir : "/tmp") + "/mirsel-picture-fuzz-" +
+           std::to_string(getpid()) + ".png";
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const std::string path = scratchPath();
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr) return 0;
+    if (size > 0) std::fwrite(data, 1, size, out);
+    std::fclose(out);
+
+    bool tooLarge = false;
+    SDL_Surface* picture = loadPictureFile(path, kMaxSide, tooLarge);
+    if (picture != nullptr) {
+        // Nothing larger than the limit gets past the header check.
+        if (tooLarge || picture->w > kMaxSide || picture->h > kMaxSide) std::abort();
+        SDL_PixelFormat canvas{};
+        canvas.BitsPerPixel = 16;
+        canvas.BytesPerPixel = 2;
+        canvas.Rmask = 0xF800;
+        canvas.Gmask = 0x07E0;
+        canvas.Bmask = 0x001F;
+        canvas.Rshift = 11;
+        canvas.Gshift = 5;
+        canvas.Rloss = 3;
+        canvas.Gloss = 2;
+        canvas.Bloss = 3;
+        canvas.Aloss = 8;
+        SDL_FreeSurface(SDL_ConvertSurface(picture, &canvas, SDL_SWSURFACE));
+        SDL_FreeSurface(picture);
+    }
+    std::remove(path.c_str());
+    return 0;
+}

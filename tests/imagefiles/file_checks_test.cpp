@@ -1,0 +1,105 @@
+// Picture files refused before decoding at little cost in memory, files
+// that are not regular files, and the removal of interrupted saves'
+// temporary files at start.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "imagefiles/file_checks.h"
+#include "imagefiles/picture_makers.h"
+#include "support/child_process.h"
+#include "support/app_harness.h"
+#include "support/test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Each file is a few megabytes that a decoder would fill out to a picture
+// of 256 to 768 MB. Refused by its header, it costs next to nothing.
+TEST(HugePictures, AreRefusedWithLittleMemory) {
+    TempDir dir;
+    const std::pair<const char*, std::string> files[] = {
+        {"huge.png", makers::png(16000, 16000)},
+        {"huge.bmp", makers::bmpRle(16000, 16000)},
+        {"huge.gif", makers::gif(16000, 16000)},
+        {"huge.jpg", makers::jpeg(16000, 16000, 16)},
+    };
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        ASSERT_LT(bytes.size(), 10u << 20);
+        const std::string path = dir.file(name);
+        writeFile(path, bytes);
+        const ChildOutcome outcome = runInChild(
+            [&path = path] {
+                bool tooLarge = false;
+                SDL_Surface* picture = loadPictureFile(path, 4096, tooLarge);
+                SDL_FreeSurface(picture);
+                return picture == nullptr && tooLarge ? 0 : 1;
+            },
+            120);
+        ASSERT_TRUE(outcome.ended);
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_GE(outcome.peakGrowthKb, 0);
+        EXPECT_LT(outcome.peakGrowthKb, 16 * 1024);
+        std::printf("%s (%zu bytes): peak memory +%ld KB\n", name, bytes.size(),
+                    outcome.peakGrowthKb);
+    }
+}
+
+TEST(FileChecks, OnlyRegularFilesAreOpened) {
+    TempDir dir;
+    writeFile(dir.file("plain"), "bytes");
+    ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    fs::create_directory(dir.file("folder"));
+    fs::create_symlink("/dev/zero", dir.file("device"));
+    fs::create_symlink("plain", dir.file("link"));
+    const ChildOutcome outcome = runInChild(
+        [&dir] {
+            for (const char* name : {"fifo", "folder", "device", "missing"}) {
+                if (openRegularFile(dir.file(name)) >= 0) return 1;
+            }
+            for (const char* name : {"plain", "link"}) {
+                const int fd = openRegularFile(dir.file(name));
+                char c = 0;
+                if (fd < 0 || read(fd, &c, 1) != 1 || c != 'b') return 2;
+                close(fd);
+            }
+            return 0;
+        },
+        30);
+    EXPECT_TRUE(outcome.ended) << "opening a FIFO waits for a writer";
+    EXPECT_EQ(outcome.status, 0);
+}
+
+TEST(FileChecks, TemporaryFileNames) {
+    EXPECT_EQ(tempSlotPattern("save", 12), "save/.img_12.XXXXXX");
+    for (const char* name : {".img_0.aB3xYz", ".img_12.XXXXXX", ".img_4096.000000"})
+        EXPECT_TRUE(isTempSlotName(name)) << name;
+    for (const char* name : {"img_0.png", ".img_.abcdef", ".img_1.abcde", ".img_1.abcdefg",
+                             ".img_1.abc-ef", ".img_x1.abcdef", ".img_1abcdef", ".png_1.abcdef"})
+        EXPECT_FALSE(isTempSlotName(name)) << name;
+}
+
+// A start of the program finds what killed saves left in save/: only
+// regular files of the temporary files' pattern go.
+TEST(FileChecks, StaleTemporaryFilesAreRemovedAtStart) {
+    AppHarness h;
+    h.app.shutDown();
+    for (const char* name : {".img_0.Ab12Cd", ".img_37.zzzzzz", "img_0.png", ".img_0.Ab12C", "notes"})
+        writeFile("save/" + std::string(name), "data");
+    fs::create_directory("save/.img_1.folder");
+    fs::create_symlink("img_0.png", "save/.img_2.linked");
+    h.app.startUp();
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator("save")) left.insert(entry.path().filename());
+    EXPECT_EQ(left, (std::set<std::string>{"img_0.png", ".img_0.Ab12C", "notes", ".img_1.folder",
+                                           ".img_2.linked"}));
+}
+
+}  // namespace
