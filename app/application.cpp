@@ -1,14 +1,17 @@
 // Start-up, the loop pass and shut-down of the application.
 #include "app/application.h"
 
+#include <cstdlib>
 #include <ctime>
 
 #include "app/controls.h"
 #include "app/dialogs.h"
 #include "app/toolbar.h"
+#include "engine/files.h"
 #include "engine/format.h"
 #include "engine/platform.h"
 #include "engine/random.h"
+#include "engine/report.h"
 #include "imagefiles/file_checks.h"
 
 namespace {
@@ -74,6 +77,14 @@ const char* undoMessage(UndoOutcome outcome) {
 }
 
 void Application::startUp() {
+    // Where the files are: the run folder, or the installed pictures and a
+    // folder of the user's own; without one for the user the program ends.
+    bool firstStart = false;
+    const std::string noFolder = useFileLocations(locateFiles(searchHere()), firstStart);
+    if (!noFolder.empty()) {
+        reportError("_No folder for config.xml, save/ and jukebox/: ", noFolder);
+        std::exit(1);
+    }
     // Video; failures end the process.
     engine = std::make_unique<Engine>("Mirsel", 320, 240, 16, false, true, "", 255, 0, 255);
     // Audio; a failure ends the process.
@@ -107,7 +118,9 @@ void Application::startUp() {
     for (const ResourceRow& r : kResourceTable) {
         ++row;
         if (row == 24) TextRenderer::setFontSize(12);
-        resources.loadResource(r.name, r.file, r.kind, 0, nullptr, r.colorKey ? 1 : 0, r.r, r.g,
+        const std::string file = r.kind == STTF_FONT ? fileLocations().font
+                                                     : fileLocations().pictures + r.file;
+        resources.loadResource(r.name, file, r.kind, 0, nullptr, r.colorKey ? 1 : 0, r.r, r.g,
                                r.b);
     }
     // Channel masks and the first canvas.
@@ -118,6 +131,7 @@ void Application::startUp() {
     canvas.newCanvas(320, 240);
     // Welcome.
     showStatus(welcomeMessage(jukebox.tracks().size()));
+    if (firstStart) showStatus("Saves and settings: " + fileLocations().shownFolder);
     // The console's speed-ups; a desktop build never touches hardware.
     if (consoleBuild()) {
         loadMmuHack();

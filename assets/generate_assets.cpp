@@ -1,6 +1,8 @@
 // Build-time generator of Mirsel's pictures: reads the text pixel art in
 // icons.txt and writes icons/<name>.bmp, then computes the colour chart
-// colors.bmp. Usage: mirsel_assets <assets source dir> <output dir>.
+// colors.bmp; given a third folder, it also writes the program's own icon
+// there as hicolor/<N>x<N>/apps/mirsel.png, enlarged nearest-neighbour.
+// Usage: mirsel_assets <assets source dir> <output dir> [<desktop icons dir>].
 #include <SDL.h>
 
 #include <algorithm>
@@ -14,6 +16,8 @@
 #include <vector>
 
 #include <sys/stat.h>
+
+#include "imagefiles/png_writer.h"
 
 namespace {
 
@@ -31,7 +35,8 @@ struct Icon {
 };
 
 // Every picture the program loads from icons/, with the colour key it gets
-// at load time (none for the last three).
+// at load time (none for the last three), and the program's own icon for
+// desktop menus (mirsel.png: its key colour becomes transparent).
 struct Expected {
     const char* file;
     int width, height;
@@ -49,8 +54,11 @@ const Expected kExpected[] = {
     {"play.bmp", 10, 10, true, {0, 0, 0}},         {"stop.bmp", 10, 10, true, {0, 0, 0}},
     {"backward.bmp", 10, 10, true, {0, 0, 0}},     {"forward.bmp", 10, 10, true, {0, 0, 0}},
     {"close.bmp", 16, 16, false, {}},              {"quit.bmp", 16, 16, false, {}},
-    {"colors.bmp", 10, 10, false, {}},
+    {"colors.bmp", 10, 10, false, {}},             {"mirsel.png", 16, 16, true, {0, 0, 0}},
 };
+
+// The sizes of the desktop icon; each a whole multiple of the pixel art's.
+const int kDesktopIconSizes[] = {16, 32, 48, 256};
 
 const int kChartWidth = 175;
 const int kChartHeight = 187;
@@ -154,6 +162,10 @@ bool checkIcons(const std::string& path, const std::map<char, Rgb>& legend, cons
         if (icon.width < expected->width || icon.height < expected->height)
             return fail(where, icon.file + " must be at least " + std::to_string(expected->width) + "x" +
                                    std::to_string(expected->height));
+        if (icon.file == "mirsel.png")
+            for (int size : kDesktopIconSizes)
+                if (icon.width != icon.height || size % icon.width != 0)
+                    return fail(where, "mirsel.png must be square and divide " + std::to_string(size));
         if (icon.keyed != expected->keyed)
             return fail(where, icon.file + (expected->keyed ? " is loaded with a colour key" : " has no colour key"));
         if (!icon.keyed) continue;
@@ -251,11 +263,45 @@ SDL_Surface* makeChart(const Icon& corner, const std::map<char, Rgb>& legend) {
     return s;
 }
 
+// The program's icon at size x size, each pixel art pixel a square block,
+// the key colour transparent.
+bool saveDesktopIcon(const Icon& icon, const std::map<char, Rgb>& legend, int size, const std::string& path) {
+    const int factor = size / icon.width;
+    std::vector<unsigned char> pixels(static_cast<size_t>(size) * size * 4, 0);
+    std::vector<unsigned char*> rows(size);
+    for (int y = 0; y < size; ++y) {
+        rows[y] = &pixels[static_cast<size_t>(y) * size * 4];
+        for (int x = 0; x < size; ++x) {
+            char c = icon.rows[y / factor][x / factor];
+            if (c == '.') continue;
+            const Rgb& rgb = legend.at(c);
+            unsigned char* p = rows[y] + x * 4;
+            p[0] = static_cast<unsigned char>(rgb.r);
+            p[1] = static_cast<unsigned char>(rgb.g);
+            p[2] = static_cast<unsigned char>(rgb.b);
+            p[3] = 255;
+        }
+    }
+    if (writePNG(path, rows.data(), size, size, 6 /* RGBA */, 8) == 0) return true;
+    return fail(path, "cannot write");
+}
+
+bool makeFolders(const std::string& path) {
+    for (size_t at = 1; at <= path.size(); ++at)
+        if (at == path.size() || path[at] == '/') {
+            std::string part = path.substr(0, at);
+            struct stat info;
+            if (mkdir(part.c_str(), 0755) != 0 && (stat(part.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)))
+                return fail(part, "cannot make the folder");
+        }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: mirsel_assets <assets source dir> <output dir>\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: mirsel_assets <assets source dir> <output dir> [<desktop icons dir>]\n");
         return 2;
     }
     std::string source = argv[1], output = argv[2];
@@ -268,6 +314,16 @@ int main(int argc, char** argv) {
     mkdir((output + "/icons").c_str(), 0755);
     const Icon* palette = nullptr;
     for (const Icon& icon : icons) {
+        if (icon.file == "mirsel.png") {
+            if (argc < 4) continue;
+            for (int size : kDesktopIconSizes) {
+                const std::string folder = std::string(argv[3]) + "/hicolor/" + std::to_string(size) + "x" +
+                                           std::to_string(size) + "/apps";
+                if (!makeFolders(folder) || !saveDesktopIcon(icon, legend, size, folder + "/mirsel.png"))
+                    return 1;
+            }
+            continue;
+        }
         SDL_Surface* s = newSurface(icon.width, icon.height);
         if (!s) return 1;
         paintIcon(s, icon, legend);

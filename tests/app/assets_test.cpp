@@ -153,3 +153,47 @@ TEST(Assets, GeneratorRejectsMalformedPixelArt) {
     ASSERT_NE(chart, nullptr);
     SDL_FreeSurface(chart);
 }
+
+namespace {
+
+// RGBA of a pixel of a 32-bit surface as stored (what a desktop shows).
+Uint32 rgba(const SDL_Surface* s, int x, int y) {
+    Uint8 r, g, b, a;
+    SDL_GetRGBA(*reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4),
+                s->format, &r, &g, &b, &a);
+    return (Uint32(r) << 24) | (Uint32(g) << 16) | (Uint32(b) << 8) | a;
+}
+
+}  // namespace
+
+// The installed program's icon: the 16-pixel pixel art, enlarged by whole
+// factors with each pixel a square block, transparent around the drawing.
+TEST(Assets, DesktopIconsAreThePixelArtEnlarged) {
+    auto load = [](int size) {
+        return IMG_Load((std::string(MIRSEL_DESKTOP_DIR) + "/hicolor/" + std::to_string(size) + "x" +
+                         std::to_string(size) + "/apps/mirsel.png")
+                            .c_str());
+    };
+    SDL_Surface* small = load(16);
+    ASSERT_NE(small, nullptr);
+    ASSERT_EQ(small->format->BytesPerPixel, 4);
+    EXPECT_EQ(rgba(small, 0, 0) & 0xFF, 0u);    // a corner: transparent
+    EXPECT_EQ(rgba(small, 7, 10) & 0xFF, 255u);  // the middle: opaque
+    for (int size : {32, 48, 256}) {
+        SCOPED_TRACE(size);
+        SDL_Surface* big = load(size);
+        ASSERT_NE(big, nullptr);
+        ASSERT_EQ(big->w, size);
+        ASSERT_EQ(big->h, size);
+        int mismatches = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                if (rgba(big, x, y) != rgba(small, x * 16 / size, y * 16 / size)) ++mismatches;
+        EXPECT_EQ(mismatches, 0);
+        SDL_FreeSurface(big);
+    }
+    SDL_FreeSurface(small);
+    // It is no picture of the running program.
+    EXPECT_TRUE(readFile(std::string(MIRSEL_RUNTIME_DIR) + "/icons/mirsel.png").empty());
+    EXPECT_TRUE(readFile(std::string(MIRSEL_RUNTIME_DIR) + "/icons/mirsel.bmp").empty());
+}

@@ -92,3 +92,34 @@ TEST(Program, ReadOnlySettingsFileIsAccepted) {
     EXPECT_EQ(WEXITSTATUS(raw), 137) << readFile(dir.file("out.txt")) << readFile(dir.file("err.txt"));
     EXPECT_EQ(readFile(dir.file("out.txt")), "");
 }
+
+// Away from its pictures, with no usable HOME for the user's folder, the
+// program says so in one line, ends with status 1 and makes nothing.
+TEST(Program, WithoutAFolderForTheUsersFilesExitsOne) {
+    TempDir dir;
+    Outcome o = runProgram(dir, "-u HOME -u XDG_DATA_HOME SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "_No folder for config.xml, save/ and jukebox/: HOME is not set\n");
+    EXPECT_EQ(o.out, "");
+}
+
+// A HOME the user may not write: root ignores file modes, so the program
+// runs as an unprivileged user.
+TEST(Program, ReadOnlyHomeExitsOneAndMakesNothing) {
+    if (geteuid() != 0 || std::system("command -v setpriv >/dev/null") != 0)
+        GTEST_SKIP() << "needs root and setpriv to run as another user";
+    TempDir dir;
+    const std::string home = dir.file("home");
+    std::string cmd = "mkdir '" + home + "' && chmod 0555 '" + home + "' && chmod 0777 '" + dir.path() +
+                      "' && cd '" + dir.path() +
+                      "' && env -u XDG_DATA_HOME HOME='" + home +
+                      "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "
+                      "setpriv --reuid=65534 --regid=65534 --clear-groups timeout 20 " MIRSEL_BINARY
+                      " >out.txt 2>err.txt";
+    int raw = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    EXPECT_EQ(readFile(dir.file("err.txt")),
+              "_No folder for config.xml, save/ and jukebox/: \"" + home + "/.local\" -> Permission denied\n");
+    EXPECT_EQ(std::system(("test -z \"$(ls -A '" + home + "')\"").c_str()), 0);
+}
