@@ -27,6 +27,8 @@ struct Application {
     std::unique_ptr<SoundPlayer> sound;
     std::unique_ptr<TextRenderer> text;
     std::unique_ptr<Settings> settings;
+    // Handed to engine, sound and text; declared after them so that it is
+    // destroyed (and releases what it holds) before they shut their libraries down.
     ResourceManager resources;
     Input input;
     Pointer touch;

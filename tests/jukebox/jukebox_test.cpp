@@ -123,15 +123,15 @@ TEST_F(JukeboxTest, TracksLoadFromTheFolderUnderTheirResourceNames) {
     testing::internal::CaptureStderr();
     playTrack(h.app, true);
     EXPECT_EQ(h.app.statusText, "Now playing: x.mp3");
-    EXPECT_NE(ResourceManager::musics.count("x.mp3"), 0u);  // found as ./jukebox/x.mp3
+    EXPECT_NE(h.app.resources.musics.count("x.mp3"), 0u);  // found as ./jukebox/x.mp3
     EXPECT_TRUE(h.app.sound->isMusicPlaying());
 
     h.app.jukeboxIndex = 1;
     playTrack(h.app, true);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(h.app.statusText, "Now playing: Song One.mp3");
-    EXPECT_NE(ResourceManager::musics.count("Song_One.mp3"), 0u);
-    EXPECT_EQ(ResourceManager::musics.count("Song One.mp3"), 0u);
+    EXPECT_NE(h.app.resources.musics.count("Song_One.mp3"), 0u);
+    EXPECT_EQ(h.app.resources.musics.count("Song One.mp3"), 0u);
     EXPECT_TRUE(h.app.sound->isMusicPlaying());
 }
 
@@ -143,7 +143,7 @@ TEST_F(JukeboxTest, SkippingPastEitherEndClampsAndKeepsAPlayingTrack) {
     EXPECT_EQ(h.app.jukeboxIndex, 0);
     EXPECT_EQ(h.app.statusText, "Now playing: a.ogg");
     ASSERT_TRUE(h.app.sound->isMusicPlaying());
-    Mix_Music* first = ResourceManager::musics.at("a.ogg");
+    Mix_Music* first = h.app.resources.musics.at("a.ogg");
 
     // Playing: backward at the first track leaves it alone.
     h.app.showStatus("marker");
@@ -151,7 +151,7 @@ TEST_F(JukeboxTest, SkippingPastEitherEndClampsAndKeepsAPlayingTrack) {
     jukeboxBackward(h.app);
     EXPECT_EQ(h.app.jukeboxIndex, 0);
     EXPECT_EQ(h.app.statusText, "marker");
-    EXPECT_EQ(ResourceManager::musics.at("a.ogg"), first);
+    EXPECT_EQ(h.app.resources.musics.at("a.ogg"), first);
     EXPECT_TRUE(h.app.sound->isMusicPlaying());
 
     waitSkip();

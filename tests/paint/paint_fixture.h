@@ -14,7 +14,7 @@ class PaintEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         useHeadlessDrivers();
-        engine = std::make_unique<Engine>("test", 320, 240, 16, false, true, "", 255, 0, 255);
+        engine = std::make_unique<Engine>(resources, "test", 320, 240, 16, false, true, "", 255, 0, 255);
     }
     void TearDown() override {
         canvas.release();
@@ -26,6 +26,7 @@ protected:
         return static_cast<Uint16>(readRawPixel(s, x, y));
     }
 
+    ResourceManager resources;
     std::unique_ptr<Engine> engine;
     Canvas canvas;
 };
