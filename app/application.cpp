@@ -86,11 +86,11 @@ void Application::startUp() {
         std::exit(1);
     }
     // Video; failures end the process.
-    engine = std::make_unique<Engine>("Mirsel", 320, 240, 16, false, true, "", 255, 0, 255);
+    engine = std::make_unique<Engine>(resources, "Mirsel", 320, 240, 16, false, true, "", 255, 0, 255);
     // Audio; a failure ends the process.
-    sound = std::make_unique<SoundPlayer>(22050, AUDIO_S16LSB, 2, 1024);
+    sound = std::make_unique<SoundPlayer>(resources, 22050, AUDIO_S16LSB, 2, 1024);
     // TrueType.
-    text = std::make_unique<TextRenderer>();
+    text = std::make_unique<TextRenderer>(resources);
     TextRenderer::setFontSize(10);
     // Settings.
     settings = std::make_unique<Settings>();

@@ -124,7 +124,10 @@ struct Application {
     std::unique_ptr<SoundPlayer> sound;    // audio
     std::unique_ptr<TextRenderer> text;    // fonts
     std::unique_ptr<Settings> settings;    // config.xml
-    ResourceManager resources;             // pictures, fonts and music by name
+    // Pictures, fonts and music by name; handed to engine, sound and text, and
+    // declared after them so that it releases what it holds before they shut
+    // their libraries down.
+    ResourceManager resources;
     Input input;                           // the event queue
     Pointer touch;                         // the touchscreen device and the mouse
 

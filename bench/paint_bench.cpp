@@ -16,10 +16,12 @@
 namespace {
 
 Engine& benchEngine() {
+    static ResourceManager resources;  // destroyed after the engine; it holds nothing
     static std::unique_ptr<Engine> engine = [] {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        return std::make_unique<Engine>("bench", 320, 240, 16, false, true, "", 255, 0, 255);
+        return std::make_unique<Engine>(resources, "bench", 320, 240, 16, false, true, "", 255, 0,
+                                        255);
     }();
     return *engine;
 }

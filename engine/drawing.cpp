@@ -324,7 +324,7 @@ void Engine::blitZoomed(SDL_Surface* surface, SDL_Rect src, SDL_Rect dst, double
 
 void Engine::drawImage(const std::string& name, SDL_Rect src, SDL_Rect dst, int alpha,
                        double angle) {
-    SDL_Surface* picture = getImage(name);
+    SDL_Surface* picture = resources.getImage(name);
     if (picture == nullptr) return;
     if (angle == 0.0) {
         Uint8 value = static_cast<Uint8>(alpha & 0xFF);
@@ -335,7 +335,7 @@ void Engine::drawImage(const std::string& name, SDL_Rect src, SDL_Rect dst, int 
         SDL_BlitSurface(picture, &src, screen, &dst);
         return;
     }
-    rotatedImage = turnedPictures.find(picture, angle, ResourceManager::imageGeneration);
+    rotatedImage = turnedPictures.find(picture, angle, resources.imageGeneration);
     if (rotatedImage == nullptr) {
         int turns = quarterTurnsOf(angle);
         // Whole quarter turns are made exactly; rotozoom shifts those by a
@@ -345,7 +345,7 @@ void Engine::drawImage(const std::string& name, SDL_Rect src, SDL_Rect dst, int 
         if (rotatedImage == nullptr) return;
         SDL_SetColorKey(rotatedImage, SDL_SRCCOLORKEY | SDL_RLEACCEL,
                         SDL_MapRGB(rotatedImage->format, 0, 0, 0));
-        turnedPictures.store(picture, angle, ResourceManager::imageGeneration, rotatedImage);
+        turnedPictures.store(picture, angle, resources.imageGeneration, rotatedImage);
     }
     SDL_Rect at = makeRect(dst.x, dst.y, 0, 0);
     SDL_BlitSurface(rotatedImage, nullptr, screen, &at);

@@ -9,10 +9,11 @@
 #include "engine/platform.h"
 #include "engine/report.h"
 
-Engine::Engine(const std::string& caption, uint16_t width, uint16_t height,
-               uint16_t bitsPerPixelArg, bool fullscreenArg, bool customCursorArg,
-               const std::string& cursorFile, uint16_t keyRed, uint16_t keyGreen,
-               uint16_t keyBlue) {
+Engine::Engine(ResourceManager& resourcesArg, const std::string& caption, uint16_t width,
+               uint16_t height, uint16_t bitsPerPixelArg, bool fullscreenArg,
+               bool customCursorArg, const std::string& cursorFile, uint16_t keyRed,
+               uint16_t keyGreen, uint16_t keyBlue)
+    : resources(resourcesArg) {
     if (SDL_Init(SDL_INIT_EVERYTHING) == -1) {
         reportSdlError("_Can't initialize SDL :");
         std::exit(1);

@@ -1,5 +1,6 @@
 // The Engine: SDL's video side (window, flip, timing, frame limiter, cursor)
-// and the drawing primitives (engine/drawing.cpp) as further members.
+// and the drawing primitives (engine/drawing.cpp) as further members; named
+// pictures come from the resource manager it is given.
 #pragma once
 #include <SDL.h>
 #include <cstdint>
@@ -8,11 +9,13 @@
 #include "engine/input.h"
 #include "engine/resources.h"
 
-class Engine : public ResourceManager {
+class Engine {
 public:
-    Engine(const std::string& caption, uint16_t width, uint16_t height, uint16_t bitsPerPixel,
-           bool fullscreen, bool customCursor, const std::string& cursorFile,
-           uint16_t keyRed, uint16_t keyGreen, uint16_t keyBlue);
+    // resources: where drawImage finds pictures by name; it must outlive
+    // every drawImage call.
+    Engine(ResourceManager& resources, const std::string& caption, uint16_t width,
+           uint16_t height, uint16_t bitsPerPixel, bool fullscreen, bool customCursor,
+           const std::string& cursorFile, uint16_t keyRed, uint16_t keyGreen, uint16_t keyBlue);
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -66,6 +69,7 @@ public:
     // Frees the turned pictures kept by drawImage.
     void releaseDrawingCache() { turnedPictures.clear(); }
 
+    ResourceManager& resources;
     Pointer pointer;
     SDL_Surface* screen = nullptr;
     SDL_Surface* cursorImage = nullptr;

@@ -1,34 +1,27 @@
 // The resource manager: loads pictures, fonts, music and samples from loose
-// files or a pack, keeps them in class-wide tables by name and releases them.
+// files or a pack, keeps them in its tables by name and releases them.
 // Depends on SDL, SDL_image, SDL_mixer, SDL_ttf and the pack reader.
 #include "engine/resources.h"
 
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/drawing.h"
 #include "engine/pack.h"
 #include "engine/report.h"
 #include "engine/text.h"
 
-std::map<std::string, SDL_Surface*> ResourceManager::images;
-std::map<std::string, Mix_Music*> ResourceManager::musics;
-std::map<std::string, Mix_Chunk*> ResourceManager::samples;
-std::map<std::string, TTF_Font*> ResourceManager::fonts;
-std::map<std::string, SDL_RWops*> ResourceManager::imageStreams;
-std::map<std::string, SDL_RWops*> ResourceManager::musicStreams;
-std::map<std::string, SDL_RWops*> ResourceManager::sampleStreams;
-std::vector<std::string> ResourceManager::reportedNames;
-uint32_t ResourceManager::imageGeneration = 0;
-
 namespace {
 
+const char* const kImagePrefix = "_Can't load img: ";
+const char* const kSamplePrefix = "_Can't load sample: ";
 const char* const kNotInitialized = "ES_Pack class is not initialized.";
 const char* const kGetFileProblem = "ES_Pack::getFile() problem.";
 const char* const kInvalidSize = "invalid data size.";
 
-// Form A: prefix, the quoted path, " -> ", then the reason.
+// A load failure line: the prefix, the quoted path, " -> ", then the reason.
 void reportPath(const char* prefix, const std::string& path, const std::string& reason) {
     reportError(prefix, "\"" + path + "\" -> " + reason);
 }
@@ -37,10 +30,6 @@ void reportPathSdl(const char* prefix, const std::string& path) {
     reportPath(prefix, path, SDL_GetError());
 }
 
-void releaseImage(SDL_Surface* surface) {
-    SDL_FreeSurface(surface);
-    ++ResourceManager::imageGeneration;
-}
 void releaseMusic(Mix_Music* music) { Mix_FreeMusic(music); }
 void releaseSample(Mix_Chunk* chunk) { Mix_FreeChunk(chunk); }
 void releaseFont(TTF_Font* font) {
@@ -48,42 +37,41 @@ void releaseFont(TTF_Font* font) {
     // Rendered texts are kept per font; none may outlive the font they came from.
     TextRenderer::clearCache();
 }
-void releaseStream(SDL_RWops* stream) { SDL_FreeRW(stream); }
 
 // Stores object under name, releasing whatever it displaces.
-template <typename T>
-void store(std::map<std::string, T*>& table, const std::string& name, T* object,
-           void (*release)(T*)) {
+template <typename T, typename Release>
+void store(std::map<std::string, T>& table, const std::string& name, T object, Release release) {
     auto found = table.find(name);
     if (found == table.end()) {
-        table.emplace(name, object);
+        table.emplace(name, std::move(object));
         return;
     }
-    T* old = found->second;
-    found->second = object;
-    if (old != object) release(old);
-}
-
-// Removes the entry for name, releasing what it held.
-template <typename T>
-void drop(std::map<std::string, T*>& table, const std::string& name, void (*release)(T*)) {
-    auto found = table.find(name);
-    if (found == table.end()) return;
-    T* old = found->second;
-    table.erase(found);
+    T old = std::move(found->second);
+    found->second = std::move(object);
     release(old);
 }
 
-template <typename T>
-void releaseAll(std::map<std::string, T*>& table, void (*release)(T*)) {
+// Removes the entry for name, releasing what it held. Returns whether there was one.
+template <typename T, typename Release>
+bool drop(std::map<std::string, T>& table, const std::string& name, Release release) {
+    auto found = table.find(name);
+    if (found == table.end()) return false;
+    T old = std::move(found->second);
+    table.erase(found);
+    release(old);
+    return true;
+}
+
+template <typename T, typename Release>
+void releaseAll(std::map<std::string, T>& table, Release release) {
     for (auto& entry : table) release(entry.second);
 }
 
 template <typename T>
-T* lookup(const std::map<std::string, T*>& table, const std::string& name, const char* prefix) {
+T* lookup(const std::map<std::string, T*>& table, const std::string& name, const char* prefix,
+          std::vector<std::string>& reported) {
     auto found = table.find(name);
     if (found != table.end()) return found->second;
-    auto& reported = ResourceManager::reportedNames;
     if (std::find(reported.begin(), reported.end(), name) == reported.end()) {
         reported.push_back(name);
         reportError(prefix, "\"" + name + "\"");
@@ -91,16 +79,44 @@ T* lookup(const std::map<std::string, T*>& table, const std::string& name, const
     return nullptr;
 }
 
+using StreamTable = std::map<std::string, PackStream>;
+
+// Has the pack free its copy of entry, unless a stream of rm still reads it.
+void freePackCopy(const ResourceManager& rm, ES_Pack& pack, const std::string& entry) {
+    for (const StreamTable* table : {&rm.imageStreams, &rm.musicStreams, &rm.sampleStreams}) {
+        for (const auto& kept : *table) {
+            if (kept.second.pack == &pack && kept.second.entry == entry) return;
+        }
+    }
+    pack.freeFile(entry);
+}
+
+// Releases a pack stream that has left rm's tables: closes it and frees the
+// pack's copy of its entry.
+auto streamRelease(const ResourceManager& rm) {
+    return [&rm](const PackStream& gone) {
+        SDL_FreeRW(gone.stream);
+        freePackCopy(rm, *gone.pack, gone.entry);
+    };
+}
+
+// What the file name says the picture is, as the picture loader guesses it
+// for a loose file ("png" for "a/b.png"). The loader only reads it.
+char* typeHint(const std::string& path) {
+    const char* dot = std::strrchr(path.c_str(), '.');
+    return dot != nullptr ? const_cast<char*>(dot + 1) : nullptr;
+}
+
 // Asks the pack for an entry and makes a memory stream over it, stored in
 // streams under name. Returns the stream, or nothing after writing the lines.
-SDL_RWops* openPackStream(std::map<std::string, SDL_RWops*>& streams, const std::string& name,
-                          const std::string& path, ES_Pack* pack, const char* prefix) {
-    char* data = pack->getFile(path);
+SDL_RWops* openPackStream(ResourceManager& rm, StreamTable& streams, const std::string& name,
+                          const std::string& path, ES_Pack& pack, const char* prefix) {
+    char* data = pack.getFile(path);
     if (data == nullptr) {
         reportPath(prefix, path, kGetFileProblem);
         return nullptr;
     }
-    uint32_t size = pack->getFileSize(path);
+    uint32_t size = pack.getFileSize(path);
     SDL_RWops* stream = nullptr;
     if (size == 0) {
         reportPath(prefix, path, kInvalidSize);
@@ -110,15 +126,18 @@ SDL_RWops* openPackStream(std::map<std::string, SDL_RWops*>& streams, const std:
         SDL_SetError("entry too large for a memory stream");
     }
     if (stream == nullptr) {
-        drop(streams, name, releaseStream);
         reportPathSdl(prefix, path);
+        drop(streams, name, streamRelease(rm));
+        freePackCopy(rm, pack, path);
         return nullptr;
     }
-    store(streams, name, stream, releaseStream);
+    store(streams, name, PackStream{stream, &pack, path}, streamRelease(rm));
     return stream;
 }
 
 }  // namespace
+
+// ---- Loading ----
 
 void ResourceManager::loadResource(const std::string& name, const std::string& path,
                                    uint16_t kind, uint8_t fromPack, ES_Pack* pack,
@@ -126,146 +145,148 @@ void ResourceManager::loadResource(const std::string& name, const std::string& p
                                    uint16_t blue) {
     const char* prefix = nullptr;
     switch (kind) {
-        case SDL_IMG: prefix = "_Can't load img: "; break;
+        case SDL_IMG: prefix = kImagePrefix; break;
         case MUSIC: prefix = "_Can't load music: "; break;
-        case SAMPLE: prefix = "_Can't load sample: "; break;
-        case STTF_FONT: break;
+        case SAMPLE: prefix = kSamplePrefix; break;
+        case STTF_FONT: loadFont(name, path); return;  // fonts come from loose files only
         default: return;
     }
-    if (kind != STTF_FONT) {
-        if (fromPack == 1 && pack == nullptr) {
-            reportPath(prefix, path, kNotInitialized);
-            return;
-        }
-        if (fromPack > 1) return;
+    if (fromPack == 1 && pack == nullptr) {
+        reportPath(prefix, path, kNotInitialized);
+        return;
     }
-
+    if (fromPack > 1) return;
+    ES_Pack* source = fromPack == 1 ? pack : nullptr;
     switch (kind) {
-        case SDL_IMG: {
-            if (fromPack == 0) {
-                loadedSurface = IMG_Load(path.c_str());
-                if (loadedSurface == nullptr) {
-                    reportPathSdl(prefix, path);
-                    return;
-                }
-                convertedSurface = displayFormatCopy(loadedSurface);
-                SDL_FreeSurface(loadedSurface);
-                loadedSurface = nullptr;
-                if (convertedSurface == nullptr) {
-                    reportPathSdl("_Can't convert img surface: ", path);
-                    return;
-                }
-                // A loose picture has no stream; one left by an earlier pack load goes.
-                drop(imageStreams, name, releaseStream);
-            } else {
-                SDL_RWops* stream = openPackStream(imageStreams, name, path, pack, prefix);
-                if (stream == nullptr) return;
-                loadedSurface = IMG_Load_RW(stream, 0);
-                if (loadedSurface == nullptr) {
-                    reportPathSdl(prefix, path);
-                    drop(imageStreams, name, releaseStream);
-                    return;
-                }
-                convertedSurface = displayFormatCopy(loadedSurface);
-                SDL_FreeSurface(loadedSurface);
-                loadedSurface = nullptr;
-                if (convertedSurface == nullptr) {
-                    reportPathSdl(prefix, path);
-                    drop(imageStreams, name, releaseStream);
-                    return;
-                }
-            }
-            SDL_Surface* picture = convertedSurface;
-            convertedSurface = nullptr;
-            store(images, name, picture, releaseImage);
-            ++imageGeneration;
-            if (useColorKey == 1) {
-                SDL_SetColorKey(picture, SDL_SRCCOLORKEY | SDL_RLEACCEL,
-                                SDL_MapRGB(picture->format, red & 0xFF, green & 0xFF,
-                                           blue & 0xFF));
-            }
-            return;
-        }
-        case MUSIC: {
-            if (fromPack == 1) return;  // music is never read from a pack
-            Mix_Music* music = Mix_LoadMUS(path.c_str());
-            if (music == nullptr) {
-                drop(musics, name, releaseMusic);
-                reportSdlError("_Mix_LoadMUS: ");
-                return;
-            }
-            store(musics, name, music, releaseMusic);
-            return;
-        }
-        case SAMPLE: {
-            Mix_Chunk* chunk = nullptr;
-            if (fromPack == 0) {
-                SDL_RWops* stream = SDL_RWFromFile(path.c_str(), "rb");
-                chunk = stream ? Mix_LoadWAV_RW(stream, 1) : nullptr;
-                if (chunk == nullptr) {
-                    drop(samples, name, releaseSample);
-                    reportSdlError("_Mix_LoadWAV_RW: ");
-                    return;
-                }
-                drop(sampleStreams, name, releaseStream);
-            } else {
-                SDL_RWops* stream = openPackStream(sampleStreams, name, path, pack, prefix);
-                if (stream == nullptr) return;
-                chunk = Mix_LoadWAV_RW(stream, 0);
-                if (chunk == nullptr) {
-                    reportPathSdl(prefix, path);
-                    drop(sampleStreams, name, releaseStream);
-                    drop(samples, name, releaseSample);
-                    return;
-                }
-            }
-            store(samples, name, chunk, releaseSample);
-            return;
-        }
-        case STTF_FONT: {
-            TTF_Font* font = TTF_OpenFont(path.c_str(), TextRenderer::fontSize);
-            if (font == nullptr) {
-                drop(fonts, name, releaseFont);
-                reportSdlError("_TTF_OpenFont: ");
-                return;
-            }
-            store(fonts, name, font, releaseFont);
-            return;
-        }
+        case SDL_IMG: loadPicture(name, path, source, useColorKey, red, green, blue); return;
+        case SAMPLE: loadSample(name, path, source); return;
         default:
+            if (source == nullptr) loadMusic(name, path);  // music is never read from a pack
             return;
     }
 }
 
-void ResourceManager::freeResource(const std::string& name, uint16_t kind, ES_Pack* pack,
-                                   const std::string& packPath) {
-    std::map<std::string, SDL_RWops*>* streams = nullptr;
+// A picture read from the file at path, or with a pack from that pack's entry path.
+void ResourceManager::loadPicture(const std::string& name, const std::string& path,
+                                  ES_Pack* pack, uint8_t useColorKey, uint16_t red,
+                                  uint16_t green, uint16_t blue) {
+    const auto release = streamRelease(*this);
+    const bool packed = pack != nullptr;
+    SDL_RWops* stream = packed
+        ? openPackStream(*this, imageStreams, name, path, *pack, kImagePrefix)
+        : SDL_RWFromFile(path.c_str(), "rb");
+    if (packed && stream == nullptr) return;
+    // A pack picture that fails leaves no stream behind; the decoder closes a file's stream.
+    auto fail = [&](const char* prefix) {
+        reportPathSdl(prefix, path);
+        if (packed) drop(imageStreams, name, release);
+    };
+    loadedSurface = stream == nullptr ? nullptr
+        : IMG_LoadTyped_RW(stream, packed ? 0 : 1, packed ? nullptr : typeHint(path));
+    if (loadedSurface == nullptr) {
+        fail(kImagePrefix);
+        return;
+    }
+    convertedSurface = displayFormatCopy(loadedSurface);
+    SDL_FreeSurface(loadedSurface);
+    loadedSurface = nullptr;
+    if (convertedSurface == nullptr) {
+        fail(packed ? kImagePrefix : "_Can't convert img surface: ");
+        return;
+    }
+    // A loose picture has no stream; one left by an earlier pack load goes.
+    if (!packed) drop(imageStreams, name, release);
+    SDL_Surface* picture = convertedSurface;
+    convertedSurface = nullptr;
+    store(images, name, picture, SDL_FreeSurface);
+    ++imageGeneration;
+    if (useColorKey == 1) {
+        SDL_SetColorKey(picture, SDL_SRCCOLORKEY | SDL_RLEACCEL,
+                        SDL_MapRGB(picture->format, red & 0xFF, green & 0xFF, blue & 0xFF));
+    }
+}
+
+// A sample read from the file at path, or with a pack from that pack's entry path.
+void ResourceManager::loadSample(const std::string& name, const std::string& path,
+                                 ES_Pack* pack) {
+    const auto release = streamRelease(*this);
+    const bool packed = pack != nullptr;
+    SDL_RWops* stream = packed
+        ? openPackStream(*this, sampleStreams, name, path, *pack, kSamplePrefix)
+        : SDL_RWFromFile(path.c_str(), "rb");
+    if (packed && stream == nullptr) return;
+    Mix_Chunk* chunk = stream == nullptr ? nullptr : Mix_LoadWAV_RW(stream, packed ? 0 : 1);
+    if (chunk == nullptr) {
+        if (packed) {
+            reportPathSdl(kSamplePrefix, path);
+        } else {
+            reportSdlError("_Mix_LoadWAV_RW: ");
+        }
+        drop(sampleStreams, name, release);
+        drop(samples, name, releaseSample);
+        return;
+    }
+    // A loose sample has no stream; one left by an earlier pack load goes.
+    if (!packed) drop(sampleStreams, name, release);
+    store(samples, name, chunk, releaseSample);
+}
+
+void ResourceManager::loadMusic(const std::string& name, const std::string& path) {
+    Mix_Music* music = Mix_LoadMUS(path.c_str());
+    if (music == nullptr) {
+        reportSdlError("_Mix_LoadMUS: ");
+        drop(musics, name, releaseMusic);
+        return;
+    }
+    store(musics, name, music, releaseMusic);
+}
+
+void ResourceManager::loadFont(const std::string& name, const std::string& path) {
+    TTF_Font* font = TTF_OpenFont(path.c_str(), TextRenderer::fontSize);
+    if (font == nullptr) {
+        reportSdlError("_TTF_OpenFont: ");
+        drop(fonts, name, releaseFont);
+        return;
+    }
+    store(fonts, name, font, releaseFont);
+}
+
+// ---- Releasing ----
+
+ResourceManager::~ResourceManager() { freeAllResources(); }
+
+// The manager knows which pack entry a picture or sample was read from, so
+// the caller's pack and entry name are not needed to free the pack's copy.
+void ResourceManager::freeResource(const std::string& name, uint16_t kind, ES_Pack* /*pack*/,
+                                   const std::string& /*packPath*/) {
+    const auto release = streamRelease(*this);
     switch (kind) {
-        case SDL_IMG: streams = &imageStreams; break;
-        case MUSIC: streams = &musicStreams; break;
-        case SAMPLE: streams = &sampleStreams; break;
+        case SDL_IMG:
+            drop(imageStreams, name, release);
+            if (drop(images, name, SDL_FreeSurface)) ++imageGeneration;
+            return;
+        case MUSIC:
+            drop(musicStreams, name, release);
+            drop(musics, name, releaseMusic);
+            return;
+        case SAMPLE:
+            drop(sampleStreams, name, release);
+            drop(samples, name, releaseSample);
+            return;
         case STTF_FONT: drop(fonts, name, releaseFont); return;
         default: return;
-    }
-    if ((pack != nullptr || !packPath.empty()) && streams->count(name) != 0) {
-        drop(*streams, name, releaseStream);
-        if (pack != nullptr) pack->freeFile(packPath);
-    }
-    switch (kind) {
-        case SDL_IMG: drop(images, name, releaseImage); break;
-        case MUSIC: drop(musics, name, releaseMusic); break;
-        case SAMPLE: drop(samples, name, releaseSample); break;
-        default: break;
     }
 }
 
 void ResourceManager::freeAllResources() {
-    releaseAll(images, releaseImage);
-    releaseAll(imageStreams, releaseStream);
+    auto closeStream = [](const PackStream& s) { SDL_FreeRW(s.stream); };
+    if (!images.empty()) ++imageGeneration;
+    releaseAll(images, SDL_FreeSurface);
+    releaseAll(imageStreams, closeStream);
     releaseAll(musics, releaseMusic);
-    releaseAll(musicStreams, releaseStream);
+    releaseAll(musicStreams, closeStream);
     releaseAll(samples, releaseSample);
-    releaseAll(sampleStreams, releaseStream);
+    releaseAll(sampleStreams, closeStream);
     releaseAll(fonts, releaseFont);
     fonts.clear();
     images.clear();
@@ -276,18 +297,20 @@ void ResourceManager::freeAllResources() {
     sampleStreams.clear();
 }
 
+// ---- Lookups ----
+
 SDL_Surface* ResourceManager::getImage(const std::string& name) {
-    return lookup(images, name, "_Unknown resource SDL_IMG: ");
+    return lookup(images, name, "_Unknown resource SDL_IMG: ", reportedNames);
 }
 
 Mix_Music* ResourceManager::getMusic(const std::string& name) {
-    return lookup(musics, name, "_Unknown resource MUSIC: ");
+    return lookup(musics, name, "_Unknown resource MUSIC: ", reportedNames);
 }
 
 Mix_Chunk* ResourceManager::getSample(const std::string& name) {
-    return lookup(samples, name, "_Unknown resource SAMPLE: ");
+    return lookup(samples, name, "_Unknown resource SAMPLE: ", reportedNames);
 }
 
 TTF_Font* ResourceManager::getFont(const std::string& name) {
-    return lookup(fonts, name, "_Unknown resource STTF_FONT: ");
+    return lookup(fonts, name, "_Unknown resource STTF_FONT: ", reportedNames);
 }

@@ -1,5 +1,6 @@
-// The resource manager: pictures, fonts, music and samples by name, in
-// class-wide tables shared by every ResourceManager object.
+// The resource manager: pictures, fonts, music and samples by name. The
+// application owns one and hands it to the Engine, the sound player and the
+// text renderer, which look their resources up through it.
 #pragma once
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -18,13 +19,34 @@ enum ResourceKind : uint16_t {
     STTF_FONT = 4,
 };
 
+// A memory stream over a pack's copy of one entry, kept while the picture or
+// sample decoded from it is loaded, and the pack and entry it reads.
+struct PackStream {
+    SDL_RWops* stream;
+    ES_Pack* pack;
+    std::string entry;
+};
+
 class ResourceManager {
 public:
+    ResourceManager() = default;
+    // Releases whatever is still loaded; it must go before audio is closed,
+    // TrueType is shut down and SDL quits.
+    ~ResourceManager();
+    ResourceManager(const ResourceManager&) = delete;
+    ResourceManager& operator=(const ResourceManager&) = delete;
+
+    // A pack given here must outlive what is loaded from it until that is freed
+    // or replaced: the manager then tells the pack to free the entry's copy.
     void loadResource(const std::string& name, const std::string& path, uint16_t kind,
                       uint8_t fromPack, ES_Pack* pack, uint8_t useColorKey,
                       uint16_t red, uint16_t green, uint16_t blue);
+    // Frees what is loaded under name and, for a picture or sample that came
+    // from a pack, the pack's copy of its entry (whatever pack and packPath say).
     void freeResource(const std::string& name, uint16_t kind, ES_Pack* pack,
                       const std::string& packPath);
+    // Frees everything loaded; the packs keep their copies until they are
+    // destroyed, since at shut-down they may be gone already.
     void freeAllResources();
 
     SDL_Surface* getImage(const std::string& name);
@@ -35,15 +57,23 @@ public:
     SDL_Surface* loadedSurface = nullptr;
     SDL_Surface* convertedSurface = nullptr;
 
-    static std::map<std::string, SDL_Surface*> images;
-    static std::map<std::string, Mix_Music*> musics;
-    static std::map<std::string, Mix_Chunk*> samples;
-    static std::map<std::string, TTF_Font*> fonts;
-    static std::map<std::string, SDL_RWops*> imageStreams;
-    static std::map<std::string, SDL_RWops*> musicStreams;
-    static std::map<std::string, SDL_RWops*> sampleStreams;
-    static std::vector<std::string> reportedNames;
+    std::map<std::string, SDL_Surface*> images;
+    std::map<std::string, Mix_Music*> musics;
+    std::map<std::string, Mix_Chunk*> samples;
+    std::map<std::string, TTF_Font*> fonts;
+    std::map<std::string, PackStream> imageStreams;
+    std::map<std::string, PackStream> musicStreams;
+    std::map<std::string, PackStream> sampleStreams;
+    // Names a lookup has reported missing, in all four kinds together.
+    std::vector<std::string> reportedNames;
     // Bumped whenever a picture is stored or released, so that caches of
     // drawn pictures know when to drop what they hold.
-    static uint32_t imageGeneration;
+    uint32_t imageGeneration = 0;
+
+private:
+    void loadPicture(const std::string& name, const std::string& path, ES_Pack* pack,
+                     uint8_t useColorKey, uint16_t red, uint16_t green, uint16_t blue);
+    void loadSample(const std::string& name, const std::string& path, ES_Pack* pack);
+    void loadMusic(const std::string& name, const std::string& path);
+    void loadFont(const std::string& name, const std::string& path);
 };

@@ -28,7 +28,9 @@ bool acceptedLoops(int16_t loops) {
 
 }  // namespace
 
-SoundPlayer::SoundPlayer(int frequency, uint16_t format, int channels, int chunkSize) {
+SoundPlayer::SoundPlayer(ResourceManager& resourcesArg, int frequency, uint16_t format,
+                         int channels, int chunkSize)
+    : resources(resourcesArg) {
     // Some audio back-ends fail without an error text of their own; never
     // report an older, unrelated one in its place.
     SDL_ClearError();
@@ -47,25 +49,25 @@ SoundPlayer::~SoundPlayer() {
 
 void SoundPlayer::playMusic(const std::string& name, int16_t loops) {
     if (!acceptedLoops(loops)) return;
-    if (Mix_PlayMusic(getMusic(name), loops) == -1) reportSdlError("_Mix_Play_Music: ");
+    if (Mix_PlayMusic(resources.getMusic(name), loops) == -1) reportSdlError("_Mix_Play_Music: ");
 }
 
 void SoundPlayer::fadeInMusic(const std::string& name, uint16_t fadeMs, int16_t loops) {
     if (!acceptedLoops(loops)) return;
-    if (Mix_FadeInMusic(getMusic(name), loops, fadeMs) == -1) {
+    if (Mix_FadeInMusic(resources.getMusic(name), loops, fadeMs) == -1) {
         reportSdlError("_Mix_FadeInMusic: ");
     }
 }
 
 void SoundPlayer::playSample(const std::string& name, int16_t loops, int16_t channel) {
     if (!acceptedLoops(loops)) return;
-    if (Mix_PlayChannelTimed(channel, getSample(name), loops, -1) == -1) {
+    if (Mix_PlayChannelTimed(channel, resources.getSample(name), loops, -1) == -1) {
         reportSdlError("_Mix_PlayChannel: ");
     }
 }
 
 uint16_t SoundPlayer::setSampleVolume(const std::string& name, int16_t volume) {
-    Mix_Chunk* chunk = getSample(name);
+    Mix_Chunk* chunk = resources.getSample(name);
     if (chunk == nullptr) return 0;
     return static_cast<uint16_t>(Mix_VolumeChunk(chunk, volume));
 }

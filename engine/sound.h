@@ -1,13 +1,16 @@
-// The sound player: audio device, music and samples by resource name.
+// The sound player: audio device, music and samples by resource name, looked
+// up in the resource manager it is given.
 #pragma once
 #include <SDL.h>
 #include <cstdint>
 #include <string>
 #include "engine/resources.h"
 
-class SoundPlayer : public ResourceManager {
+class SoundPlayer {
 public:
-    SoundPlayer(int frequency, uint16_t format, int channels, int chunkSize);
+    // resources must outlive the player's calls that take a name.
+    SoundPlayer(ResourceManager& resources, int frequency, uint16_t format, int channels,
+                int chunkSize);
     ~SoundPlayer();
     SoundPlayer(const SoundPlayer&) = delete;
     SoundPlayer& operator=(const SoundPlayer&) = delete;
@@ -26,5 +29,6 @@ public:
     bool hasMusicFinished();
     void markMusicFinished();
 
+    ResourceManager& resources;
     static volatile uint8_t musicFinished;
 };

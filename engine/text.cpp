@@ -92,7 +92,7 @@ const RenderedText* lookup(const TextKey& key, SDL_Color color, SDL_Color backgr
 
 }  // namespace
 
-TextRenderer::TextRenderer() {
+TextRenderer::TextRenderer(ResourceManager& resourcesArg) : resources(resourcesArg) {
     if (TTF_Init() == -1) reportSdlError("_TTF_Init: ");
 }
 

@@ -16,7 +16,9 @@ enum TextOption : uint16_t {
 
 class TextRenderer {
 public:
-    TextRenderer();
+    // resources: where drawText finds fonts by name; it must outlive every
+    // drawText call.
+    explicit TextRenderer(ResourceManager& resources);
     ~TextRenderer();
     TextRenderer(const TextRenderer&) = delete;
     TextRenderer& operator=(const TextRenderer&) = delete;
@@ -30,7 +32,7 @@ public:
     int alignOffset = 0;
     SDL_Surface* renderedText = nullptr;
     SDL_Rect destination{0, 0, 0, 0};
-    ResourceManager resources;
+    ResourceManager& resources;
 
     static uint16_t fontSize;
 

@@ -21,11 +21,12 @@ class DrawingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         useHeadlessDrivers();
-        engine = std::make_unique<Engine>("t", 320, 240, 16, false, true, "", 255, 0, 255);
+        engine = std::make_unique<Engine>(resources, "t", 320, 240, 16, false, true, "", 255, 0,
+                                          255);
         SDL_FillRect(engine->screen, nullptr, 0);
     }
     void TearDown() override {
-        for (const std::string& name : registered) ResourceManager::images.erase(name);
+        for (const std::string& name : registered) resources.images.erase(name);
         engine.reset();  // frees the turned copies, then quits SDL
         for (SDL_Surface* s : owned) SDL_FreeSurface(s);
     }
@@ -45,8 +46,8 @@ protected:
         return s;
     }
     void registerImage(const std::string& name, SDL_Surface* s) {
-        ResourceManager::images[name] = s;
-        ++ResourceManager::imageGeneration;  // as the resource manager does on every store
+        resources.images[name] = s;
+        ++resources.imageGeneration;  // as the resource manager does on every store
         registered.push_back(name);
     }
     std::vector<Uint16> screenCopy() const {
@@ -56,6 +57,7 @@ protected:
         return out;
     }
 
+    ResourceManager resources;
     std::unique_ptr<Engine> engine;
     std::vector<SDL_Surface*> owned;
     std::vector<std::string> registered;
@@ -440,8 +442,8 @@ TEST_F(DrawingTest, CachedTurnsDrawTheSamePixels) {
         return drawAll();
     };
 
-    engine->loadResource("pic", dir.file("a.bmp"), SDL_IMG, 0, nullptr, 1, 0, 0, 0);
-    ASSERT_NE(engine->getImage("pic"), nullptr);
+    resources.loadResource("pic", dir.file("a.bmp"), SDL_IMG, 0, nullptr, 1, 0, 0, 0);
+    ASSERT_NE(resources.getImage("pic"), nullptr);
     std::vector<Uint16> uncached = fresh();
     EXPECT_EQ(engine->turnedPictures.size(), 3u);
     EXPECT_EQ(drawAll(), uncached);
@@ -449,8 +451,8 @@ TEST_F(DrawingTest, CachedTurnsDrawTheSamePixels) {
 
     // Released and loaded anew under the same name (the new surface may well
     // sit at the old one's address): the new picture, never the old copy.
-    engine->freeResource("pic", SDL_IMG, nullptr, "");
-    engine->loadResource("pic", dir.file("b.bmp"), SDL_IMG, 0, nullptr, 1, 0, 0, 0);
+    resources.freeResource("pic", SDL_IMG, nullptr, "");
+    resources.loadResource("pic", dir.file("b.bmp"), SDL_IMG, 0, nullptr, 1, 0, 0, 0);
     std::vector<Uint16> replaced = drawAll();
     EXPECT_NE(replaced, uncached);
     EXPECT_EQ(replaced, fresh());
@@ -468,7 +470,7 @@ TEST_F(DrawingTest, CachedTurnsDrawTheSamePixels) {
     std::vector<Uint16> cachedHalf = halfAlphaThenDraw(false);
     EXPECT_EQ(cachedHalf, halfAlphaThenDraw(true));
     EXPECT_NE(readRawPixel(engine->screen, 14, 5), 0xF800u);  // darkened
-    engine->freeResource("pic", SDL_IMG, nullptr, "");
+    resources.freeResource("pic", SDL_IMG, nullptr, "");
 }
 
 }  // namespace

@@ -11,12 +11,13 @@ class EngineTest : public ::testing::Test {
 protected:
     EngineTest() : clock(5000) { useHeadlessDrivers(); }
     clockseam::FakeClock clock;
+    ResourceManager resources;
 };
 
 }  // namespace
 
 TEST_F(EngineTest, OpensTheWindowAndRuns) {
-    Engine engine("Mirsel", 320, 240, 16, false, true, "", 255, 0, 255);
+    Engine engine(resources, "Mirsel", 320, 240, 16, false, true, "", 255, 0, 255);
     ASSERT_NE(engine.getScreen(), nullptr);
     EXPECT_EQ(engine.screenWidth(), 320);
     EXPECT_EQ(engine.screenHeight(), 240);
@@ -33,7 +34,7 @@ TEST_F(EngineTest, OpensTheWindowAndRuns) {
 TEST_F(EngineTest, MissingCursorPictureIsReportedAndIgnored) {
     testing::internal::CaptureStderr();
     {
-        Engine engine("t", 320, 240, 16, false, true, "no-such-cursor.bmp", 255, 0, 255);
+        Engine engine(resources, "t", 320, 240, 16, false, true, "no-such-cursor.bmp", 255, 0, 255);
         EXPECT_EQ(engine.customCursor, 0);
         engine.drawCursor();
     }
@@ -43,7 +44,7 @@ TEST_F(EngineTest, MissingCursorPictureIsReportedAndIgnored) {
 }
 
 TEST_F(EngineTest, FrameRateBounds) {
-    Engine engine("t", 320, 240, 16, false, true, "", 255, 0, 255);
+    Engine engine(resources, "t", 320, 240, 16, false, true, "", 255, 0, 255);
     EXPECT_FLOAT_EQ(engine.frameMs, 1000.0f / 60.0f);
     EXPECT_EQ(engine.setFrameRate(0), -1);
     EXPECT_EQ(engine.setFrameRate(201), -1);
@@ -55,7 +56,7 @@ TEST_F(EngineTest, FrameRateBounds) {
 }
 
 TEST_F(EngineTest, FrameLimiterKeepsItsScheduleAndReanchors) {
-    Engine engine("t", 320, 240, 16, false, true, "", 255, 0, 255);
+    Engine engine(resources, "t", 320, 240, 16, false, true, "", 255, 0, 255);
     const uint32_t start = engine.frameStartTicks;
     const uint32_t due[] = {16, 33, 50, 66, 83, 100};
     for (uint32_t d : due) {
@@ -73,7 +74,7 @@ TEST_F(EngineTest, FrameLimiterKeepsItsScheduleAndReanchors) {
 }
 
 TEST_F(EngineTest, FramesPerSecondCountsWholeWindows) {
-    Engine engine("t", 320, 240, 16, false, true, "", 255, 0, 255);
+    Engine engine(resources, "t", 320, 240, 16, false, true, "", 255, 0, 255);
     for (int i = 0; i < 30; ++i) {
         EXPECT_EQ(engine.framesPerSecond(1000), 0);
         clock.advance(30);
@@ -84,7 +85,7 @@ TEST_F(EngineTest, FramesPerSecondCountsWholeWindows) {
 }
 
 TEST_F(EngineTest, FlipPausesOnlyWhenAsked) {
-    Engine engine("t", 320, 240, 16, false, true, "", 255, 0, 255);
+    Engine engine(resources, "t", 320, 240, 16, false, true, "", 255, 0, 255);
     uint32_t before = clock.now();
     engine.flip(0);
     EXPECT_EQ(clock.now(), before);

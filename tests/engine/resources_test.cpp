@@ -1,10 +1,10 @@
 // Tests of the resource manager: lookups and their one-time reports, loads
-// from loose files and from a pack, colour keys, replacement and release.
+// from loose files and from a pack, colour keys, replacement, release (with
+// the pack's copies) and the tables each manager keeps for itself.
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "engine/engine.h"
 #include "engine/pack.h"
 #include "engine/resources.h"
 #include "engine/text.h"
@@ -62,10 +62,11 @@ class Resources : public testing::Test {
 protected:
     void SetUp() override {
         useHeadlessDrivers();
-        engine = std::make_unique<Engine>("t", 320, 240, 16, false, true, "", 255, 0, 255);
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO), 0);
+        screen = SDL_SetVideoMode(320, 240, 16, SDL_SWSURFACE);
+        ASSERT_NE(screen, nullptr);
         ASSERT_EQ(TTF_Init(), 0);
         ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 1024), 0);
-        ResourceManager::reportedNames.clear();
         savedFontSize = TextRenderer::fontSize;
     }
     void TearDown() override {
@@ -73,14 +74,14 @@ protected:
         TextRenderer::fontSize = savedFontSize;
         Mix_CloseAudio();
         TTF_Quit();
-        engine.reset();
+        SDL_Quit();
     }
     void loadPicture(const std::string& name, const std::string& path, uint8_t key = 0,
                      uint16_t r = 0, uint16_t g = 0, uint16_t b = 0) {
         rm.loadResource(name, path, SDL_IMG, 0, nullptr, key, r, g, b);
     }
 
-    std::unique_ptr<Engine> engine;
+    SDL_Surface* screen = nullptr;
     ResourceManager rm;
     TempDir dir;
     uint16_t savedFontSize = 16;
@@ -94,13 +95,12 @@ TEST_F(Resources, MissingNameIsReportedOnceAcrossKinds) {
     EXPECT_EQ(rm.getFont("ghost"), nullptr);
     EXPECT_EQ(rm.getSample("ghost"), nullptr);
     EXPECT_EQ(rm.getFont("other"), nullptr);
-    EXPECT_EQ(ResourceManager().getFont("other"), nullptr);  // the list is class-wide
     EXPECT_EQ(rm.getMusic("tune"), nullptr);
     EXPECT_EQ(GetCapturedStderr(),
               "_Unknown resource SDL_IMG: \"ghost\"\n"
               "_Unknown resource STTF_FONT: \"other\"\n"
               "_Unknown resource MUSIC: \"tune\"\n");
-    EXPECT_EQ(ResourceManager::reportedNames,
+    EXPECT_EQ(rm.reportedNames,
               (std::vector<std::string>{"ghost", "other", "tune"}));
 }
 
@@ -134,7 +134,6 @@ TEST_F(Resources, ColourKeyTakesTheLowEightBits) {
 
 TEST_F(Resources, BlackIsTransparentUnderAKeyOfBlack) {
     writeBmp(dir.file("p.bmp"), 4, 2);
-    SDL_Surface* screen = engine->getScreen();
     const Uint32 white = SDL_MapRGB(screen->format, 255, 255, 255);
     for (uint8_t use : {0, 1}) {
         SCOPED_TRACE(int(use));
@@ -156,20 +155,20 @@ TEST_F(Resources, SecondLoadReplacesAndReleasesTheFirst) {
     SDL_Surface* first = rm.getImage("colors");
     ASSERT_NE(first, nullptr);
     ++first->refcount;  // keep it alive to see the manager let go of it
-    const uint32_t generation = ResourceManager::imageGeneration;
+    const uint32_t generation = rm.imageGeneration;
     loadPicture("colors", dir.file("b.bmp"));
     SDL_Surface* second = rm.getImage("colors");
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->w, 6);
     EXPECT_EQ(first->refcount, 1);
-    EXPECT_NE(ResourceManager::imageGeneration, generation);
+    EXPECT_NE(rm.imageGeneration, generation);
     SDL_FreeSurface(first);
-    EXPECT_EQ(ResourceManager::images.size(), 1u);
+    EXPECT_EQ(rm.images.size(), 1u);
 
-    const uint32_t beforeFree = ResourceManager::imageGeneration;
+    const uint32_t beforeFree = rm.imageGeneration;
     rm.freeResource("colors", SDL_IMG, nullptr, "");
-    EXPECT_TRUE(ResourceManager::images.empty());
-    EXPECT_NE(ResourceManager::imageGeneration, beforeFree);
+    EXPECT_TRUE(rm.images.empty());
+    EXPECT_NE(rm.imageGeneration, beforeFree);
 }
 
 TEST_F(Resources, FontsOpenAtTheSizeInForce) {
@@ -182,8 +181,8 @@ TEST_F(Resources, FontsOpenAtTheSizeInForce) {
     EXPECT_LT(TTF_FontHeight(rm.getFont("font")), TTF_FontHeight(rm.getFont("fontbig")));
     EXPECT_EQ(TTF_FontHeight(rm.getFont("font")), 13);  // DejaVu Sans at 10 pt
     rm.freeResource("font", STTF_FONT, nullptr, "");
-    EXPECT_EQ(ResourceManager::fonts.count("font"), 0u);
-    EXPECT_EQ(ResourceManager::fonts.count("fontbig"), 1u);
+    EXPECT_EQ(rm.fonts.count("font"), 0u);
+    EXPECT_EQ(rm.fonts.count("fontbig"), 1u);
 }
 
 TEST_F(Resources, BadFilesGiveOneLineAndNoEntry) {
@@ -213,18 +212,18 @@ TEST_F(Resources, BadFilesGiveOneLineAndNoEntry) {
         std::string err = GetCapturedStderr();
         EXPECT_EQ(err.rfind(c.start, 0), 0u) << err;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-        EXPECT_TRUE(ResourceManager::images.empty() && ResourceManager::fonts.empty() &&
-                    ResourceManager::samples.empty() && ResourceManager::musics.empty());
+        EXPECT_TRUE(rm.images.empty() && rm.fonts.empty() &&
+                    rm.samples.empty() && rm.musics.empty());
     }
 }
 
 TEST_F(Resources, FailedReloadOfAFontLeavesNoEntry) {
     rm.loadResource("font", kFont, STTF_FONT, 0, nullptr, 0, 0, 0, 0);
-    ASSERT_EQ(ResourceManager::fonts.size(), 1u);
+    ASSERT_EQ(rm.fonts.size(), 1u);
     CaptureStderr();
     rm.loadResource("font", dir.file("none.ttf"), STTF_FONT, 0, nullptr, 0, 0, 0, 0);
     GetCapturedStderr();
-    EXPECT_TRUE(ResourceManager::fonts.empty());
+    EXPECT_TRUE(rm.fonts.empty());
 }
 
 TEST_F(Resources, OtherKindsAndUnknownNamesDoNothing) {
@@ -239,12 +238,41 @@ TEST_F(Resources, OtherKindsAndUnknownNamesDoNothing) {
     for (uint16_t kind : {SDL_IMG, MUSIC, SAMPLE, STTF_FONT}) rm.freeResource("never", kind, nullptr, "x");
     rm.loadResource("q", dir.file("p.bmp"), SDL_IMG, 2, nullptr, 0, 0, 0, 0);  // flag neither 0 nor 1
     EXPECT_EQ(GetCapturedStderr(), "");
-    EXPECT_EQ(ResourceManager::images.size(), 1u);
+    EXPECT_EQ(rm.images.size(), 1u);
     EXPECT_NE(rm.getImage("p"), nullptr);
 
     rm.freeAllResources();
     rm.freeAllResources();
-    EXPECT_TRUE(ResourceManager::images.empty());
+    EXPECT_TRUE(rm.images.empty());
+}
+
+TEST_F(Resources, EachManagerHasTablesOfItsOwn) {
+    writeBmp(dir.file("p.bmp"), 4, 2);
+    loadPicture("p", dir.file("p.bmp"));
+    SDL_Surface* picture = rm.getImage("p");
+    ASSERT_NE(picture, nullptr);
+    ++picture->refcount;  // keep it alive to see its manager let go of it
+    {
+        ResourceManager other;
+        CaptureStderr();
+        EXPECT_EQ(other.getImage("p"), nullptr);
+        EXPECT_EQ(rm.getImage("p"), picture);
+        EXPECT_EQ(GetCapturedStderr(), "_Unknown resource SDL_IMG: \"p\"\n");
+        EXPECT_TRUE(rm.reportedNames.empty());
+        EXPECT_EQ(other.imageGeneration, 0u);
+
+        // A manager that goes releases what it holds.
+        auto gone = std::make_unique<ResourceManager>();
+        gone->loadResource("p", dir.file("p.bmp"), SDL_IMG, 0, nullptr, 0, 0, 0, 0);
+        SDL_Surface* its = gone->getImage("p");
+        ASSERT_NE(its, nullptr);
+        ++its->refcount;
+        gone.reset();
+        EXPECT_EQ(its->refcount, 1);
+        SDL_FreeSurface(its);
+    }
+    EXPECT_EQ(picture->refcount, 2);
+    SDL_FreeSurface(picture);
 }
 
 TEST(ResourcesWithoutVideo, PictureBeforeTheVideoModeFailsAtConversion) {
@@ -257,7 +285,7 @@ TEST(ResourcesWithoutVideo, PictureBeforeTheVideoModeFailsAtConversion) {
     EXPECT_EQ(err.rfind("_Can't convert img surface: " + quoted(dir.file("p.bmp")) + " -> ", 0),
               0u)
         << err;
-    EXPECT_TRUE(ResourceManager::images.empty());
+    EXPECT_TRUE(rm.images.empty());
 }
 
 TEST_F(Resources, PictureAndSampleFromAPack) {
@@ -275,21 +303,75 @@ TEST_F(Resources, PictureAndSampleFromAPack) {
     EXPECT_EQ(pic->w, 5);
     EXPECT_TRUE(pic->flags & SDL_SRCCOLORKEY);
     EXPECT_NE(rm.getSample("beep"), nullptr);
-    EXPECT_EQ(ResourceManager::imageStreams.count("pic"), 1u);
-    EXPECT_EQ(ResourceManager::sampleStreams.count("beep"), 1u);
+    EXPECT_EQ(rm.imageStreams.count("pic"), 1u);
+    EXPECT_EQ(rm.sampleStreams.count("beep"), 1u);
 
     // A second pack load under the same name displaces picture and stream.
     rm.loadResource("pic", "pic2.bmp", SDL_IMG, 1, &pack, 0, 0, 0, 0);
     ASSERT_NE(rm.getImage("pic"), nullptr);
     EXPECT_EQ(rm.getImage("pic")->w, 7);
-    EXPECT_EQ(ResourceManager::imageStreams.size(), 1u);
+    EXPECT_EQ(rm.imageStreams.size(), 1u);
+    EXPECT_EQ(pack.buffers.count("pic.bmp"), 0u);  // the displaced picture's copy went with it
 
     rm.freeResource("pic", SDL_IMG, &pack, "pic2.bmp");
     rm.freeResource("beep", SAMPLE, &pack, "beep.wav");
-    EXPECT_TRUE(ResourceManager::images.empty() && ResourceManager::imageStreams.empty());
-    EXPECT_TRUE(ResourceManager::samples.empty() && ResourceManager::sampleStreams.empty());
+    EXPECT_TRUE(rm.images.empty() && rm.imageStreams.empty());
+    EXPECT_TRUE(rm.samples.empty() && rm.sampleStreams.empty());
     EXPECT_EQ(pack.buffers.count("pic2.bmp"), 0u);
     EXPECT_EQ(pack.buffers.count("beep.wav"), 0u);
+}
+
+TEST_F(Resources, FreeingAPackResourceFreesThePacksCopyOfItsEntry) {
+    writeFile(dir.file("r.esp"), makePack({{"pic.bmp", bmpBytes(5, 3)},
+                                           {"pic2.bmp", bmpBytes(7, 2)},
+                                           {"beep.wav", wavBytes(64)}}));
+    writeBmp(dir.file("loose.bmp"), 3, 3);
+    ES_Pack pack;
+    ASSERT_TRUE(pack.open(dir.file("r.esp")));
+    // Whatever pack and entry name the caller passes, the copy that goes is
+    // the one the resource was read from.
+    struct Case {
+        ES_Pack* pack;
+        std::string packPath;
+    } cases[] = {{nullptr, ""}, {&pack, ""}, {nullptr, "pic2.bmp"}, {&pack, "pic.bmp"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.packPath + (c.pack ? " with the pack" : " without a pack"));
+        rm.loadResource("pic", "pic.bmp", SDL_IMG, 1, &pack, 0, 0, 0, 0);
+        rm.loadResource("beep", "beep.wav", SAMPLE, 1, &pack, 0, 0, 0, 0);
+        ASSERT_NE(rm.getImage("pic"), nullptr);
+        ASSERT_EQ(pack.buffers.size(), 2u);
+        rm.freeResource("pic", SDL_IMG, c.pack, c.packPath);
+        rm.freeResource("beep", SAMPLE, c.pack, c.packPath);
+        EXPECT_TRUE(pack.buffers.empty());
+        EXPECT_TRUE(rm.images.empty() && rm.imageStreams.empty());
+        EXPECT_TRUE(rm.samples.empty() && rm.sampleStreams.empty());
+    }
+
+    // A copy that another name still reads stays until that name goes too.
+    rm.loadResource("a", "pic.bmp", SDL_IMG, 1, &pack, 0, 0, 0, 0);
+    rm.loadResource("b", "pic.bmp", SDL_IMG, 1, &pack, 0, 0, 0, 0);
+    rm.freeResource("a", SDL_IMG, nullptr, "");
+    EXPECT_EQ(pack.buffers.count("pic.bmp"), 1u);
+    rm.freeResource("b", SDL_IMG, nullptr, "");
+    EXPECT_EQ(pack.buffers.count("pic.bmp"), 0u);
+
+    // Reloading the same entry keeps the fresh copy; a loose file in its
+    // place frees it.
+    rm.loadResource("pic", "pic.bmp", SDL_IMG, 1, &pack, 0, 0, 0, 0);
+    rm.loadResource("pic", "pic.bmp", SDL_IMG, 1, &pack, 0, 0, 0, 0);
+    EXPECT_EQ(pack.buffers.count("pic.bmp"), 1u);
+    EXPECT_EQ(rm.imageStreams.count("pic"), 1u);
+    rm.loadResource("pic", dir.file("loose.bmp"), SDL_IMG, 0, nullptr, 0, 0, 0, 0);
+    ASSERT_NE(rm.getImage("pic"), nullptr);
+    EXPECT_EQ(rm.getImage("pic")->w, 3);
+    EXPECT_TRUE(rm.imageStreams.empty());
+    EXPECT_TRUE(pack.buffers.empty());
+
+    // Shutting down leaves the copies to the pack, which may be gone by then.
+    rm.loadResource("pic", "pic2.bmp", SDL_IMG, 1, &pack, 0, 0, 0, 0);
+    rm.freeAllResources();
+    EXPECT_TRUE(rm.images.empty() && rm.imageStreams.empty());
+    EXPECT_EQ(pack.buffers.count("pic2.bmp"), 1u);
 }
 
 TEST_F(Resources, PackFailuresWriteTheirLines) {
@@ -323,9 +405,10 @@ TEST_F(Resources, PackFailuresWriteTheirLines) {
         } else {
             EXPECT_EQ(err.rfind(c.start, 0), 0u) << err;
         }
-        EXPECT_TRUE(ResourceManager::images.empty() && ResourceManager::samples.empty() &&
-                    ResourceManager::musics.empty());
-        EXPECT_TRUE(ResourceManager::imageStreams.empty() && ResourceManager::sampleStreams.empty());
+        EXPECT_TRUE(rm.images.empty() && rm.samples.empty() &&
+                    rm.musics.empty());
+        EXPECT_TRUE(rm.imageStreams.empty() && rm.sampleStreams.empty());
+        EXPECT_TRUE(pack.buffers.empty());  // nothing keeps a copy that failed
     }
     CaptureStderr();
     EXPECT_EQ(rm.getMusic("r"), nullptr);

@@ -29,7 +29,7 @@ protected:
         player.reset();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
-    void open() { player = std::make_unique<SoundPlayer>(22050, AUDIO_S16LSB, 2, 1024); }
+    void open() { player = std::make_unique<SoundPlayer>(rm, 22050, AUDIO_S16LSB, 2, 1024); }
     // Registers a sox-made tone under name; the format follows the extension.
     void loadTone(const std::string& name, uint16_t kind, double seconds) {
         ASSERT_TRUE(audiotest::makeTone(dir.file(name), seconds)) << "sox could not write " << name;
@@ -145,14 +145,15 @@ TEST(SoundPlayerDeathTest, BeforeTheFirstFadeOutAnEndOfMusicLeavesTheFlag) {
             useHeadlessDrivers();
             TempDir dir;
             bool ok = audiotest::makeTone(dir.file("t.ogg"), 2);
-            SoundPlayer player(22050, AUDIO_S16LSB, 2, 1024);
-            player.loadResource("t", dir.file("t.ogg"), MUSIC, 0, nullptr, 0, 0, 0, 0);
+            ResourceManager rm;
+            SoundPlayer player(rm, 22050, AUDIO_S16LSB, 2, 1024);
+            rm.loadResource("t", dir.file("t.ogg"), MUSIC, 0, nullptr, 0, 0, 0, 0);
             player.fadeOutMusic(3000);  // nothing playing: installs nothing
             player.playMusic("t", 0);
             ok = ok && player.isMusicPlaying();
             player.haltMusic();
             ok = ok && !player.isMusicPlaying() && !player.hasMusicFinished();
-            player.freeAllResources();
+            rm.freeAllResources();
             std::fprintf(stderr, ok ? "flag untouched\n" : "flag set or no music\n");
             std::exit(0);
         },
@@ -191,7 +192,8 @@ TEST(SoundPlayerDeathTest, AudioThatCannotOpenEndsTheProgramWithStatusOne) {
     EXPECT_EXIT(
         {
             setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-            SoundPlayer player(22050, AUDIO_S16LSB, 2, 1024);
+            ResourceManager rm;
+            SoundPlayer player(rm, 22050, AUDIO_S16LSB, 2, 1024);
         },
         testing::ExitedWithCode(1), "^_Mix_OpenAudio: .+\n$");
 }

@@ -27,29 +27,30 @@ class TextTest : public ::testing::Test {
 protected:
     void SetUp() override {
         useHeadlessDrivers();
-        engine = std::make_unique<Engine>("t", 320, 240, 16, false, true, "", 255, 0, 255);
-        text = std::make_unique<TextRenderer>();
+        engine = std::make_unique<Engine>(resources, "t", 320, 240, 16, false, true, "", 255, 0,
+                                          255);
+        text = std::make_unique<TextRenderer>(resources);
         openFont("font", 10);
         clear();
     }
     void TearDown() override {
         for (const std::string& name : fontNames) {
-            TTF_CloseFont(ResourceManager::fonts[name]);
-            ResourceManager::fonts.erase(name);
+            TTF_CloseFont(resources.fonts[name]);
+            resources.fonts.erase(name);
         }
         TextRenderer::clearCache();
         text.reset();
         engine.reset();
     }
     void openFont(const std::string& name, int size) {
-        auto found = ResourceManager::fonts.find(name);
-        if (found != ResourceManager::fonts.end()) {
+        auto found = resources.fonts.find(name);
+        if (found != resources.fonts.end()) {
             TTF_CloseFont(found->second);
             TextRenderer::clearCache();  // as the resource manager does on closing a font
         }
         TTF_Font* font = TTF_OpenFont(kFontFile, size);
         ASSERT_NE(font, nullptr);
-        ResourceManager::fonts[name] = font;
+        resources.fonts[name] = font;
         if (std::find(fontNames.begin(), fontNames.end(), name) == fontNames.end()) {
             fontNames.push_back(name);
         }
@@ -81,10 +82,11 @@ protected:
     }
     int widthOf(const std::string& s) {
         int w = 0, h = 0;
-        TTF_SizeText(ResourceManager::fonts["font"], s.c_str(), &w, &h);
+        TTF_SizeText(resources.fonts["font"], s.c_str(), &w, &h);
         return w;
     }
 
+    ResourceManager resources;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<TextRenderer> text;
     std::vector<std::string> fontNames;
@@ -113,7 +115,7 @@ TEST_F(TextTest, AlignmentPlacesTheTextAroundTheAnchor) {
     // An alignment outside 3..5 keeps the previous offset.
     draw(s, 200, 100, 9);
     EXPECT_EQ(text->alignOffset, w / 2);
-    TextRenderer fresh;
+    TextRenderer fresh(resources);
     fresh.drawText("font", s, 10, 10, SDL_Color{255, 255, 255, 0}, 0, TEXT_BLENDED,
                    SDL_Color{0, 0, 0, 0});
     EXPECT_EQ(fresh.alignOffset, 0);

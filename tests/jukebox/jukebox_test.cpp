@@ -126,14 +126,14 @@ TEST_F(JukeboxTest, TracksLoadFromTheFolderUnderTheirResourceNames) {
     ASSERT_EQ(jukebox().folder(), "./jukebox");
     testing::internal::CaptureStderr();
     EXPECT_EQ(play(), "Now playing: x.mp3");
-    EXPECT_NE(ResourceManager::musics.count("x.mp3"), 0u);  // found as ./jukebox/x.mp3
+    EXPECT_NE(h.app.resources.musics.count("x.mp3"), 0u);  // found as ./jukebox/x.mp3
     EXPECT_TRUE(sound().isMusicPlaying());
 
     jukebox().setIndex(1);
     EXPECT_EQ(play(), "Now playing: Song One.mp3");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_NE(ResourceManager::musics.count("Song_One.mp3"), 0u);
-    EXPECT_EQ(ResourceManager::musics.count("Song One.mp3"), 0u);
+    EXPECT_NE(h.app.resources.musics.count("Song_One.mp3"), 0u);
+    EXPECT_EQ(h.app.resources.musics.count("Song One.mp3"), 0u);
     EXPECT_TRUE(sound().isMusicPlaying());
 }
 
@@ -144,13 +144,13 @@ TEST_F(JukeboxTest, SkippingPastEitherEndClampsAndKeepsAPlayingTrack) {
     EXPECT_EQ(backward(), "Now playing: a.ogg");
     EXPECT_EQ(jukebox().index(), 0);
     ASSERT_TRUE(sound().isMusicPlaying());
-    Mix_Music* first = ResourceManager::musics.at("a.ogg");
+    Mix_Music* first = h.app.resources.musics.at("a.ogg");
 
     // Playing: backward at the first track leaves it alone.
     waitSkip();
     EXPECT_EQ(backward(), std::nullopt);
     EXPECT_EQ(jukebox().index(), 0);
-    EXPECT_EQ(ResourceManager::musics.at("a.ogg"), first);
+    EXPECT_EQ(h.app.resources.musics.at("a.ogg"), first);
     EXPECT_TRUE(sound().isMusicPlaying());
 
     waitSkip();

@@ -9,6 +9,7 @@
 #include "engine/clock.h"
 #include "engine/drawing.h"
 #include "engine/engine.h"
+#include "engine/resources.h"
 #include "engine/timer.h"
 #include "paint/canvas.h"
 #include "paint/pens.h"
@@ -18,7 +19,7 @@ class PaintEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         useHeadlessDrivers();
-        engine = std::make_unique<Engine>("test", 320, 240, 16, false, true, "", 255, 0, 255);
+        engine = std::make_unique<Engine>(resources, "test", 320, 240, 16, false, true, "", 255, 0, 255);
         repeatTimer.reset();
     }
     void TearDown() override {
@@ -38,6 +39,7 @@ protected:
     ToolResult step(int tool) { return toolStep(tool, context()); }
 
     clockseam::FakeClock clock{100000};
+    ResourceManager resources;
     std::unique_ptr<Engine> engine;
     Canvas canvas;
     PenSettings pen;
