@@ -1,6 +1,7 @@
 // Start-up, the loop pass and shut-down of the application.
 #include "app/application.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "app/controls.h"
@@ -11,6 +12,9 @@
 #include "engine/random.h"
 
 namespace {
+
+// The largest undoMemory taken, in MiB.
+constexpr int kMaxUndoMiB = 1024;
 
 struct ResourceRow {
     const char* name;
@@ -63,14 +67,31 @@ void Application::showStatus(const std::string& message) {
     status.timer.reset();
 }
 
+const char* const kNoMemoryForUndo = "Not enough memory: this action can't be undone.";
+
 const char* undoMessage(UndoOutcome outcome) {
-    switch (outcome) {
-        case UndoOutcome::Recovered: return "Last action recovered.";
-        case UndoOutcome::NoCopy: return "Last action don't available.";
-        case UndoOutcome::OutOfMemory: break;
-    }
-    return "Not enough memory to undo.";
+    const bool moved = outcome == UndoOutcome::Undone || outcome == UndoOutcome::Redone;
+    return moved ? "Last action recovered." : "Last action don't available.";
 }
+
+std::string historyMessage(UndoOutcome outcome, const History& history) {
+    const std::string of = " of " + toString(static_cast<uint32_t>(history.steps()));
+    switch (outcome) {
+        case UndoOutcome::Undone:
+            return "Undo " + toString(static_cast<uint32_t>(history.position() + 1)) + of;
+        case UndoOutcome::Redone:
+            return "Redo " + toString(static_cast<uint32_t>(history.position())) + of;
+        case UndoOutcome::NothingToUndo: return "Nothing more to undo.";
+        case UndoOutcome::NothingToRedo: break;
+    }
+    return "Nothing more to redo.";
+}
+
+void showRecordOutcome(Application& app, RecordOutcome outcome) {
+    if (outcome == RecordOutcome::NoMemory) app.showStatus(kNoMemoryForUndo);
+}
+
+void finishStroke(Application& app) { showRecordOutcome(app, endStroke(app.stroke, app.history)); }
 
 void Application::startUp() {
     // Video; failures end the process.
@@ -88,6 +109,10 @@ void Application::startUp() {
     newImage.width = settings->getInt("newImageWidth", 320);
     newImage.height = settings->getInt("newImageHeight", 240);
     const std::string jukeboxFolder = settings->getString("jukeboxFolder", "./jukebox");
+    // Undo memory in MiB; the console has less to spare.
+    const int undoMiB = settings->getInt("undoMemory", consoleBuild() ? 8 : 32);
+    history.setBudget(static_cast<size_t>(std::clamp(undoMiB, 0, kMaxUndoMiB)) << 20);
+    stroke.join = settings->getInt("joinStrokes", 1) != 0;
     // Palette, tools, jukebox.
     palette = startPalette();
     tools.list.clear();
@@ -95,7 +120,6 @@ void Application::startUp() {
     jukebox.open(jukeboxFolder);
     // Timers, in order.
     status.timer.reset();
-    undoTimer.reset();
     jukebox.restartSkipTimer();
     dpad.accelTimer.reset();
     newImage.repeatTimer.reset();
@@ -134,9 +158,10 @@ const SDL_Rect kAroundPaletteEditor[] = {{216, 0, 104, 240}, {0, 199, 216, 41}, 
 // One step of the tool in use, and what the shell does about its outcome.
 void runTool(Application& app) {
     if (!app.engine) return;
-    const ToolContext context{*app.engine, app.canvas,           app.pen,
-                              app.pointer, app.modes.toolbarShown, app.tools.timer};
+    const ToolContext context{*app.engine,           app.canvas, app.pen,    app.pointer,
+                              app.modes.toolbarShown, app.stroke, app.history};
     const ToolResult result = toolStep(app.tools.current, context);
+    showRecordOutcome(app, result.record);
     switch (result.outcome) {
         case ToolOutcome::None:
             break;
@@ -151,10 +176,8 @@ void runTool(Application& app) {
         case ToolOutcome::Undone:
             app.showStatus(undoMessage(result.undo));
             app.tools.current = app.tools.previous;
-            app.pointer.pressed = false;
             break;
         case ToolOutcome::Inverted:
-            app.pointer.pressed = false;
             app.tools.current = app.tools.previous;
             break;
     }
@@ -179,6 +202,7 @@ void Application::runPass() {
     updatePointer(*this);
     while (input.poll() == 1) handleEvent(*this, input.getEvent());
     if (!overlays.any()) runTool(*this);
+    else finishStroke(*this);
     adjustNewImageSize(newImage);
     if (editorWasOpen && overlays.is(Overlay::PaletteEditor)) {
         for (SDL_Rect r : kAroundPaletteEditor) {
@@ -210,6 +234,8 @@ void Application::runPass() {
             break;
     }
     engine->flip(0);
+    // A press acts in the pass it began in; what it holds down lasts.
+    pointer.pressBegan = false;
 }
 
 void Application::runLoop() {
@@ -226,6 +252,7 @@ void Application::runLoop() {
 int Application::shutDown() {
     resources.freeAllResources();
     sound.reset();
+    history.clear();
     canvas.release();
     text.reset();
     settings.reset();

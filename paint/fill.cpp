@@ -9,7 +9,6 @@
 
 #include "engine/drawing.h"
 #include "paint/canvas.h"
-#include "paint/undo.h"
 
 namespace {
 
@@ -159,7 +158,6 @@ bool floodFill(Canvas& canvas, int cx, int cy, SDL_Color target, Rgb colour) {
     pointStack.reserveLimit();
     pointStack.clear();
     pointStack.push(cx, cy);
-    takeBackup(canvas, s);
 
     const bool locked = SDL_MUSTLOCK(s);
     if (locked && SDL_LockSurface(s) != 0) {

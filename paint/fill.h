@@ -10,6 +10,5 @@ class Canvas;
 constexpr size_t kFillStackLimit = 150000;
 
 // Fills from canvas point (cx, cy) whose colour was read beforehand as
-// target; takes the undo copy unless it returns early. Returns true when it
-// painted (that is, did not return early).
+// target. Returns true when it painted (that is, did not return early).
 bool floodFill(Canvas& canvas, int cx, int cy, SDL_Color target, Rgb colour);

@@ -131,7 +131,7 @@ TEST_F(ToolStepTest, PaintingConditionRowSlotAndRightButton) {
         pen.activeSlot = c.slot;
         pen.secondColor = Rgb{255, 0, 0};
         pointer.rightHeld = c.right;
-        pointer.pressed = true;
+        press();
         EXPECT_EQ(step(TOOL_PENCIL).outcome, ToolOutcome::None);
         Lit l = litPixels(canvas.surface);
         EXPECT_EQ(l.count, c.painted ? 1 : 0) << "y " << c.y << " slot " << c.slot;
@@ -140,12 +140,22 @@ TEST_F(ToolStepTest, PaintingConditionRowSlotAndRightButton) {
             EXPECT_EQ(l.minY, c.y);
             EXPECT_EQ(surfacePixel(canvas.surface, 50, c.y).g, c.slot == 1 ? 255 : 0);
         }
+        pointer.pressed = false;
+        step(TOOL_PENCIL);  // the stroke ends with its press
+        EXPECT_FALSE(stroke.active);
+        EXPECT_EQ(history.steps(), c.painted ? 1u : 0u);
+        history.clear();
     }
-    pointer.pressed = false;
     pointer.y = 20;
     ASSERT_TRUE(canvas.newCanvas(320, 240));
     step(TOOL_PENCIL);
     step(TOOL_ERASER);
+    // Held down on a press that began elsewhere: nothing either.
+    pointer.pressed = true;
+    pointer.origin = PressOrigin::Toolbar;
+    step(TOOL_PENCIL);
+    step(TOOL_ERASER);
+    step(TOOL_AIRBRUSH);
     EXPECT_EQ(litPixels(canvas.surface).count, 0);
 }
 
@@ -155,7 +165,7 @@ TEST_F(ToolStepTest, AirbrushSizeOneLandsOnThePoint) {
     canvas.scrollX = 10;
     canvas.scrollY = 4;
     pen.airbrushSize = 1;
-    pointer.pressed = true;
+    press();
     pointer.x = 31;
     pointer.y = 41;
     for (int i = 0; i < 50; ++i) step(TOOL_AIRBRUSH);
@@ -183,6 +193,9 @@ TEST_F(ToolStepTest, AirbrushAtTheCornerDropsNegativeDots) {
         if (x >= 0 && y >= 0) expected.insert({x, y});
     }
     seedRandom(7);
+    stroke.active = true;
+    stroke.tool = TOOL_AIRBRUSH;
+    pointer.origin = PressOrigin::Canvas;
     for (int i = 0; i < 400; ++i) {
         pointer.pressed = i % 3 != 2;
         sprayDot(context());
