@@ -175,7 +175,10 @@ void BM_HundredDotsHeld4096(benchmark::State& state) {
     History history;
     double heap = 0;
     for (auto _ : state) {
+        state.PauseTiming();
         history.clear();
+        SDL_FillRect(canvas.surface, nullptr, 0);
+        state.ResumeTiming();
         const size_t before = mallinfo2().uordblks;
         for (int i = 0; i < 100; ++i) recordStroke(canvas, history, 37 * i, 41 * i, 37 * i, 41 * i);
         heap = static_cast<double>(mallinfo2().uordblks - before);

@@ -98,6 +98,58 @@ TEST_F(StampTest, FarOffCanvasStampsNothing) {
     EXPECT_EQ(litPixels(canvas.surface).count, 0);
 }
 
+// A joined line of stamps paints exactly the stamps at each of its points
+// but the first, for every pen, in every direction, partly off the canvas.
+// The points are those a 1-pixel outline box marks one by one: one a step
+// of the longer axis, ending at the end point.
+TEST_F(StampTest, LinesPaintTheirPointsStamps) {
+    struct Pen { int tool; PenShape shape; int size; };
+    const Pen pens[] = {{TOOL_PENCIL, PenShape::Box, 1},        {TOOL_PENCIL, PenShape::Box, 4},
+                        {TOOL_PENCIL, PenShape::BoxOutline, 3}, {TOOL_PENCIL, PenShape::Circle, 0},
+                        {TOOL_PENCIL, PenShape::Circle, 5},     {TOOL_PENCIL, PenShape::CircleOutline, 4},
+                        {TOOL_ERASER, PenShape::Box, 5},        {TOOL_PENCIL, PenShape::Box, 0}};
+    const int ends[][2] = {{30, 0}, {30, 7}, {11, 25}, {0, 30}, {-9, 28},
+                           {-30, -4}, {-6, -30}, {17, -17}, {0, 0}};
+    for (const auto& end : ends) {
+        for (int x0 : {20, 2}) {  // in the middle, and crossing the left edge
+            const int y0 = 30, x1 = x0 + end[0], y1 = y0 + end[1];
+            // The marks, on a larger canvas with the line moved by (80, 80).
+            ASSERT_TRUE(canvas.newCanvas(200, 200));
+            PenSettings marker;
+            marker.shape = PenShape::BoxOutline;
+            marker.boxFilled = false;
+            stampLine(*engine, canvas.surface, TOOL_PENCIL, marker, x0 + 80, y0 + 80, x1 + 80,
+                      y1 + 80, kWhite);
+            std::set<std::pair<int, int>> points;
+            for (auto q : litSet(canvas.surface)) points.insert({q.first - 80, q.second - 80});
+            EXPECT_EQ(points.size(), static_cast<size_t>(std::max(std::abs(end[0]), std::abs(end[1]))));
+            if (!points.empty()) {
+                EXPECT_EQ(points.count({x1, y1}), 1u);
+            }
+            for (const Pen& p : pens) {
+                pen = PenSettings{};
+                pen.shape = p.shape;
+                pen.boxFilled = p.shape == PenShape::Box;
+                pen.circleFilled = p.shape == PenShape::Circle;
+                pen.boxWidth = pen.boxHeight = p.size;
+                pen.circleRadius = p.size;
+                pen.eraserSize = p.size;
+                ASSERT_TRUE(canvas.newCanvas(60, 60));
+                stampLine(*engine, canvas.surface, p.tool, pen, x0, y0, x1, y1, kWhite);
+                const std::set<std::pair<int, int>> joined = litSet(canvas.surface);
+                ASSERT_TRUE(canvas.newCanvas(60, 60));
+                for (auto q : points) {
+                    if (p.tool == TOOL_ERASER) stampEraser(*engine, canvas.surface, pen, q.first, q.second, kWhite);
+                    else stampPencil(*engine, canvas.surface, pen, q.first, q.second, kWhite);
+                }
+                EXPECT_EQ(joined, litSet(canvas.surface))
+                    << "tool " << p.tool << " shape " << static_cast<int>(p.shape) << " size "
+                    << p.size << " to " << end[0] << "," << end[1] << " from x " << x0;
+            }
+        }
+    }
+}
+
 TEST(PenShapes, StepRoundBothWaysAndSetTheFillFlags) {
     PenSettings pen;
     stepPenShape(pen, -1);
