@@ -154,6 +154,7 @@ void switchControlMode(Application& app) {
         app.modes.f200 = false;
         app.touch.closeTouch();
         clearDirections(app.dpad);
+        app.pointer.pressed = false;  // the touchscreen's pen is read no more
         app.pointer.x = 0;
         app.pointer.y = 0;
     } else {
@@ -305,7 +306,10 @@ void mouseDown(Application& app, const SDL_MouseButtonEvent& e) {
 
 void mouseUp(Application& app, int button) {
     if (wheelButton(button)) return;
-    app.pointer.pressed = false;
+    // Standing in for the touchscreen, the left button lifts the pen at the
+    // next reading, as the touchscreen does: the pass that sees the release
+    // still paints to where the mouse let go.
+    if (button != SDL_BUTTON_LEFT || !mouseIsTouch(app)) app.pointer.pressed = false;
     const bool overCanvas = app.pointer.y < kToolbarTop;
     const bool zoomTool = app.tools.current == TOOL_ZOOM;
     if (button == SDL_BUTTON_LEFT) {

@@ -185,6 +185,7 @@ TEST_F(Presses, AFastClickIsNeverLost) {
     h.pushMouse(SDL_BUTTON_LEFT, false);
     h.pass();
     EXPECT_EQ(h.canvasPixel(50, 60).r, 255);
+    h.pass();  // the pen lifts at the next reading
     EXPECT_EQ(app.history.steps(), 1u);
     h.clock.advance(400);
     SDL_WarpMouse(188, 232);  // the invert tool, applied in the next pass

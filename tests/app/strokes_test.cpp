@@ -33,6 +33,7 @@ void drag(AppHarness& h, const std::vector<std::pair<int, int>>& points) {
     }
     h.pushMouse(SDL_BUTTON_LEFT, false);
     h.pass();
+    h.pass();  // the pen lifts at the next reading
 }
 
 std::vector<std::pair<int, int>> row(int x0, int x1, int step, int y) {
