@@ -31,6 +31,15 @@ struct Presses : ::testing::Test {
             h.pass();
         }
     }
+    // The left mouse button held for ms milliseconds where the mouse is.
+    void penHeld(int ms) {
+        h.pushMouse(SDL_BUTTON_LEFT, true);
+        h.pass();
+        hold(ms);
+        h.pushMouse(SDL_BUTTON_LEFT, false);
+        h.pass();
+        h.pass();
+    }
     void pressU() {
         h.pushKey(SDLK_u);
         h.pass();
@@ -60,16 +69,20 @@ TEST_F(Presses, AMouseStrokeAfterAPauseIsUndoneWhole) {
     for (int x = 60; x <= 120; ++x) EXPECT_EQ(h.canvasPixel(x, 100).r, 0) << x;
 }
 
-// A pen held on a dialog's icon past the closing pause paints nothing
-// under it and leaves the undo steps alone.
+// The pen (the mouse as the touchscreen) held on a dialog's icon past the
+// closing pause paints nothing under it and leaves the undo steps alone.
 TEST_F(Presses, APenHeldOnADialogIconNeverPaints) {
-    dot(20, 20);
+    mouseMode();
+    SDL_WarpMouse(20, 20);
+    h.pass();
+    penHeld(0);  // a dot
+    ASSERT_EQ(h.canvasPixel(20, 20).r, 255);
     app.newImage.width = 100;
     app.newImage.height = 100;
     app.overlays.open(Overlay::NewImageDialog);
-    h.clickAt(110, 125);  // create, held half a second
-    hold(500);
-    h.release();
+    SDL_WarpMouse(110, 125);  // create
+    h.pass();
+    penHeld(500);
     EXPECT_EQ(app.canvas.width(), 100);
     EXPECT_EQ(h.canvasPixel(0, 55).r, 0);  // the canvas point under the icon
     pressU();  // the picture before the new image
@@ -80,17 +93,17 @@ TEST_F(Presses, APenHeldOnADialogIconNeverPaints) {
     app.tools.previous = TOOL_PENCIL;
     h.pass();
     ASSERT_TRUE(app.overlays.is(Overlay::PaletteEditor));
-    h.clickAt(10, 180);  // the editor's close
-    hold(500);
-    h.release();
+    SDL_WarpMouse(10, 180);  // the editor's close
+    h.pass();
+    penHeld(500);
     EXPECT_FALSE(app.overlays.any());
     EXPECT_EQ(h.canvasPixel(10, 180).r, 0);
 
     h.pushKey(SDLK_ESCAPE);
     h.pass();
-    h.clickAt(210, 130);  // the quit confirmation's close
-    hold(500);
-    h.release();
+    SDL_WarpMouse(210, 130);  // the quit confirmation's close
+    h.pass();
+    penHeld(500);
     EXPECT_FALSE(app.overlays.any());
     EXPECT_EQ(h.canvasPixel(210, 130).r, 0);
     EXPECT_EQ(app.history.steps(), 2u);  // the dot, and the new image undone
@@ -99,16 +112,17 @@ TEST_F(Presses, APenHeldOnADialogIconNeverPaints) {
 
 // A one-shot tool icon held past the toolbar's 400 ms acts once.
 TEST_F(Presses, AHeldOneShotIconActsOnce) {
+    mouseMode();
     h.clock.advance(400);
-    h.clickAt(188, 232);  // invert
-    hold(500);
-    h.release();
+    SDL_WarpMouse(188, 232);  // invert
+    h.pass();
+    penHeld(500);
     EXPECT_EQ(h.canvasPixel(5, 5).r, 255);
     EXPECT_EQ(app.history.steps(), 1u);
     h.clock.advance(400);
-    h.clickAt(175, 232);  // undo/redo: undoes, and does not redo
-    hold(500);
-    h.release();
+    SDL_WarpMouse(175, 232);  // undo/redo: undoes, and does not redo
+    h.pass();
+    penHeld(500);
     EXPECT_EQ(h.canvasPixel(5, 5).r, 0);
     EXPECT_EQ(app.tools.current, TOOL_PENCIL);
 }
