@@ -2,6 +2,7 @@
 #include "app/application.h"
 
 #include <cstdlib>
+#include <algorithm>
 #include <ctime>
 
 #include "app/controls.h"
@@ -15,6 +16,9 @@
 #include "imagefiles/file_checks.h"
 
 namespace {
+
+// The largest undoMemory taken, in MiB.
+constexpr int kMaxUndoMiB = 1024;
 
 struct ResourceRow {
     const char* name;
@@ -67,14 +71,31 @@ void Application::showStatus(const std::string& message) {
     status.timer.reset();
 }
 
+const char* const kNoMemoryForUndo = "Not enough memory: this action can't be undone.";
+
 const char* undoMessage(UndoOutcome outcome) {
-    switch (outcome) {
-        case UndoOutcome::Recovered: return "Last action recovered.";
-        case UndoOutcome::NoCopy: return "Last action don't available.";
-        case UndoOutcome::OutOfMemory: break;
-    }
-    return "Not enough memory to undo.";
+    const bool moved = outcome == UndoOutcome::Undone || outcome == UndoOutcome::Redone;
+    return moved ? "Last action recovered." : "Last action don't available.";
 }
+
+std::string historyMessage(UndoOutcome outcome, const History& history) {
+    const std::string of = " of " + toString(static_cast<uint32_t>(history.steps()));
+    switch (outcome) {
+        case UndoOutcome::Undone:
+            return "Undo " + toString(static_cast<uint32_t>(history.position() + 1)) + of;
+        case UndoOutcome::Redone:
+            return "Redo " + toString(static_cast<uint32_t>(history.position())) + of;
+        case UndoOutcome::NothingToUndo: return "Nothing more to undo.";
+        case UndoOutcome::NothingToRedo: break;
+    }
+    return "Nothing more to redo.";
+}
+
+void showRecordOutcome(Application& app, RecordOutcome outcome) {
+    if (outcome == RecordOutcome::NoMemory) app.showStatus(kNoMemoryForUndo);
+}
+
+void finishStroke(Application& app) { showRecordOutcome(app, endStroke(app.stroke, app.history)); }
 
 void Application::startUp() {
     // Where the files are: the run folder, or the installed pictures and a
@@ -101,6 +122,10 @@ void Application::startUp() {
     newImage.height = settings->getInt("newImageHeight", 240);
     const std::string jukeboxFolder = settings->getString("jukeboxFolder", "./jukebox");
     removeStaleTempFiles("save");  // what saves cut short by a kill or a power loss left
+    // Undo memory in MiB; the console has less to spare.
+    const int undoMiB = settings->getInt("undoMemory", consoleBuild() ? 8 : 32);
+    history.setBudget(static_cast<size_t>(std::clamp(undoMiB, 0, kMaxUndoMiB)) << 20);
+    stroke.join = settings->getInt("joinStrokes", 1) != 0;
     // Palette, tools, jukebox.
     palette = startPalette();
     tools.list.clear();
@@ -108,7 +133,6 @@ void Application::startUp() {
     jukebox.open(jukeboxFolder);
     // Timers, in order.
     status.timer.reset();
-    undoTimer.reset();
     jukebox.restartSkipTimer();
     dpad.accelTimer.reset();
     newImage.repeatTimer.reset();
@@ -150,9 +174,10 @@ const SDL_Rect kAroundPaletteEditor[] = {{216, 0, 104, 240}, {0, 199, 216, 41}, 
 // One step of the tool in use, and what the shell does about its outcome.
 void runTool(Application& app) {
     if (!app.engine) return;
-    const ToolContext context{*app.engine, app.canvas,           app.pen,
-                              app.pointer, app.modes.toolbarShown, app.tools.timer};
+    const ToolContext context{*app.engine,           app.canvas, app.pen,    app.pointer,
+                              app.modes.toolbarShown, app.stroke, app.history};
     const ToolResult result = toolStep(app.tools.current, context);
+    showRecordOutcome(app, result.record);
     switch (result.outcome) {
         case ToolOutcome::None:
             break;
@@ -167,10 +192,8 @@ void runTool(Application& app) {
         case ToolOutcome::Undone:
             app.showStatus(undoMessage(result.undo));
             app.tools.current = app.tools.previous;
-            app.pointer.pressed = false;
             break;
         case ToolOutcome::Inverted:
-            app.pointer.pressed = false;
             app.tools.current = app.tools.previous;
             break;
     }
@@ -195,6 +218,7 @@ void Application::runPass() {
     updatePointer(*this);
     while (input.poll() == 1) handleEvent(*this, input.getEvent());
     if (!overlays.any()) runTool(*this);
+    else finishStroke(*this);
     adjustNewImageSize(newImage);
     if (editorWasOpen && overlays.is(Overlay::PaletteEditor)) {
         for (SDL_Rect r : kAroundPaletteEditor) {
@@ -226,6 +250,8 @@ void Application::runPass() {
             break;
     }
     engine->flip(0);
+    // A press acts in the pass it began in; what it holds down lasts.
+    pointer.pressBegan = false;
 }
 
 void Application::runLoop() {
@@ -242,6 +268,7 @@ void Application::runLoop() {
 int Application::shutDown() {
     resources.freeAllResources();
     sound.reset();
+    history.clear();
     canvas.release();
     text.reset();
     settings.reset();

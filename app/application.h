@@ -18,6 +18,7 @@
 #include "jukebox/jukebox.h"
 #include "paint/canvas.h"
 #include "paint/colours.h"
+#include "paint/history.h"
 #include "paint/pens.h"
 
 // The overlay in front, which is drawn and takes the clicks.
@@ -138,7 +139,8 @@ struct Application {
     int editedEntry = kNoPaletteEntry;      // palette entry the editor changes, 0..15
     Tools tools;                            // the tool in use
     PointerState pointer;                   // where the pointer is and what holds it down
-    Timer undoTimer;                        // throttles the undo copies of presses
+    Stroke stroke;                          // the stroke under way (joinStrokes)
+    History history;                        // undo steps (undoMemory)
 
     // Controls.
     DPad dpad;                 // D-pad motion
@@ -170,5 +172,14 @@ struct Application {
 
 // The welcome message shown at start-up.
 std::string welcomeMessage(size_t trackCount);
-// The status line's message for an undo.
+// The status line's message for the undo/redo toggle (the toolbar's tool
+// and the u key).
 const char* undoMessage(UndoOutcome outcome);
+// The status line's message for a step back or forward through the history.
+std::string historyMessage(UndoOutcome outcome, const History& history);
+// Shown when an action changed the canvas but its undo step could not be kept.
+extern const char* const kNoMemoryForUndo;
+// Ends the stroke under way, if any; says so when its step could not be kept.
+void finishStroke(Application& app);
+// Says so when a step could not be kept.
+void showRecordOutcome(Application& app, RecordOutcome outcome);

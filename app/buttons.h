@@ -44,7 +44,15 @@ struct Grid {
 // The square picture `name` (its top-left size x size pixels) at (x, y).
 void drawIcon(Engine& engine, const std::string& name, int x, int y, int size);
 inline void drawIcon(Engine& engine, const Button& b) { drawIcon(engine, b.icon, b.x, b.y, b.size); }
-// Whether the pen is down with the right button clear and the pointer in box.
-inline bool pressedIn(const PointerState& pointer, const Box& box) {
-    return pointer.pressed && !pointer.rightHeld && box.contains(pointer.x, pointer.y);
+// Whether a press began in this pass where origin says, with the right
+// button clear and the pointer in box: a click, acted on once per press.
+inline bool pressBeganIn(const PointerState& pointer, PressOrigin origin, const Box& box) {
+    return pointer.pressBegan && pointer.origin == origin && !pointer.rightHeld &&
+           box.contains(pointer.x, pointer.y);
+}
+// Whether the pen is down in this pass, on a press that began where origin
+// says, with the right button clear.
+inline bool penDownOn(const PointerState& pointer, PressOrigin origin) {
+    return (pointer.pressed || pointer.pressBegan) && pointer.origin == origin &&
+           !pointer.rightHeld;
 }

@@ -11,13 +11,11 @@
 #include "engine/format.h"
 #include "engine/platform.h"
 #include "paint/colours.h"
-#include "paint/undo.h"
+#include "paint/history.h"
 
 namespace {
 
-bool pencilOrEraser(const Tools& tools) {
-    return tools.current == TOOL_PENCIL || tools.current == TOOL_ERASER;
-}
+Uint16 clampTo(int v, int last) { return static_cast<Uint16>(v < 0 ? 0 : (v > last ? last : v)); }
 
 // The touchscreen in F200 mode: the device when it is open, otherwise (on a
 // desktop) the mouse, pen down while its left button is held.
@@ -31,8 +29,8 @@ std::optional<TouchSample> readPen(Application& app) {
     TouchSample s;
     int x = app.touch.getMouseX();
     int y = app.touch.getMouseY();
-    s.x = static_cast<Uint16>(x < 0 ? 0 : (x > 319 ? 319 : x));
-    s.y = static_cast<Uint16>(y < 0 ? 0 : (y > 239 ? 239 : y));
+    s.x = clampTo(x, 319);
+    s.y = clampTo(y, 239);
     s.down = app.desktop.mouseTouchDown ? 1 : 0;
     return s;
 }
@@ -156,6 +154,7 @@ void switchControlMode(Application& app) {
         app.modes.f200 = false;
         app.touch.closeTouch();
         clearDirections(app.dpad);
+        app.pointer.pressed = false;  // the touchscreen's pen is read no more
         app.pointer.x = 0;
         app.pointer.y = 0;
     } else {
@@ -171,11 +170,41 @@ void direction(Application& app, bool& held, int dx, int dy) {
     else held = true;
 }
 
-// A press of the paint button (A) takes an undo copy at most every 400 ms,
-// and none over the shown toolbar.
-constexpr int32_t kButtonUndoThrottleMs = 400;
-// A touch of the pen with the pencil or the eraser takes one at most every 4000 ms.
-constexpr int32_t kTouchUndoThrottleMs = 4000;
+// The three ways through the undo history.
+enum class HistoryMove { Toggle, Back, Forward };
+
+void moveInHistory(Application& app, HistoryMove move) {
+    finishStroke(app);
+    switch (move) {
+        case HistoryMove::Toggle:
+            app.showStatus(undoMessage(app.history.toggle(app.canvas)));
+            break;
+        case HistoryMove::Back:
+            app.showStatus(historyMessage(app.history.undo(app.canvas), app.history));
+            break;
+        case HistoryMove::Forward:
+            app.showStatus(historyMessage(app.history.redo(app.canvas), app.history));
+            break;
+    }
+}
+
+// Ctrl+Z steps back, Ctrl+Y and Ctrl+Shift+Z forward; such a key is then
+// nothing else (y also stands for the Y button).
+bool historyChord(Application& app, const SDL_keysym& key) {
+    if ((key.mod & KMOD_CTRL) == 0) return false;
+    if (key.sym == SDLK_z) {
+        moveInHistory(app, (key.mod & KMOD_SHIFT) ? HistoryMove::Forward : HistoryMove::Back);
+        return true;
+    }
+    if (key.sym == SDLK_y) {
+        moveInHistory(app, HistoryMove::Forward);
+        return true;
+    }
+    return false;
+}
+
+// Mouse wheel notches arrive as presses of these buttons; they are no pen.
+bool wheelButton(int button) { return button == SDL_BUTTON_WHEELUP || button == SDL_BUTTON_WHEELDOWN; }
 
 void joyButtonDown(Application& app, int button) {
     const bool dialog = app.overlays.is(Overlay::NewImageDialog);
@@ -199,12 +228,7 @@ void joyButtonDown(Application& app, int button) {
                 app.modes.toolbarShown = !app.modes.toolbarShown;
                 break;
             }
-            app.pointer.pressed = true;
-            if ((!app.modes.toolbarShown || app.pointer.y < kToolbarTop) &&
-                app.undoTimer.elapsed() >= kButtonUndoThrottleMs) {
-                app.undoTimer.reset();
-                takeBackup(app.canvas, app.canvas.surface);
-            }
+            pressPen(app);
             break;
         case BTN_X: xButton(app); break;
         case BTN_Y: yButton(app); break;
@@ -243,7 +267,7 @@ void keyDown(Application& app, SDLKey key) {
         case SDLK_ESCAPE: app.overlays.requestQuit(); break;
         case SDLK_0: if (app.slot.id < INT_MAX) app.slot.id += 1; break;
         case SDLK_1: if (app.slot.id > 0) app.slot.id -= 1; break;
-        case SDLK_u: app.showStatus(undoMessage(undo(app.canvas))); break;
+        case SDLK_u: moveInHistory(app, HistoryMove::Toggle); break;
         case SDLK_UP: if (zoomed) app.canvas.scrollBy(0, -40); break;
         case SDLK_DOWN: if (zoomed) app.canvas.scrollBy(0, 40); break;
         case SDLK_RIGHT: if (zoomed) app.canvas.scrollBy(40, 0); break;
@@ -262,16 +286,30 @@ void keyDown(Application& app, SDLKey key) {
     }
 }
 
-void mouseDown(Application& app, int button) {
-    app.pointer.pressed = true;
-    if (app.pointer.y < kToolbarTop && pencilOrEraser(app.tools))
-        takeBackup(app.canvas, app.canvas.surface);
+// Whether the mouse stands in for the touchscreen now.
+bool mouseIsTouch(const Application& app) {
+    return app.modes.f200 && !app.touch.touchOpen() && !consoleBuild() && platform().mouseAsTouch;
+}
+
+void mouseDown(Application& app, const SDL_MouseButtonEvent& e) {
+    const int button = e.button;
+    if (wheelButton(button)) return;
+    // Standing in for the touchscreen, the press lands where the button went down.
+    if (mouseIsTouch(app)) {
+        app.pointer.x = clampTo(e.x, 319);
+        app.pointer.y = clampTo(e.y, 239);
+    }
     if (button == SDL_BUTTON_RIGHT) app.pointer.rightHeld = true;
     if (button == SDL_BUTTON_LEFT) app.desktop.mouseTouchDown = true;
+    pressPen(app);
 }
 
 void mouseUp(Application& app, int button) {
-    app.pointer.pressed = false;
+    if (wheelButton(button)) return;
+    // Standing in for the touchscreen, the left button lifts the pen at the
+    // next reading, as the touchscreen does: the pass that sees the release
+    // still paints to where the mouse let go.
+    if (button != SDL_BUTTON_LEFT || !mouseIsTouch(app)) app.pointer.pressed = false;
     const bool overCanvas = app.pointer.y < kToolbarTop;
     const bool zoomTool = app.tools.current == TOOL_ZOOM;
     if (button == SDL_BUTTON_LEFT) {
@@ -313,7 +351,7 @@ void handleConsoleEvent(Application& app, const SDL_Event& event) {
         case SDL_JOYBUTTONDOWN: joyButtonDown(app, event.jbutton.button); break;
         case SDL_JOYBUTTONUP: joyButtonUp(app, event.jbutton.button); break;
         case SDL_KEYDOWN: keyDown(app, event.key.keysym.sym); break;
-        case SDL_MOUSEBUTTONDOWN: mouseDown(app, event.button.button); break;
+        case SDL_MOUSEBUTTONDOWN: mouseDown(app, event.button); break;
         case SDL_MOUSEBUTTONUP: mouseUp(app, event.button.button); break;
         case SDL_QUIT: app.overlays.requestQuit(); break;
         default: break;
@@ -338,6 +376,15 @@ void hatMotion(Application& app, Uint8 value) {
 
 }  // namespace
 
+void pressPen(Application& app) {
+    PointerState& p = app.pointer;
+    p.pressed = true;
+    p.pressBegan = true;
+    if (app.overlays.any()) p.origin = PressOrigin::Overlay;
+    else if (app.modes.toolbarShown && p.y >= kToolbarTop) p.origin = PressOrigin::Toolbar;
+    else p.origin = PressOrigin::Canvas;
+}
+
 SDL_Event consoleButtonEvent(int button, bool down) {
     SDL_Event e{};
     e.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
@@ -358,6 +405,7 @@ bool translateDesktopEvent(const SDL_Event& event, SDL_Event& translated) {
 
 void handleEvent(Application& app, const SDL_Event& event) {
     if (!consoleBuild()) {
+        if (event.type == SDL_KEYDOWN && historyChord(app, event.key.keysym)) return;
         SDL_Event translated;
         if (translateDesktopEvent(event, translated)) {
             handleConsoleEvent(app, translated);
@@ -375,20 +423,14 @@ void updatePointer(Application& app) {
     PointerState& pointer = app.pointer;
     if (app.modes.f200) {
         std::optional<TouchSample> first = readPen(app);
-        if (!first || first->down == 0) {
-            pointer.pressed = false;
-        } else {
-            if (pointer.y < kToolbarTop && pencilOrEraser(app.tools) &&
-                app.undoTimer.elapsed() >= kTouchUndoThrottleMs) {
-                app.undoTimer.reset();
-                takeBackup(app.canvas, app.canvas.surface);
-            }
-            pointer.pressed = true;
-        }
+        const bool down = first && first->down != 0;
         std::optional<TouchSample> second = readPen(app);
         if (second) pointer.x = second->x;
         std::optional<TouchSample> third = readPen(app);
         if (third) pointer.y = third->y;
+        // The pen touching down is a press, where it touched.
+        if (!down) pointer.pressed = false;
+        else if (!pointer.pressed) pressPen(app);
         return;
     }
     DPad& dpad = app.dpad;

@@ -16,6 +16,10 @@ enum ConsoleButton {
 };
 
 void updatePointer(Application& app);
+// The pen goes down at the pointer (A, a mouse button or the touchscreen):
+// a press begins, on the overlay in front, on the shown toolbar or on the
+// canvas area, and acts there only.
+void pressPen(Application& app);
 // The event of a console button pressed (down) or released on joystick 0.
 SDL_Event consoleButtonEvent(int button, bool down);
 // Desktop stand-ins first (keys and hat as console buttons), then the

@@ -13,39 +13,39 @@ void panel(Engine& engine, int x, int y, int w, int h) {
     engine.drawRect(Engine::makeRect(x, y, w, h), 220, 220, 220, 1);
 }
 
-// The previous picture becomes the undo copy and a new black one of the
-// offered size replaces it. When either picture cannot be made, nothing
-// changes and the status line says so.
+// A new black picture of the offered size replaces the canvas, and the
+// picture before becomes an undo step. When the new picture cannot be
+// made, nothing changes and the status line says so.
 void createNewImage(Application& app) {
     Canvas& canvas = app.canvas;
     const int width = app.newImage.width, height = app.newImage.height;
-    SDL_Surface* copy = canvas.surface ? displayFormatCopy(canvas.surface) : nullptr;
     std::string size = toString(width) + "x" + toString(height);
-    if (copy == nullptr || !canvas.newCanvas(width, height)) {
-        if (copy) SDL_FreeSurface(copy);
+    finishStroke(app);
+    SDL_Surface* previous = nullptr;
+    if (!canvas.newCanvas(width, height, &previous)) {
         app.showStatus("Can't create a new image " + size);
         return;
     }
-    if (canvas.backup) SDL_FreeSurface(canvas.backup);
-    canvas.backup = copy;
-    app.showStatus("New image " + size + " created");
+    if (app.history.recordReplaced(previous) == RecordOutcome::NoMemory)
+        app.showStatus(kNoMemoryForUndo);
+    else
+        app.showStatus("New image " + size + " created");
 }
 
+// The pen may still be held when an overlay closes: its press began on the
+// overlay, so it does nothing more.
 void closeNewImageDialog(Application& app) {
-    app.pointer.pressed = false;
     app.overlays.close(Overlay::NewImageDialog);
     app.engine->delay(100);
 }
 
 void createAndClose(Application& app) {
     app.overlays.close(Overlay::NewImageDialog);
-    app.pointer.pressed = false;
     app.engine->delay(100);
     createNewImage(app);
 }
 
 void closeQuitConfirm(Application& app) {
-    app.pointer.pressed = false;
     app.overlays.close(Overlay::QuitConfirm);
     app.engine->delay(200);
 }
@@ -56,7 +56,6 @@ void closePaletteEditor(Application& app) {
     app.editedEntry = kNoPaletteEntryAfterClose;
     app.overlays.close(Overlay::PaletteEditor);
     app.tools.current = app.tools.previous;
-    app.pointer.pressed = false;
     app.engine->delay(200);
 }
 
@@ -85,10 +84,10 @@ constexpr Grid kEntryGrid{1, 1, 13, 8, {1, 1, 10, 11}};
 const SDL_Rect kChart{40, 2, 175, 187};
 constexpr Box kChartHover{40, 2, 215, 189};
 
-// Draws a button's icon, then carries out its action if it was clicked.
+// Draws a button's icon, then carries out its action if a press began on it.
 void button(Application& app, const Button& b) {
     drawIcon(*app.engine, b);
-    if (pressedIn(app.pointer, b.click)) b.action(app);
+    if (pressBeganIn(app.pointer, PressOrigin::Overlay, b.click)) b.action(app);
 }
 
 }  // namespace
@@ -130,7 +129,7 @@ void drawPaletteEditor(Application& app) {
     button(app, kPaletteEditorClose);
     for (int i = 0; i < 16; ++i) {
         const int x = kEntryGrid.cellX(i), y = kEntryGrid.cellY(i);
-        if (pressedIn(pointer, kEntryGrid.cellClick(i))) app.editedEntry = i;
+        if (pressBeganIn(pointer, PressOrigin::Overlay, kEntryGrid.cellClick(i))) app.editedEntry = i;
         const Rgb& colour = app.palette[static_cast<size_t>(i)];
         engine.drawRect(Engine::makeRect(x + 1, y + 1, 10, 10), colour.r, colour.g, colour.b, 1);
         if (app.editedEntry == i) engine.drawRect(Engine::makeRect(x, y, 12, 12), 0, 0, 0, 0);
@@ -146,7 +145,8 @@ void drawPaletteEditor(Application& app) {
                                toString(static_cast<int>(c.g)) + " B:" +
                                toString(static_cast<int>(c.b)),
                            215, 191, c, ALIGN_RIGHT, TEXT_BLENDED, app.textBackground);
-        if (app.editedEntry >= 0 && app.editedEntry <= 15 && pointer.pressed && !pointer.rightHeld)
+        // Held down, the pen keeps choosing as it moves over the chart.
+        if (app.editedEntry >= 0 && app.editedEntry <= 15 && penDownOn(pointer, PressOrigin::Overlay))
             editPaletteEntry(engine, app.palette, app.editedEntry, pointer.x, pointer.y);
     }
 }

@@ -41,8 +41,15 @@ void jukeboxStop(Application& app) { showIfAny(app, app.jukebox.stop(*app.sound)
 void saveToSlot(Application& app) {
     app.showStatus(saveSlot(app.canvas, app.slot.id, app.slot.png));
 }
+// A loaded picture replaces the canvas; the picture before becomes an undo step.
 void loadFromSlot(Application& app) {
-    app.showStatus(loadSlot(app.canvas, app.slot.id, app.slot.png));
+    finishStroke(app);
+    SDL_Surface* previous = nullptr;
+    const std::string message = loadSlot(app.canvas, app.slot.id, app.slot.png, &previous);
+    if (app.history.recordReplaced(previous) == RecordOutcome::NoMemory)
+        app.showStatus(kNoMemoryForUndo);
+    else
+        app.showStatus(message);
 }
 void openNewImageDialog(Application& app) { app.overlays.open(Overlay::NewImageDialog); }
 
@@ -71,9 +78,10 @@ void outline(Engine& engine, int x, int y, int w, int h) {
     engine.drawRect(Engine::makeRect(x, y, w, h), 0, 0, 0, 0);
 }
 
-// A click on the toolbar: pressed, right button clear, no overlay open.
+// A click on the toolbar: a press began on it in this pass, right button
+// clear, no overlay open. Each press acts once, however long it is held.
 bool clicked(const Application& app, const Box& box) {
-    return !app.overlays.any() && pressedIn(app.pointer, box);
+    return !app.overlays.any() && pressBeganIn(app.pointer, PressOrigin::Toolbar, box);
 }
 
 }  // namespace
@@ -100,8 +108,8 @@ void drawToolbar(Application& app) {
     for (int i = 0; i < 16; ++i) {
         const int x = kPaletteGrid.cellX(i), y = kPaletteGrid.cellY(i);
         const bool rightOk = pen.activeSlot == 2 || !pointer.rightHeld;
-        if (pointer.pressed && rightOk && !app.overlays.any() &&
-            kPaletteGrid.cellClick(i).contains(pointer.x, pointer.y)) {
+        if (pointer.pressBegan && pointer.origin == PressOrigin::Toolbar && rightOk &&
+            !app.overlays.any() && kPaletteGrid.cellClick(i).contains(pointer.x, pointer.y)) {
             if (chooseSwatch(app.pen, app.palette, i) && app.tools.current == TOOL_ZOOM)
                 app.tools.current = TOOL_PENCIL;
         }

@@ -1,8 +1,11 @@
-// Painting costs: flood fill, inversion, undo copies and the view at several
-// canvas sizes and zooms, on a headless 320x240 16-bit screen.
+// Painting costs: flood fill, inversion, joined strokes, the undo history
+// and the view at several canvas sizes and zooms, on a headless 320x240
+// 16-bit screen.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -11,7 +14,8 @@
 #include "paint/canvas.h"
 #include "paint/colours.h"
 #include "paint/fill.h"
-#include "paint/undo.h"
+#include "paint/history.h"
+#include "paint/pens.h"
 
 namespace {
 
@@ -107,24 +111,141 @@ void BM_Invert(benchmark::State& state) {
 }
 BENCHMARK(BM_Invert)->Arg(320)->Arg(2048)->Unit(benchmark::kMicrosecond);
 
-void BM_TakeBackup(benchmark::State& state) {
-    benchEngine();
-    Canvas canvas;
-    canvas.newCanvas(static_cast<int>(state.range(0)), heightFor(state.range(0)));
-    for (auto _ : state) takeBackup(canvas, canvas.surface);
-}
-BENCHMARK(BM_TakeBackup)->Arg(320)->Arg(2048)->Arg(4096)->Unit(benchmark::kMicrosecond);
+const Rgb kWhite{255, 255, 255};
 
-// Undo on a canvas of its own (no start-up).
-void BM_Undo(benchmark::State& state) {
+// A stroke of the 1-pixel pencil from (x0, y0) to (x1, y1), recorded.
+void recordStroke(Canvas& canvas, History& history, int x0, int y0, int x1, int y1) {
+    PenSettings pen;
+    history.beginChange(canvas);
+    history.aboutToChange(std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0) + 1,
+                          std::abs(y1 - y0) + 1);
+    if (x0 == x1 && y0 == y1) stampPencil(benchEngine(), canvas.surface, pen, x0, y0, kWhite);
+    else stampLine(benchEngine(), canvas.surface, TOOL_PENCIL, pen, x0, y0, x1, y1, kWhite);
+    history.endChange();
+}
+
+// Recording a 20-pixel stroke on a 4096x4096 canvas: saving the tiles it
+// paints, then keeping only what changed (the stroke is painted black on
+// white and white on black in turn).
+void BM_RecordStroke4096(benchmark::State& state) {
     benchEngine();
     Canvas canvas;
-    canvas.newCanvas(static_cast<int>(state.range(0)), heightFor(state.range(0)));
-    takeBackup(canvas, canvas.surface);
-    for (auto _ : state) undo(canvas);
-    canvas.release();
+    canvas.newCanvas(4096, 4096);
+    History history;
+    PenSettings pen;
+    bool white = true;
+    for (auto _ : state) {
+        history.beginChange(canvas);
+        history.aboutToChange(2000, 2000, 21, 1);
+        stampLine(benchEngine(), canvas.surface, TOOL_PENCIL, pen, 2000, 2000, 2020, 2000,
+                  white ? kWhite : Rgb{0, 0, 0});
+        history.endChange();
+        white = !white;
+    }
 }
-BENCHMARK(BM_Undo)->Arg(320)->Arg(2048)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RecordStroke4096)->Unit(benchmark::kMicrosecond);
+
+// Undo then redo of that stroke on a 4096x4096 canvas.
+void BM_UndoRedoStroke4096(benchmark::State& state) {
+    benchEngine();
+    Canvas canvas;
+    canvas.newCanvas(4096, 4096);
+    History history;
+    recordStroke(canvas, history, 2000, 2000, 2020, 2000);
+    for (auto _ : state) {
+        history.undo(canvas);
+        history.redo(canvas);
+    }
+    state.counters["stepBytes"] = static_cast<double>(history.bytesHeld());
+}
+BENCHMARK(BM_UndoRedoStroke4096)->Unit(benchmark::kMicrosecond);
+
+// The invert tool on a 4096x4096 canvas (an inverted copy replaces the
+// canvas; the picture before becomes the step), and the undo then redo of
+// such a step.
+ToolContext invertContext(Canvas& canvas, History& history, PenSettings& pen,
+                          PointerState& pointer, Stroke& stroke) {
+    return ToolContext{benchEngine(), canvas, pen, pointer, true, stroke, history};
+}
+
+void BM_InvertTool4096(benchmark::State& state) {
+    benchEngine();
+    Canvas canvas;
+    canvas.newCanvas(4096, 4096);
+    History history;
+    history.setBudget(0);  // one step kept
+    PenSettings pen;
+    PointerState pointer;
+    Stroke stroke;
+    for (auto _ : state) toolStep(TOOL_INVERT, invertContext(canvas, history, pen, pointer, stroke));
+}
+BENCHMARK(BM_InvertTool4096)->Unit(benchmark::kMillisecond);
+
+void BM_UndoRedoInvert4096(benchmark::State& state) {
+    benchEngine();
+    Canvas canvas;
+    canvas.newCanvas(4096, 4096);
+    History history;
+    PenSettings pen;
+    PointerState pointer;
+    Stroke stroke;
+    toolStep(TOOL_INVERT, invertContext(canvas, history, pen, pointer, stroke));
+    for (auto _ : state) {
+        history.undo(canvas);
+        history.redo(canvas);
+    }
+}
+BENCHMARK(BM_UndoRedoInvert4096)->Unit(benchmark::kMicrosecond);
+
+// 100 one-dot strokes on a 4096x4096 canvas: the bytes the history counts
+// and the heap it really holds (glibc's count of allocated bytes).
+void BM_HundredDotsHeld4096(benchmark::State& state) {
+    benchEngine();
+    Canvas canvas;
+    canvas.newCanvas(4096, 4096);
+    History history;
+    double heap = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        history.clear();
+        SDL_FillRect(canvas.surface, nullptr, 0);
+        state.ResumeTiming();
+        const size_t before = mallinfo2().uordblks;
+        for (int i = 0; i < 100; ++i) recordStroke(canvas, history, 37 * i, 41 * i, 37 * i, 41 * i);
+        heap = static_cast<double>(mallinfo2().uordblks - before);
+    }
+    state.counters["historyBytes"] = static_cast<double>(history.bytesHeld());
+    state.counters["heapBytes"] = heap;
+}
+BENCHMARK(BM_HundredDotsHeld4096)->Unit(benchmark::kMillisecond);
+
+// A 300-pixel segment of a joined stroke with a filled circle pen of the
+// given radius on a 4096x4096 canvas; 2048 covers the largest canvas from
+// its centre. Joined: each pixel of the swept area painted once. Stamped:
+// a whole circle at each of the 300 points, for comparison.
+void BM_JoinedSegment300(benchmark::State& state) {
+    benchEngine();
+    Canvas canvas;
+    canvas.newCanvas(4096, 4096);
+    PenSettings pen;
+    pen.shape = PenShape::Circle;
+    pen.circleRadius = static_cast<int>(state.range(0));
+    for (auto _ : state)
+        stampLine(benchEngine(), canvas.surface, TOOL_PENCIL, pen, 1900, 2048, 2200, 2048, kWhite);
+}
+BENCHMARK(BM_JoinedSegment300)->Arg(4)->Arg(64)->Arg(512)->Arg(2048)->Unit(benchmark::kMicrosecond);
+
+void BM_StampedSegment300(benchmark::State& state) {
+    Engine& engine = benchEngine();
+    Canvas canvas;
+    canvas.newCanvas(4096, 4096);
+    PenSettings pen;
+    pen.shape = PenShape::Circle;
+    pen.circleRadius = static_cast<int>(state.range(0));
+    for (auto _ : state)
+        for (int x = 1901; x <= 2200; ++x) stampPencil(engine, canvas.surface, pen, x, 2048, kWhite);
+}
+BENCHMARK(BM_StampedSegment300)->Arg(4)->Arg(64)->Arg(512)->Arg(2048)->Unit(benchmark::kMicrosecond);
 
 // Canvases of 320x240 and 2048x2048; the view is centred on the enlarged
 // picture.

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "app/application.h"
+#include "app/controls.h"
 #include "engine/clock.h"
 #include "engine/random.h"
 
@@ -33,9 +34,9 @@ void prepare(Application& app, const std::string& scene) {
     if (scene == "startup") return;
     if (scene == "airbrush") {
         app.tools.current = TOOL_AIRBRUSH;
-        app.pointer.pressed = true;
         app.pointer.x = 160;
         app.pointer.y = 100;
+        pressPen(app);
     } else if (scene == "canvas320-z1") bigCanvas(0, 1.0);
     else if (scene == "canvas320-z2") bigCanvas(0, 2.0);
     else if (scene == "canvas320-z16") bigCanvas(0, 16.0);

@@ -22,6 +22,8 @@ const char* kCreatedDocument =
     "<!-- Mirsel settings. Add entries such as:\n"
     "     <option name=\"cursorSpeedTime\" value=\"300\" />   (ms between pointer speed-ups)\n"
     "     <option name=\"newImageSpeed\" value=\"60\" />      (ms between new-image size steps)\n"
+    "     <option name=\"undoMemory\" value=\"32\" />         (MiB for undo steps; 8 on the console)\n"
+    "     <option name=\"joinStrokes\" value=\"1\" />         (0: one stamp a pass, not joined)\n"
     "     <option name=\"newImageWidth\" value=\"320\" />\n"
     "     <option name=\"newImageHeight\" value=\"240\" />\n"
     "     <option name=\"jukeboxFolder\" value=\"./jukebox\" />\n"

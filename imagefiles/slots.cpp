@@ -198,14 +198,14 @@ std::string saveSlot(const Canvas& canvas, int slotId, bool png) {
     return saved ? "Image saved in " + quoted(file) : failure;
 }
 
-std::string loadSlot(Canvas& canvas, int slotId, bool png) {
+std::string loadSlot(Canvas& canvas, int slotId, bool png, SDL_Surface** previous) {
     const std::string file = slotFileName(slotId, png);
     bool tooLarge = false;
     SDL_Surface* picture = loadPictureFile(file, kMaxCanvasSide, tooLarge);
     if (!picture) return tooLarge ? tooLargeMessage(file) : std::string(SDL_GetError());
     const int width = picture->w;
     const int height = picture->h;
-    const bool replaced = canvas.replaceSurface(picture);
+    const bool replaced = canvas.replaceSurface(picture, previous);
     SDL_FreeSurface(picture);
     if (replaced) return "Image " + quoted(file) + " loaded.";
     if (width > kMaxCanvasSide || height > kMaxCanvasSide) return tooLargeMessage(file);

@@ -1,6 +1,7 @@
 // Numbered image slots: save/img_N.png or save/img_N.bmp. Each call
 // returns the message the user is shown about it.
 #pragma once
+#include <SDL.h>
 #include <string>
 
 class Canvas;
@@ -10,4 +11,6 @@ std::string slotFileName(int slotId, bool png);
 // replaced only once the new one is complete.
 std::string saveSlot(const Canvas& canvas, int slotId, bool png);
 // Loads slot slotId into the canvas; on failure the canvas is unchanged.
-std::string loadSlot(Canvas& canvas, int slotId, bool png);
+// The picture before is handed over in *previous when that is given,
+// otherwise freed.
+std::string loadSlot(Canvas& canvas, int slotId, bool png, SDL_Surface** previous = nullptr);

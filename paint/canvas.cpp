@@ -48,7 +48,7 @@ void fillClipped(Engine& engine, int64_t x, int64_t y, int64_t w, int64_t h) {
 
 Canvas::~Canvas() { release(); }
 
-bool Canvas::newCanvas(int width, int height) {
+bool Canvas::newCanvas(int width, int height, SDL_Surface** previous) {
     if (!sizeAllowed(width, height)) return false;
     SDL_Surface* blank =
         SDL_CreateRGBSurface(0, width, height, 32, redMask, greenMask, blueMask, alphaMask);
@@ -56,12 +56,12 @@ bool Canvas::newCanvas(int width, int height) {
         reportSdlError("_Can't create the canvas: ");
         return false;
     }
-    const bool replaced = replaceSurface(blank);
+    const bool replaced = replaceSurface(blank, previous);
     SDL_FreeSurface(blank);
     return replaced;
 }
 
-bool Canvas::replaceSurface(SDL_Surface* picture) {
+bool Canvas::replaceSurface(SDL_Surface* picture, SDL_Surface** previous) {
     if (picture == nullptr || !sizeAllowed(picture->w, picture->h)) return false;
     // SDL's conversion only shifts channels narrower than the canvas's (a
     // 5-bit green of 31 would become 62 of 63): widen them first as
@@ -84,7 +84,8 @@ bool Canvas::replaceSurface(SDL_Surface* picture) {
     // picture's colour key or alpha setting; the canvas is plain pixels.
     SDL_SetColorKey(converted, 0, 0);
     SDL_SetAlpha(converted, 0, SDL_ALPHA_OPAQUE);
-    if (surface != nullptr) SDL_FreeSurface(surface);
+    if (previous != nullptr) *previous = surface;
+    else if (surface != nullptr) SDL_FreeSurface(surface);
     surface = converted;
     recentre();
     zoom = 1.0;
@@ -163,7 +164,5 @@ void Canvas::drawView(Engine& engine) {
 
 void Canvas::release() {
     if (surface != nullptr) SDL_FreeSurface(surface);
-    if (backup != nullptr) SDL_FreeSurface(backup);
     surface = nullptr;
-    backup = nullptr;
 }

@@ -1,4 +1,4 @@
-// The picture being painted, its undo copy and the view (scroll and zoom).
+// The picture being painted and the view (scroll and zoom).
 #pragma once
 #include <SDL.h>
 #include <climits>
@@ -35,11 +35,13 @@ public:
     Canvas& operator=(const Canvas&) = delete;
 
     // Replaces the picture by a new black one; false (and nothing changed)
-    // when the size is out of range or memory runs out.
-    bool newCanvas(int width, int height);
+    // when the size is out of range or memory runs out. The picture before
+    // is handed over in *previous when that is given, otherwise freed.
+    bool newCanvas(int width, int height, SDL_Surface** previous = nullptr);
     // The picture becomes a screen-format copy of picture; false (and
-    // nothing changed) when it is too large or the copy fails.
-    bool replaceSurface(SDL_Surface* picture);
+    // nothing changed) when it is too large or the copy fails. The picture
+    // before is handed over in *previous when that is given, otherwise freed.
+    bool replaceSurface(SDL_Surface* picture, SDL_Surface** previous = nullptr);
     void recentre();
     void resetScroll();
     void zoomIn();
@@ -48,14 +50,13 @@ public:
     CanvasPoint screenToCanvas(int px, int py) const;
     // The white frame one pixel outside the enlarged picture, then the picture.
     void drawView(Engine& engine);
-    // Frees surface and backup.
+    // Frees the picture.
     void release();
 
     int width() const { return surface ? surface->w : 0; }
     int height() const { return surface ? surface->h : 0; }
 
     SDL_Surface* surface = nullptr;
-    SDL_Surface* backup = nullptr;
     int scrollX = 0;
     int scrollY = 0;
     double zoom = 1.0;

@@ -18,7 +18,6 @@
 #include "engine/drawing.h"
 #include "engine/report.h"
 #include "paint/canvas.h"
-#include "paint/undo.h"
 
 namespace {
 
@@ -269,7 +268,6 @@ bool floodFill(Canvas& canvas, int cx, int cy, SDL_Color target, Rgb colour) {
                                     static_cast<Uint8>(colour.b & 0xFF));
     if (sameRgb(paint, s->format, target)) return false;
 
-    takeBackup(canvas, s);
     fillSurface(s, cx, cy, target, paint);
     return true;
 }

@@ -16,6 +16,5 @@ class Canvas;
 size_t fillSurface(SDL_Surface* surface, int cx, int cy, SDL_Color target, Uint32 paint);
 
 // Fills from canvas point (cx, cy) whose colour was read beforehand as
-// target; takes the undo copy unless it returns early. Returns true when it
-// painted (that is, did not return early).
+// target. Returns true when it painted (that is, did not return early).
 bool floodFill(Canvas& canvas, int cx, int cy, SDL_Color target, Rgb colour);

@@ -363,9 +363,9 @@ std::string touchRecord(uint16_t pressure, uint16_t x, uint16_t y) {
 
 }  // namespace
 
-// F200 mode on a touchscreen device: three reads a pass (pen, x, y), and an
-// undo copy at most every 4000 ms while the pencil is down.
-TEST(TouchscreenMode, ThreeReadsAPassAndThrottledUndoCopies) {
+// F200 mode on a touchscreen device: three reads a pass (pen, x, y); one
+// touch is one stroke and one undo step, however long it lasts.
+TEST(TouchscreenMode, ThreeReadsAPassAndOneUndoStepPerTouch) {
     TempDir device;
     const std::string path = device.file("touch");
     // Raw (1933, 1970) calibrates to (160, 119) with the built-in values.
@@ -386,20 +386,21 @@ TEST(TouchscreenMode, ThreeReadsAPassAndThrottledUndoCopies) {
         ASSERT_TRUE(app.modes.f200);
         ASSERT_TRUE(app.touch.touchOpen());
         h.clock.advance(4000);
-        h.pass();  // pen down: copy taken, pencil stamps at (160, 119)
+        h.pass();  // pen down: the pencil stamps at (160, 119)
         EXPECT_TRUE(app.pointer.pressed);
         EXPECT_EQ(app.pointer.x, 160);
         EXPECT_EQ(app.pointer.y, 119);
-        ASSERT_NE(app.canvas.backup, nullptr);
         EXPECT_EQ(h.canvasPixel(160, 119).r, 255);
-        EXPECT_EQ(surfacePixel(app.canvas.backup, 160, 119).r, 0);
-        h.clock.advance(3999);
-        h.pass();  // still down, within 4000 ms: the copy is not renewed
-        EXPECT_EQ(surfacePixel(app.canvas.backup, 160, 119).r, 0);
-        h.pass();  // pen up: position kept
+        h.clock.advance(4000);
+        h.pass();  // still down
+        h.pass();  // pen up: position kept, the stroke recorded
         EXPECT_FALSE(app.pointer.pressed);
         EXPECT_EQ(app.pointer.x, 160);
         EXPECT_EQ(app.pointer.y, 119);
+        EXPECT_EQ(app.history.steps(), 1u);
+        h.pushKey(SDLK_u);
+        h.pass();
+        EXPECT_EQ(h.canvasPixel(160, 119).r, 0);
         h.pushJoy(BTN_B, false);
         h.pass();
         EXPECT_FALSE(app.touch.touchOpen());
@@ -408,30 +409,31 @@ TEST(TouchscreenMode, ThreeReadsAPassAndThrottledUndoCopies) {
     resetTouchState();
 }
 
-// The joystick's paint button takes an undo copy at most every 400 ms; the
-// mouse takes one at every press with the pencil or the eraser.
-TEST_F(Controls, UndoCopiesOnPressesAreThrottledForTheButtonOnly) {
+// Every press of the paint button or the mouse is its own undo step, even
+// two presses 300 ms apart.
+TEST_F(Controls, EveryPressIsOneUndoStep) {
     app.pointer.x = 10;
     app.pointer.y = 10;
-    h.clock.advance(400);
     h.pushJoy(BTN_A, true);
-    h.pass();  // copy taken before the stamp at (10, 10)
+    h.pass();
     h.pushJoy(BTN_A, false);
     h.pass();
-    ASSERT_NE(app.canvas.backup, nullptr);
-    EXPECT_EQ(surfacePixel(app.canvas.backup, 10, 10).r, 0);
     app.pointer.x = 20;
     h.clock.advance(300);
-    h.pushJoy(BTN_A, true);  // 300 ms later: no new copy, so (10, 10) stays out of it
+    h.pushJoy(BTN_A, true);
     h.pass();
     h.pushJoy(BTN_A, false);
     h.pass();
-    EXPECT_EQ(surfacePixel(app.canvas.backup, 10, 10).r, 0);
-    EXPECT_EQ(h.canvasPixel(20, 10).r, 255);
-    h.pushMouse(SDL_BUTTON_LEFT, true);  // the mouse: a copy at once
+    app.pointer.x = 30;
+    h.pushMouse(SDL_BUTTON_LEFT, true);
     h.pass();
     h.pushMouse(SDL_BUTTON_LEFT, false);
     h.pass();
-    EXPECT_EQ(surfacePixel(app.canvas.backup, 10, 10).r, 255);
-    EXPECT_EQ(surfacePixel(app.canvas.backup, 20, 10).r, 255);
+    EXPECT_EQ(app.history.steps(), 3u);
+    for (int x : {30, 20, 10}) {
+        ASSERT_EQ(h.canvasPixel(x, 10).r, 255);
+        h.pushKey(SDLK_z, true, KMOD_LCTRL);
+        h.pass();
+        EXPECT_EQ(h.canvasPixel(x, 10).r, 0) << x;
+    }
 }

@@ -65,7 +65,6 @@ TEST_F(Dialogs, NewImageReplacesTheCanvasAndUndoBringsItBack) {
     uint32_t before = h.clock.now();
     clickAt(110, 125);  // the create icon
     EXPECT_FALSE(app.overlays.is(Overlay::NewImageDialog));
-    EXPECT_FALSE(app.pointer.pressed);
     EXPECT_EQ(h.clock.now() - before, 100u);
     EXPECT_EQ(app.status.text, "New image 100x100 created");
     EXPECT_EQ(app.canvas.width(), 100);
@@ -82,7 +81,7 @@ TEST_F(Dialogs, NewImageCloseChangesNothing) {
     clickAt(216, 136);
     EXPECT_FALSE(app.overlays.is(Overlay::NewImageDialog));
     EXPECT_EQ(app.canvas.width(), 320);
-    EXPECT_EQ(app.canvas.backup, nullptr);
+    EXPECT_EQ(app.history.steps(), 0u);
 }
 
 TEST_F(Dialogs, PaletteEditorEditsTheChosenEntryOnly) {

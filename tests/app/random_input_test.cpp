@@ -21,7 +21,14 @@ void pushRandomEvent(AppHarness& h, std::mt19937& rng) {
     switch (rng() % 6) {
         case 0:
         case 1: h.pushJoy(static_cast<int>(rng() % 19), rng() % 2 == 0); break;
-        case 2: h.pushKey(kKeys[rng() % (sizeof kKeys / sizeof kKeys[0])], rng() % 2 == 0); break;
+        case 2: {
+            static const SDLMod kMods[] = {KMOD_NONE, KMOD_NONE, KMOD_LCTRL,
+                                           static_cast<SDLMod>(KMOD_LCTRL | KMOD_LSHIFT)};
+            const SDLKey key = kKeys[rng() % (sizeof kKeys / sizeof kKeys[0])];
+            const bool down = rng() % 2 == 0;
+            h.pushKey(key, down, kMods[rng() % 4]);
+            break;
+        }
         case 3: h.pushMouse(1 + static_cast<int>(rng() % 5), rng() % 2 == 0); break;
         case 4: {
             SDL_Event hat{};
@@ -53,10 +60,12 @@ void expectInvariants(const Application& app, long pass) {
     ASSERT_NE(s, nullptr) << pass;
     ASSERT_TRUE(s->w >= 1 && s->w <= kMaxCanvasSide && s->h >= 1 && s->h <= kMaxCanvasSide) << pass;
     ASSERT_EQ(s->format->BitsPerPixel, 16) << pass;
-    if (const SDL_Surface* b = app.canvas.backup) {
-        ASSERT_TRUE(b->w >= 1 && b->w <= kMaxCanvasSide && b->h >= 1 && b->h <= kMaxCanvasSide) << pass;
-        ASSERT_EQ(b->format->BitsPerPixel, 16) << pass;
-    }
+    // A change is under way in the history exactly while a stroke is; the
+    // history stays within its budget but for its newest step.
+    ASSERT_EQ(app.history.changing(), app.stroke.active) << pass;
+    ASSERT_LE(app.history.position(), app.history.steps()) << pass;
+    ASSERT_TRUE(app.history.bytesHeld() <= app.history.budget() || app.history.steps() == 1)
+        << pass;
     ASSERT_TRUE(app.newImage.width >= 1 && app.newImage.width <= kMaxCanvasSide) << pass;
     ASSERT_TRUE(app.newImage.height >= 1 && app.newImage.height <= kMaxCanvasSide) << pass;
 }

@@ -128,7 +128,7 @@ TEST_F(Toolbar, StatusLineLivesThreeSeconds) {
     EXPECT_TRUE(app.status.visible);
 }
 
-TEST_F(Toolbar, SkipButtonsAreDebouncedPlayAndSaveAreNot) {
+TEST_F(Toolbar, SkipButtonsAreDebouncedAndEveryButtonActsOncePerPress) {
     app.jukebox.setTracks({"a.ogg", "b.ogg", "c.ogg"});
     h.clock.advance(800);
     clickAt(235, 220);  // forward
@@ -137,15 +137,14 @@ TEST_F(Toolbar, SkipButtonsAreDebouncedPlayAndSaveAreNot) {
     h.clock.advance(800);
     clickAt(220, 216);  // backward
     EXPECT_EQ(app.jukebox.index(), 0);
-    app.pointer.pressed = true;
-    app.pointer.x = 310;
-    app.pointer.y = 230;
-    h.pass();
+    h.clickAt(310, 230);  // save
     EXPECT_EQ(app.status.text, "Image saved in \"save/img_0.bmp\"");
     std::remove("save/img_0.bmp");
-    h.pass();  // held: saved again
-    EXPECT_TRUE(std::ifstream("save/img_0.bmp").good());
+    h.pass();  // held: not saved again
+    EXPECT_FALSE(std::ifstream("save/img_0.bmp").good());
     app.pointer.pressed = false;
+    clickAt(310, 230);  // a new press saves again
+    EXPECT_TRUE(std::ifstream("save/img_0.bmp").good());
     clickAt(290, 235);
     EXPECT_TRUE(app.overlays.is(Overlay::NewImageDialog));
 }

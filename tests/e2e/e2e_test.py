@@ -346,6 +346,67 @@ class E2E(unittest.TestCase):
         img = p.shot_until(lambda i: i.px565(160, 100) == BLACK, "redone", what="the redo")
         self.assertEqual(img.count(lambda c: c != BLACK, 0, 20, 320, 200), 0, "redo")
 
+    def test_undo_history_walks_back_and_forward_through_the_actions(self):
+        p = self.start()
+        p.mouse_mode()
+        rest = (305, 205)  # the pointer's picture lies outside the compared area
+        box = (0, 20, W, 200)
+
+        def canvas(img):
+            return [img.px565(x, y) for y in range(box[1], box[3]) for x in range(box[0], box[2])]
+
+        def now(name):
+            p.move(*rest)
+            return canvas(p.settled(name, box=box))
+
+        time.sleep(4.2)  # a pause of more than 4 s before the first stroke
+        states = [now("start")]
+        for y in (40, 80, 120):
+            p.move(30, y)
+            p.xdo("mousedown", "1")
+            for x in range(30, 290, 20):
+                p.move(x, y)
+            p.xdo("mouseup", "1")
+            states.append(now("stroke%d" % y))
+        p.move(188, 232)  # the invert icon, held for a second
+        p.xdo("mousedown", "1")
+        time.sleep(1.0)
+        p.xdo("mouseup", "1")
+        states.append(now("inverted"))
+        p.move(289, 234)  # the new-image button and the dialog's close icon, each held
+        p.xdo("mousedown", "1")
+        time.sleep(0.6)
+        p.xdo("mouseup", "1")
+        p.shot_until(lambda i: i.px565(150, 130) == GREY220, "dialog", what="the dialog")
+        p.move(208, 128)
+        p.xdo("mousedown", "1")
+        time.sleep(0.6)
+        p.xdo("mouseup", "1")
+        p.move(*rest)
+        p.shot_until(lambda i: i.px565(150, 130) != GREY220, "closed", what="the closed dialog")
+        self.assertEqual(now("after-dialog"), states[-1], "the held dialog icons changed the canvas")
+        for k in range(len(states) - 1, 0, -1):
+            p.key("ctrl+z")
+            self.assertEqual(now("undo%d" % k), states[k - 1], "Ctrl+Z to the state before action %d" % k)
+        p.key("ctrl+z")
+        self.assertEqual(now("undo-more"), states[0], "nothing more to undo")
+        for k in range(1, len(states)):
+            p.key("ctrl+y")
+            self.assertEqual(now("redo%d" % k), states[k], "Ctrl+Y to the state after action %d" % k)
+
+    def test_a_fast_drag_draws_a_solid_line(self):
+        p = self.start()
+        p.mouse_mode()
+        p.move(20, 60)
+        p.xdo("mousedown", "1")
+        for x in range(60, 301, 40):  # 40 pixels at a time, no pause
+            p.xdo("mousemove", str(x), "60")
+        p.xdo("mouseup", "1")
+        p.move(160, 180)
+        img = p.shot_until(lambda i: i.px565(300, 60) == WHITE, "fastdrag", what="the line's end")
+        self.assertEqual([x for x in range(20, 301) if img.px565(x, 60) != WHITE], [], "gaps in the line")
+        self.assertEqual(img.count(lambda c: c == WHITE, 0, 20, W, 200), 281, "more than the line")
+
     def test_new_image_dialog_makes_a_100x100_picture(self):
         p = self.start()
         p.mouse_mode()

@@ -234,8 +234,8 @@ TEST_F(Slots, RoundTripInBothFormatsReplacesTheSlotFile) {
     EXPECT_EQ(folderEntries("save"), (std::set<std::string>{"img_3.png", "img_3.bmp"}));
 }
 
-TEST_F(Slots, LoadingRecentresAndTakesNoUndoCopy) {
-    SDL_Surface* backup = canvas.backup;
+// The picture before a load is handed back, for the undo history to keep.
+TEST_F(Slots, LoadingRecentresAndHandsBackThePictureBefore) {
     const std::array<int, 4> cases[] = {{100, 50, -110, -95}, {1, 1, -160, -120}};
     for (auto [w, hgt, sx, sy] : cases) {
         SDL_Surface* picture = SDL_CreateRGBSurface(0, w, hgt, 24, 0xFF, 0xFF00, 0xFF0000, 0);
@@ -244,14 +244,17 @@ TEST_F(Slots, LoadingRecentresAndTakesNoUndoCopy) {
         ASSERT_EQ(SDL_SaveBMP(picture, "save/img_0.bmp"), 0);
         SDL_FreeSurface(picture);
         canvas.zoom = 2.5;
-        EXPECT_EQ(loadSlot(canvas, 0, false), "Image \"save/img_0.bmp\" loaded.");
+        SDL_Surface* before = canvas.surface;
+        SDL_Surface* previous = nullptr;
+        EXPECT_EQ(loadSlot(canvas, 0, false, &previous), "Image \"save/img_0.bmp\" loaded.");
+        EXPECT_EQ(previous, before);
+        if (previous != nullptr) SDL_FreeSurface(previous);
         EXPECT_EQ(canvas.width(), w);
         EXPECT_EQ(canvas.height(), hgt);
         EXPECT_EQ(canvas.scrollX, sx);
         EXPECT_EQ(canvas.scrollY, sy);
         EXPECT_EQ(canvas.zoom, 1.0);
         EXPECT_EQ(surfacePixel(canvas.surface, 0, 0).r, 255);
-        EXPECT_EQ(canvas.backup, backup);
     }
 }
 

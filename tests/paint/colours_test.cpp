@@ -32,14 +32,17 @@ TEST_F(InvertTest, InvertsColoursAndTwiceRestores) {
     SDL_FreeSurface(original);
 }
 
-TEST_F(InvertTest, TheToolInvertsOnceWithAnUndoCopy) {
+TEST_F(InvertTest, TheToolInvertsOnceWithAnUndoStep) {
     ASSERT_TRUE(canvas.newCanvas(320, 240));
-    pointer.pressed = true;
+    canvas.scrollX = 7;
     pointer.y = 100;
-    EXPECT_EQ(step(TOOL_INVERT).outcome, ToolOutcome::Inverted);
+    const ToolResult result = step(TOOL_INVERT);
+    EXPECT_EQ(result.outcome, ToolOutcome::Inverted);
+    EXPECT_EQ(result.record, RecordOutcome::Recorded);
     EXPECT_EQ(surfacePixel(canvas.surface, 5, 5).r, 255);
-    ASSERT_NE(canvas.backup, nullptr);
-    EXPECT_EQ(surfacePixel(canvas.backup, 5, 5).r, 0);
+    EXPECT_EQ(canvas.scrollX, 7);  // the view stays
+    EXPECT_EQ(history.undo(canvas), UndoOutcome::Undone);
+    EXPECT_EQ(surfacePixel(canvas.surface, 5, 5).r, 0);
 }
 
 using ColourToolTest = PaintEngineTest;
@@ -52,6 +55,7 @@ TEST_F(ColourToolTest, PickerTakesTheColourAsTheCanvasStoresIt) {
     ASSERT_TRUE(canvas.newCanvas(320, 240));
     pointer.x = 30;
     pointer.y = 40;
+    pointer.origin = PressOrigin::Canvas;
     for (const Case& c : cases) {
         SDL_Rect r{30, 40, 1, 1};
         SDL_FillRect(canvas.surface, &r,

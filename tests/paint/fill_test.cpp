@@ -1,4 +1,4 @@
-// Flood fill on a canvas of its own: region shapes, whole canvases of every size, agreement with a literal point-stack fill, its memory, the no-op refill, the 500 ms repeat.
+// Flood fill on a canvas of its own: region shapes, whole canvases of every size, agreement with a literal point-stack fill, its memory, the no-op refill, one fill per press as one undo step.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -124,8 +124,7 @@ TEST_F(FillTest, DiagonalStaircaseHoldsTheFill) {
 }
 
 // One-colour canvases of every size up to the largest, filled from corners,
-// borders and the centre, are covered whole; the undo copy is the picture
-// before the fill.
+// borders and the centre, are covered whole.
 TEST_F(FillTest, WholeCanvasOfAnySizeFromAnyPoint) {
     struct Case { int w, h; std::vector<std::pair<int, int>> starts; };
     const Case cases[] = {
@@ -138,16 +137,12 @@ TEST_F(FillTest, WholeCanvasOfAnySizeFromAnyPoint) {
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(canvas.newCanvas(c.w, c.h));
-        Uint32 before = 0;
         for (size_t i = 0; i < c.starts.size(); ++i) {
             const auto [x, y] = c.starts[i];
             SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " from " << x << "," << y);
             const Rgb colour = i % 2 == 0 ? kWhite : kRed;
             ASSERT_TRUE(fillAt(x, y, colour));
             EXPECT_EQ(countRaw(canvas.surface, mapped(colour)), c.w * c.h);
-            ASSERT_NE(canvas.backup, nullptr);
-            EXPECT_EQ(countRaw(canvas.backup, before), c.w * c.h);
-            before = mapped(colour);
         }
     }
 }
@@ -249,47 +244,57 @@ TEST_F(FillTest, RefillWithTheStoredColourDoesNothing) {
     EXPECT_EQ(read.r, 132);
     EXPECT_EQ(read.g, 130);
     EXPECT_EQ(read.b, 132);
-    SDL_Surface* copy = canvas.backup;
-    ASSERT_NE(copy, nullptr);
     EXPECT_FALSE(fillAt(10, 10, grey));
-    EXPECT_EQ(canvas.backup, copy);
-    EXPECT_EQ(countRaw(canvas.backup, 0), 64 * 64);  // still the black picture
     EXPECT_FALSE(floodFill(canvas, -1, 0, read, kRed));
     EXPECT_FALSE(floodFill(canvas, 0, 64, read, kRed));
-    EXPECT_EQ(canvas.backup, copy);
 }
 
-TEST_F(FillTest, TheToolFillsAtMostEvery500MsWhileHeld) {
+// One fill per press, each one undo step holding only what it painted; a
+// fill that would change nothing records nothing.
+TEST_F(FillTest, TheToolFillsOncePerPressAsOneUndoStep) {
     ASSERT_TRUE(canvas.newCanvas(320, 240));
     const Palette palette = startPalette();
-    pointer.pressed = true;
+    SDL_Rect wall{100, 0, 1, 240};
+    SDL_FillRect(canvas.surface, &wall, mapped(kRed));
     pointer.x = 10;
     pointer.y = 10;
-    step(TOOL_FILL);  // the timer was just reset
+    press();
+    EXPECT_EQ(step(TOOL_FILL).record, RecordOutcome::Recorded);
+    EXPECT_EQ(surfacePixel(canvas.surface, 99, 200).g, 255);  // white left of the wall
+    EXPECT_EQ(surfacePixel(canvas.surface, 101, 0).g, 0);
+    EXPECT_LE(history.bytesHeld(), 100u * 240 * 2 + 4096);  // the filled part only
+    chooseSwatch(pen, palette, 11);  // blue, still held: no second fill
+    step(TOOL_FILL);
+    EXPECT_EQ(surfacePixel(canvas.surface, 10, 10).b, 255);
+    EXPECT_EQ(surfacePixel(canvas.surface, 10, 10).r, 255);
+    press();
+    step(TOOL_FILL);
     EXPECT_EQ(surfacePixel(canvas.surface, 10, 10).r, 0);
-    clock.advance(500);
-    step(TOOL_FILL);
-    EXPECT_EQ(surfacePixel(canvas.surface, 200, 200).g, 255);  // whole canvas white
-    chooseSwatch(pen, palette, 5);  // red
-    clock.advance(499);
-    step(TOOL_FILL);
-    EXPECT_EQ(surfacePixel(canvas.surface, 10, 10).g, 255);
-    clock.advance(1);
-    step(TOOL_FILL);
-    EXPECT_EQ(surfacePixel(canvas.surface, 10, 10).g, 0);
+    EXPECT_EQ(history.steps(), 2u);
+    press();  // blue on blue: no step
+    EXPECT_EQ(step(TOOL_FILL).record, RecordOutcome::Nothing);
+    EXPECT_EQ(history.steps(), 2u);
+    EXPECT_EQ(history.undo(canvas), UndoOutcome::Undone);
     EXPECT_EQ(surfacePixel(canvas.surface, 10, 10).r, 255);
 
-    // Right button held, or the pointer below row 212 (toolbar hidden or not): no fill.
-    chooseSwatch(pen, palette, 11);  // blue
-    clock.advance(1000);
+    // Right button held, the pointer below row 212 (toolbar hidden or not),
+    // or a press that began on the toolbar: no fill.
     pointer.rightHeld = true;
+    press();
     step(TOOL_FILL);
     pointer.rightHeld = false;
     toolbarShown = false;
     pointer.y = 213;
+    press();
     step(TOOL_FILL);
-    EXPECT_EQ(surfacePixel(canvas.surface, 10, 10).r, 255);
-    pointer.y = 212;
+    pointer.y = 10;
+    press();
+    pointer.origin = PressOrigin::Toolbar;
     step(TOOL_FILL);
     EXPECT_EQ(surfacePixel(canvas.surface, 10, 10).b, 255);
+    EXPECT_EQ(surfacePixel(canvas.surface, 10, 10).r, 255);
+    pointer.y = 212;
+    press();
+    step(TOOL_FILL);
+    EXPECT_EQ(surfacePixel(canvas.surface, 10, 10).r, 0);
 }

@@ -1,6 +1,7 @@
 // A headless engine (320x240, 16 bits) for the painting tests, so that
 // canvases get the screen's pixel format without starting the whole
-// program, and the pen, pointer and timer a tool step reads, on a fake clock.
+// program, and the pen, pointer, stroke and history a tool step uses, on a
+// fake clock.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "engine/resources.h"
 #include "engine/timer.h"
 #include "paint/canvas.h"
+#include "paint/history.h"
 #include "paint/pens.h"
 #include "support/test_support.h"
 
@@ -20,9 +22,9 @@ protected:
     void SetUp() override {
         useHeadlessDrivers();
         engine = std::make_unique<Engine>(resources, "test", 320, 240, 16, false, true, "", 255, 0, 255);
-        repeatTimer.reset();
     }
     void TearDown() override {
+        history.clear();
         canvas.release();
         engine.reset();
     }
@@ -33,10 +35,21 @@ protected:
     }
 
     ToolContext context() {
-        return ToolContext{*engine, canvas, pen, pointer, toolbarShown, repeatTimer};
+        return ToolContext{*engine, canvas, pen, pointer, toolbarShown, stroke, history};
     }
-    // One step of tool on this fixture's canvas, pen and pointer.
-    ToolResult step(int tool) { return toolStep(tool, context()); }
+    // One step of tool on this fixture's canvas, pen and pointer; a press
+    // begun before it is over after it, as at the end of a loop pass.
+    ToolResult step(int tool) {
+        const ToolResult result = toolStep(tool, context());
+        pointer.pressBegan = false;
+        return result;
+    }
+    // The pen goes down on the canvas area: a press begins at the next step.
+    void press() {
+        pointer.pressed = true;
+        pointer.pressBegan = true;
+        pointer.origin = PressOrigin::Canvas;
+    }
 
     clockseam::FakeClock clock{100000};
     ResourceManager resources;
@@ -45,5 +58,6 @@ protected:
     PenSettings pen;
     PointerState pointer;
     bool toolbarShown = true;
-    Timer repeatTimer;
+    Stroke stroke;
+    History history;
 };

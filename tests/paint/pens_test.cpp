@@ -98,6 +98,58 @@ TEST_F(StampTest, FarOffCanvasStampsNothing) {
     EXPECT_EQ(litPixels(canvas.surface).count, 0);
 }
 
+// A joined line of stamps paints exactly the stamps at each of its points
+// but the first, for every pen, in every direction, partly off the canvas.
+// The points are those a 1-pixel outline box marks one by one: one a step
+// of the longer axis, ending at the end point.
+TEST_F(StampTest, LinesPaintTheirPointsStamps) {
+    struct Pen { int tool; PenShape shape; int size; };
+    const Pen pens[] = {{TOOL_PENCIL, PenShape::Box, 1},        {TOOL_PENCIL, PenShape::Box, 4},
+                        {TOOL_PENCIL, PenShape::BoxOutline, 3}, {TOOL_PENCIL, PenShape::Circle, 0},
+                        {TOOL_PENCIL, PenShape::Circle, 5},     {TOOL_PENCIL, PenShape::CircleOutline, 4},
+                        {TOOL_ERASER, PenShape::Box, 5},        {TOOL_PENCIL, PenShape::Box, 0}};
+    const int ends[][2] = {{30, 0}, {30, 7}, {11, 25}, {0, 30}, {-9, 28},
+                           {-30, -4}, {-6, -30}, {17, -17}, {0, 0}};
+    for (const auto& end : ends) {
+        for (int x0 : {20, 2}) {  // in the middle, and crossing the left edge
+            const int y0 = 30, x1 = x0 + end[0], y1 = y0 + end[1];
+            // The marks, on a larger canvas with the line moved by (80, 80).
+            ASSERT_TRUE(canvas.newCanvas(200, 200));
+            PenSettings marker;
+            marker.shape = PenShape::BoxOutline;
+            marker.boxFilled = false;
+            stampLine(*engine, canvas.surface, TOOL_PENCIL, marker, x0 + 80, y0 + 80, x1 + 80,
+                      y1 + 80, kWhite);
+            std::set<std::pair<int, int>> points;
+            for (auto q : litSet(canvas.surface)) points.insert({q.first - 80, q.second - 80});
+            EXPECT_EQ(points.size(), static_cast<size_t>(std::max(std::abs(end[0]), std::abs(end[1]))));
+            if (!points.empty()) {
+                EXPECT_EQ(points.count({x1, y1}), 1u);
+            }
+            for (const Pen& p : pens) {
+                pen = PenSettings{};
+                pen.shape = p.shape;
+                pen.boxFilled = p.shape == PenShape::Box;
+                pen.circleFilled = p.shape == PenShape::Circle;
+                pen.boxWidth = pen.boxHeight = p.size;
+                pen.circleRadius = p.size;
+                pen.eraserSize = p.size;
+                ASSERT_TRUE(canvas.newCanvas(60, 60));
+                stampLine(*engine, canvas.surface, p.tool, pen, x0, y0, x1, y1, kWhite);
+                const std::set<std::pair<int, int>> joined = litSet(canvas.surface);
+                ASSERT_TRUE(canvas.newCanvas(60, 60));
+                for (auto q : points) {
+                    if (p.tool == TOOL_ERASER) stampEraser(*engine, canvas.surface, pen, q.first, q.second, kWhite);
+                    else stampPencil(*engine, canvas.surface, pen, q.first, q.second, kWhite);
+                }
+                EXPECT_EQ(joined, litSet(canvas.surface))
+                    << "tool " << p.tool << " shape " << static_cast<int>(p.shape) << " size "
+                    << p.size << " to " << end[0] << "," << end[1] << " from x " << x0;
+            }
+        }
+    }
+}
+
 TEST(PenShapes, StepRoundBothWaysAndSetTheFillFlags) {
     PenSettings pen;
     stepPenShape(pen, -1);
@@ -131,7 +183,7 @@ TEST_F(ToolStepTest, PaintingConditionRowSlotAndRightButton) {
         pen.activeSlot = c.slot;
         pen.secondColor = Rgb{255, 0, 0};
         pointer.rightHeld = c.right;
-        pointer.pressed = true;
+        press();
         EXPECT_EQ(step(TOOL_PENCIL).outcome, ToolOutcome::None);
         Lit l = litPixels(canvas.surface);
         EXPECT_EQ(l.count, c.painted ? 1 : 0) << "y " << c.y << " slot " << c.slot;
@@ -140,12 +192,22 @@ TEST_F(ToolStepTest, PaintingConditionRowSlotAndRightButton) {
             EXPECT_EQ(l.minY, c.y);
             EXPECT_EQ(surfacePixel(canvas.surface, 50, c.y).g, c.slot == 1 ? 255 : 0);
         }
+        pointer.pressed = false;
+        step(TOOL_PENCIL);  // the stroke ends with its press
+        EXPECT_FALSE(stroke.active);
+        EXPECT_EQ(history.steps(), c.painted ? 1u : 0u);
+        history.clear();
     }
-    pointer.pressed = false;
     pointer.y = 20;
     ASSERT_TRUE(canvas.newCanvas(320, 240));
     step(TOOL_PENCIL);
     step(TOOL_ERASER);
+    // Held down on a press that began elsewhere: nothing either.
+    pointer.pressed = true;
+    pointer.origin = PressOrigin::Toolbar;
+    step(TOOL_PENCIL);
+    step(TOOL_ERASER);
+    step(TOOL_AIRBRUSH);
     EXPECT_EQ(litPixels(canvas.surface).count, 0);
 }
 
@@ -155,7 +217,7 @@ TEST_F(ToolStepTest, AirbrushSizeOneLandsOnThePoint) {
     canvas.scrollX = 10;
     canvas.scrollY = 4;
     pen.airbrushSize = 1;
-    pointer.pressed = true;
+    press();
     pointer.x = 31;
     pointer.y = 41;
     for (int i = 0; i < 50; ++i) step(TOOL_AIRBRUSH);
@@ -183,6 +245,9 @@ TEST_F(ToolStepTest, AirbrushAtTheCornerDropsNegativeDots) {
         if (x >= 0 && y >= 0) expected.insert({x, y});
     }
     seedRandom(7);
+    stroke.active = true;
+    stroke.tool = TOOL_AIRBRUSH;
+    pointer.origin = PressOrigin::Canvas;
     for (int i = 0; i < 400; ++i) {
         pointer.pressed = i % 3 != 2;
         sprayDot(context());

@@ -33,12 +33,13 @@ void AppHarness::pressJoy(int button) {
     pushJoy(button, false);
 }
 
-void AppHarness::pushKey(SDLKey key, bool down) {
+void AppHarness::pushKey(SDLKey key, bool down, SDLMod mod) {
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.type = e.type;
     e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     e.key.keysym.sym = key;
+    e.key.keysym.mod = mod;
     SDL_PushEvent(&e);
 }
 
@@ -48,13 +49,22 @@ void AppHarness::pushMouse(int button, bool down) {
     e.button.type = e.type;
     e.button.button = static_cast<Uint8>(button);
     e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    e.button.x = static_cast<Uint16>(x);
+    e.button.y = static_cast<Uint16>(y);
     SDL_PushEvent(&e);
 }
 
 void AppHarness::clickAt(int x, int y) {
     app.pointer.x = x;
     app.pointer.y = y;
-    app.pointer.pressed = true;
+    pressPen(app);
+    pass();
+}
+
+void AppHarness::release() {
+    app.pointer.pressed = false;
     pass();
 }
 

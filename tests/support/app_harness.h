@@ -22,11 +22,14 @@ public:
     void pass(int count = 1);
     void pushJoy(int button, bool down);
     void pressJoy(int button);  // down then up, no pass between
-    void pushKey(SDLKey key, bool down = true);
+    void pushKey(SDLKey key, bool down = true, SDLMod mod = KMOD_NONE);
+    // A mouse button event at the mouse's position.
     void pushMouse(int button, bool down);
     void pushQuit();
-    // One pass with the pen down at (x, y); the pen stays down afterwards.
+    // One pass with a press beginning at (x, y); the pen stays down afterwards.
     void clickAt(int x, int y);
+    // One pass with the pen lifted.
+    void release();
     // Canvas and screen pixels as SDL_GetRGB reports them.
     SDL_Color canvasPixel(int x, int y) const;
     SDL_Color screenPixel(int x, int y) const;
