@@ -103,8 +103,9 @@ TEST(DeclaredSize, SidesAboveTheLimitAreRefusedBeforeDecoding) {
 TEST(DeclaredSize, DamagedFilesFailAtOnce) {
     std::string xcfColour = makers::xcf(8, 8);
     xcfColour.replace(26, 8, std::string("\0\0\0\x10\0\0\1\0", 8) + std::string(256, 'x'));
-    std::string gif137 = makers::gif(4, 2);
-    gif137[gif137.find(',') + 10] = '\x89';  // the code size, after the image descriptor
+    std::string gif137 = makers::gif(4, 2);  // up to the image descriptor, then the code size
+    gif137.resize(gif137.find(',') + 10);
+    gif137 += std::string("\x89PNG", 4) + std::string(42, '\0') + std::string("!\xfe\x02\x01\x00;", 6);
     const std::pair<const char*, std::string> cases[] = {
         {"GIF cut inside an extension", std::string("GIF89a\x10\0\x10\0\0\0\0!\xf9", 15)},
         {"XPM pixel of no colour",
