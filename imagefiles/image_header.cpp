@@ -301,9 +301,9 @@ DeclaredSize xcfSize(Reader&) { return damaged("XCF pictures are not supported")
 DeclaredSize xpmSize(Reader& in) {
     // A string: from the next double quote to the one after it. A row:
     // from the next double quote, its pixels and the three bytes after
-    // them whatever they are. Returns 0 when no quote is left (the loader
-    // fails), 1 when read, 2 when a row is cut short (the loader then
-    // reads stale bytes for the missing pixels).
+    // them whatever they are. Returns 0 when no quote is left, 1 when
+    // read, 2 when a row is cut short (the loader then takes stale bytes
+    // for the missing pixels). A row missing or cut short crashes the loader.
     auto nextString = [&in](std::string& out, long long length) {
         int c;
         do c = in.get();
@@ -361,9 +361,7 @@ DeclaredSize xpmSize(Reader& in) {
     }
     std::string key;
     for (long long y = 0; y < height; ++y) {
-        const int row = nextString(text, width * perPixel);
-        if (row == 0) return size;
-        if (row == 2) return damaged("Corrupt XPM: a row cut short");
+        if (nextString(text, width * perPixel) != 1) return damaged("Corrupt XPM: rows missing or cut short");
         for (size_t at = 0; at < text.size(); at += static_cast<size_t>(perPixel)) {
             bool known;
             if (perPixel <= 2) {

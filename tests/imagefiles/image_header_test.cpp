@@ -93,13 +93,13 @@ TEST(DeclaredSize, SidesAboveTheLimitAreRefusedBeforeDecoding) {
 
 // Files on which the decoder would never return, would crash or would
 // make up a size: a GIF cut inside an extension or of codes longer than 8
-// bits (it loops for ever); an XPM pixel of no colour, or a row cut short
-// whose missing pixels it takes from stale bytes (it follows a null
-// pointer); an XCF colour property longer than a colour (copied over what
-// follows it; XCF is not read at all); a picture of no pixels (written
-// through a null pointer); a BMP cut inside its header (4 bytes made a
-// 12801x12801 picture of whatever its variables held). Each load runs in
-// a child with a deadline.
+// bits (it loops for ever); an XPM pixel of no colour, a row cut short
+// whose missing pixels it takes from stale bytes, or rows missing (it
+// follows a null pointer); an XCF colour property longer than a colour
+// (copied over what follows it; XCF is not read at all); a picture of no
+// pixels (written through a null pointer); a BMP cut inside its header (4
+// bytes made a 12801x12801 picture of whatever its variables held). Each
+// load runs in a child with a deadline.
 TEST(DeclaredSize, DamagedFilesFailAtOnce) {
     std::string xcfColour = makers::xcf(8, 8);
     xcfColour.replace(26, 8, std::string("\0\0\0\x10\0\0\1\0", 8) + std::string(256, 'x'));
@@ -111,6 +111,8 @@ TEST(DeclaredSize, DamagedFilesFailAtOnce) {
         {"XPM pixel of no colour",
          "/* XPM */\nstatic char *p[] = {\n\"3 2 2 1\",\n\"a c #000000\",\n\"b c #ff0000\",\n"
          "\"abx\",\n\"bab\"\n};\n"},
+        {"XPM without rows",
+         "/* XPM */\n\"6 2 2 1\",\n\"a c #c00000\",\n\"b c #ff0000\","},
         {"XPM cut inside its last row",
          "/* XPM */\nstatic char *p[] = {\n\"3 2 2 1\",\n\"a c #000000\",\n\"b c #ff0000\",\n"
          "\"aba\",\n\"b"},
