@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL_image.h>
+#include <zlib.h>
 
 #include <functional>
 #include <string>
@@ -93,7 +94,8 @@ TEST(DeclaredSize, SidesAboveTheLimitAreRefusedBeforeDecoding) {
 
 // Files on which the decoder would never return, would crash or would
 // make up a size: a GIF cut inside an extension or of codes longer than 8
-// bits (it loops for ever); an XPM pixel of no colour, a row cut short
+// bits, a PNG ending before its end chunk (it reads the last chunk header
+// again and again, for ever); an XPM pixel of no colour, a row cut short
 // whose missing pixels it takes from stale bytes, or rows missing (it
 // follows a null pointer); an XCF colour property longer than a colour
 // (copied over what follows it; XCF is not read at all); a picture of no
@@ -106,6 +108,9 @@ TEST(DeclaredSize, DamagedFilesFailAtOnce) {
     std::string gif137 = makers::gif(4, 2);  // up to the image descriptor, then the code size
     gif137.resize(gif137.find(',') + 10);
     gif137 += std::string("\x89PNG", 4) + std::string(42, '\0') + std::string("!\xfe\x02\x01\x00;", 6);
+    std::string pngCut = makers::png(4, 2).substr(0, 33);  // the signature and the header
+    pngCut += std::string("\0\0\0\3tEXta\0b", 11);
+    makers::be32(pngCut, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>("tEXta\0b"), 7)));
     const std::pair<const char*, std::string> cases[] = {
         {"GIF cut inside an extension", std::string("GIF89a\x10\0\x10\0\0\0\0!\xf9", 15)},
         {"XPM pixel of no colour",
@@ -120,6 +125,7 @@ TEST(DeclaredSize, DamagedFilesFailAtOnce) {
         {"GIF of no columns", makers::gif(0, 34)},
         {"GIF of 137-bit codes", gif137},
         {"BMP cut inside its header", "BM\x01" "2"},
+        {"PNG ending after a text chunk", pngCut},
     };
     for (const auto& [what, bytes] : cases) {
         SCOPED_TRACE(what);
