@@ -44,6 +44,12 @@ SDL_Surface* loadPicture(SDL_RWops* source, const char* type, int maxSide, bool&
     tooLarge = false;
     if (source == nullptr) return nullptr;
     const DeclaredSize size = readDeclaredSize(source, type);
+    if (size.known && (size.width > maxSide || size.height > maxSide)) {
+        SDL_RWclose(source);
+        tooLarge = true;
+        SDL_SetError("The picture is larger than %dx%d pixels", maxSide, maxSide);
+        return nullptr;
+    }
     // A picture without pixels makes some decoders write through the
     // null pixel pointer of the empty picture they allocate.
     const char* damage = size.damage;
@@ -52,12 +58,6 @@ SDL_Surface* loadPicture(SDL_RWops* source, const char* type, int maxSide, bool&
     if (damage != nullptr) {
         SDL_RWclose(source);
         SDL_SetError("%s", damage);
-        return nullptr;
-    }
-    if (size.known && (size.width > maxSide || size.height > maxSide)) {
-        SDL_RWclose(source);
-        tooLarge = true;
-        SDL_SetError("The picture is larger than %dx%d pixels", maxSide, maxSide);
         return nullptr;
     }
     return IMG_LoadTyped_RW(source, 1, const_cast<char*>(type));

@@ -63,6 +63,12 @@ public:
         return true;
     }
     void seek(long long offset) { next_ = offset; }
+    // The number of bytes from where the picture starts to the end.
+    long long size() {
+        const int end = SDL_RWseek(source_, 0, RW_SEEK_END);
+        bufferLength_ = 0;  // the position moved
+        return end < 0 || start_ < 0 ? -1 : end - start_;
+    }
     void skip(long long count) { next_ += count; }
     long long tell() const { return next_; }
     // The next byte, or -1 at the end of the file.
@@ -88,10 +94,33 @@ private:
     unsigned char buffer_[4096];
 };
 
+// PNG: the size is in the header chunk. The loader's read function
+// ignores the end of the file, so that the decoder goes on with stale
+// bytes where a chunk runs past it (seconds of checksum over 2 GB of them
+// for one chunk, or the same chunk header read again and again): every
+// chunk up to the end chunk must lie inside the file.
 DeclaredSize pngSize(Reader& in) {
-    unsigned char h[24];
-    if (!in.at(0, h, 24) || std::memcmp(h + 12, "IHDR", 4) != 0) return {};
-    return sized(be32(h + 16), be32(h + 20));
+    DeclaredSize size;
+    const long long fileSize = in.size();
+    for (long long at = 8;;) {
+        unsigned char chunk[16];
+        if (!in.at(at, chunk, 8)) {
+            size.damage = "Corrupt PNG: the file ends before its end chunk";
+            return size;
+        }
+        const uint32_t length = be32(chunk);
+        if (!size.known && std::memcmp(chunk + 4, "IHDR", 4) == 0 && in.at(at + 8, chunk + 8, 8)) {
+            size.known = true;
+            size.width = be32(chunk + 8);
+            size.height = be32(chunk + 12);
+        }
+        at += 12LL + length;
+        if (at > fileSize) {
+            size.damage = "Corrupt PNG: a chunk runs past the end of the file";
+            return size;
+        }
+        if (std::memcmp(chunk + 4, "IEND", 4) == 0) return size;
+    }
 }
 
 // The BMP and icon loaders read their headers without checking that the
@@ -301,9 +330,9 @@ DeclaredSize xcfSize(Reader&) { return damaged("XCF pictures are not supported")
 DeclaredSize xpmSize(Reader& in) {
     // A string: from the next double quote to the one after it. A row:
     // from the next double quote, its pixels and the three bytes after
-    // them whatever they are. Returns 0 when no quote is left (the loader
-    // fails), 1 when read, 2 when a row is cut short (the loader then
-    // reads stale bytes for the missing pixels).
+    // them whatever they are. Returns 0 when no quote is left, 1 when
+    // read, 2 when a row is cut short (the loader then takes stale bytes
+    // for the missing pixels). A row missing or cut short crashes the loader.
     auto nextString = [&in](std::string& out, long long length) {
         int c;
         do c = in.get();
@@ -361,9 +390,7 @@ DeclaredSize xpmSize(Reader& in) {
     }
     std::string key;
     for (long long y = 0; y < height; ++y) {
-        const int row = nextString(text, width * perPixel);
-        if (row == 0) return size;
-        if (row == 2) return damaged("Corrupt XPM: a row cut short");
+        if (nextString(text, width * perPixel) != 1) return damaged("Corrupt XPM: rows missing or cut short");
         for (size_t at = 0; at < text.size(); at += static_cast<size_t>(perPixel)) {
             bool known;
             if (perPixel <= 2) {

@@ -9,8 +9,8 @@ struct DeclaredSize {
     long long width = 0;
     long long height = 0;
     // Set when the file is damaged in a way the loader cannot survive
-    // (it would loop for ever or overrun its buffers): the reason, fit
-    // for a load-failure message. The size is then meaningless.
+    // (it would loop for ever, overrun its buffers or make up a size): the
+    // reason, fit for a load-failure message. The size may still be known.
     const char* damage = nullptr;
 };
 

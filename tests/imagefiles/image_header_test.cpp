@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL_image.h>
+#include <zlib.h>
 
 #include <functional>
 #include <string>
@@ -93,23 +94,30 @@ TEST(DeclaredSize, SidesAboveTheLimitAreRefusedBeforeDecoding) {
 
 // Files on which the decoder would never return, would crash or would
 // make up a size: a GIF cut inside an extension or of codes longer than 8
-// bits (it loops for ever); an XPM pixel of no colour, or a row cut short
-// whose missing pixels it takes from stale bytes (it follows a null
-// pointer); an XCF colour property longer than a colour (copied over what
-// follows it; XCF is not read at all); a picture of no pixels (written
-// through a null pointer); a BMP cut inside its header (4 bytes made a
-// 12801x12801 picture of whatever its variables held). Each load runs in
-// a child with a deadline.
+// bits, a PNG ending before its end chunk (it reads the last chunk header
+// again and again, for ever); an XPM pixel of no colour, a row cut short
+// whose missing pixels it takes from stale bytes, or rows missing (it
+// follows a null pointer); an XCF colour property longer than a colour
+// (copied over what follows it; XCF is not read at all); a picture of no
+// pixels (written through a null pointer); a BMP cut inside its header (4
+// bytes made a 12801x12801 picture of whatever its variables held). Each
+// load runs in a child with a deadline.
 TEST(DeclaredSize, DamagedFilesFailAtOnce) {
     std::string xcfColour = makers::xcf(8, 8);
     xcfColour.replace(26, 8, std::string("\0\0\0\x10\0\0\1\0", 8) + std::string(256, 'x'));
-    std::string gif137 = makers::gif(4, 2);
-    gif137[gif137.find(',') + 10] = '\x89';  // the code size, after the image descriptor
+    std::string gif137 = makers::gif(4, 2);  // up to the image descriptor, then the code size
+    gif137.resize(gif137.find(',') + 10);
+    gif137 += std::string("\x89PNG", 4) + std::string(42, '\0') + std::string("!\xfe\x02\x01\x00;", 6);
+    std::string pngCut = makers::png(4, 2).substr(0, 33);  // the signature and the header
+    pngCut += std::string("\0\0\0\3tEXta\0b", 11);
+    makers::be32(pngCut, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>("tEXta\0b"), 7)));
     const std::pair<const char*, std::string> cases[] = {
         {"GIF cut inside an extension", std::string("GIF89a\x10\0\x10\0\0\0\0!\xf9", 15)},
         {"XPM pixel of no colour",
          "/* XPM */\nstatic char *p[] = {\n\"3 2 2 1\",\n\"a c #000000\",\n\"b c #ff0000\",\n"
          "\"abx\",\n\"bab\"\n};\n"},
+        {"XPM without rows",
+         "/* XPM */\n\"6 2 2 1\",\n\"a c #c00000\",\n\"b c #ff0000\","},
         {"XPM cut inside its last row",
          "/* XPM */\nstatic char *p[] = {\n\"3 2 2 1\",\n\"a c #000000\",\n\"b c #ff0000\",\n"
          "\"aba\",\n\"b"},
@@ -117,6 +125,7 @@ TEST(DeclaredSize, DamagedFilesFailAtOnce) {
         {"GIF of no columns", makers::gif(0, 34)},
         {"GIF of 137-bit codes", gif137},
         {"BMP cut inside its header", "BM\x01" "2"},
+        {"PNG ending after a text chunk", pngCut},
     };
     for (const auto& [what, bytes] : cases) {
         SCOPED_TRACE(what);
