@@ -15,6 +15,7 @@
 
 #include "engine/format.h"
 #include "imagefiles/image_header.h"
+#include "imagefiles/png_reader.h"
 
 namespace {
 
@@ -40,7 +41,8 @@ int openRegularFile(const std::string& path) {
     return fd;
 }
 
-SDL_Surface* loadPicture(SDL_RWops* source, const char* type, int maxSide, bool& tooLarge) {
+SDL_Surface* loadPicture(SDL_RWops* source, const char* type, int maxSide, bool& tooLarge,
+                         const SDL_PixelFormat* format) {
     tooLarge = false;
     if (source == nullptr) return nullptr;
     const DeclaredSize size = readDeclaredSize(source, type);
@@ -60,10 +62,19 @@ SDL_Surface* loadPicture(SDL_RWops* source, const char* type, int maxSide, bool&
         SDL_SetError("%s", damage);
         return nullptr;
     }
+    if (format != nullptr) {
+        SDL_Surface* picture = nullptr;
+        const PngRead read = readPng(source, *format, picture);
+        if (read != PngRead::NotTaken) {
+            SDL_RWclose(source);
+            return picture;
+        }
+    }
     return IMG_LoadTyped_RW(source, 1, const_cast<char*>(type));
 }
 
-SDL_Surface* loadPictureFile(const std::string& file, int maxSide, bool& tooLarge) {
+SDL_Surface* loadPictureFile(const std::string& file, int maxSide, bool& tooLarge,
+                             const SDL_PixelFormat* format) {
     tooLarge = false;
     const int fd = openRegularFile(file);
     std::FILE* stream = fd >= 0 ? fdopen(fd, "rb") : nullptr;
@@ -79,7 +90,7 @@ SDL_Surface* loadPictureFile(const std::string& file, int maxSide, bool& tooLarg
     }
     // The extension, as the decoder is given it when loading by name.
     const char* dot = std::strrchr(file.c_str(), '.');
-    return loadPicture(source, dot ? dot + 1 : nullptr, maxSide, tooLarge);
+    return loadPicture(source, dot ? dot + 1 : nullptr, maxSide, tooLarge, format);
 }
 
 bool resolveLinks(const std::string& path, std::string& target) {

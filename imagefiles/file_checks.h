@@ -15,11 +15,16 @@ int openRegularFile(const std::string& path);
 // when its header declares a side above maxSide (tooLarge set) or is
 // damaged in a way the decoder cannot survive (SDL's error text says how).
 // type: the file name's extension, which the decoder uses as a hint.
-SDL_Surface* loadPicture(SDL_RWops* source, const char* type, int maxSide, bool& tooLarge);
+// With format given, a PNG is read straight into a picture of that format
+// (the same pixels as decoding and converting, in a third of the memory);
+// other pictures come in the decoder's own format.
+SDL_Surface* loadPicture(SDL_RWops* source, const char* type, int maxSide, bool& tooLarge,
+                         const SDL_PixelFormat* format = nullptr);
 
 // loadPicture on the regular file named file; anything else fails with
 // SDL's usual text for a file that cannot be opened.
-SDL_Surface* loadPictureFile(const std::string& file, int maxSide, bool& tooLarge);
+SDL_Surface* loadPictureFile(const std::string& file, int maxSide, bool& tooLarge,
+                             const SDL_PixelFormat* format = nullptr);
 
 // The file that path leads to through symbolic links (path itself when it
 // is none; the file may not exist). False for a loop of links.

@@ -201,12 +201,13 @@ std::string saveSlot(const Canvas& canvas, int slotId, bool png) {
 std::string loadSlot(Canvas& canvas, int slotId, bool png, SDL_Surface** previous) {
     const std::string file = slotFileName(slotId, png);
     bool tooLarge = false;
-    SDL_Surface* picture = loadPictureFile(file, kMaxCanvasSide, tooLarge);
+    // Read straight into the canvas's format where the file allows it.
+    SDL_Surface* picture = loadPictureFile(file, kMaxCanvasSide, tooLarge,
+                                           canvas.surface ? canvas.surface->format : nullptr);
     if (!picture) return tooLarge ? tooLargeMessage(file) : std::string(SDL_GetError());
     const int width = picture->w;
     const int height = picture->h;
-    const bool replaced = canvas.replaceSurface(picture, previous);
-    SDL_FreeSurface(picture);
+    const bool replaced = canvas.takeSurface(picture, previous);
     if (replaced) return "Image " + quoted(file) + " loaded.";
     if (width > kMaxCanvasSide || height > kMaxCanvasSide) return tooLargeMessage(file);
     return "Can't load the image " + quoted(file) + ": not enough memory.";

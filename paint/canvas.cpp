@@ -92,6 +92,28 @@ bool Canvas::replaceSurface(SDL_Surface* picture, SDL_Surface** previous) {
     return true;
 }
 
+bool Canvas::takeSurface(SDL_Surface* picture, SDL_Surface** previous) {
+    if (picture == nullptr) return false;
+    const SDL_PixelFormat* have = surface != nullptr ? surface->format : nullptr;
+    const SDL_PixelFormat* given = picture->format;
+    const bool sameFormat = have != nullptr && given->BitsPerPixel == have->BitsPerPixel &&
+                            given->Rmask == have->Rmask && given->Gmask == have->Gmask &&
+                            given->Bmask == have->Bmask && given->Amask == have->Amask &&
+                            given->palette == nullptr && have->palette == nullptr &&
+                            (picture->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA)) == 0;
+    if (!sameFormat || !sizeAllowed(picture->w, picture->h)) {
+        const bool replaced = replaceSurface(picture, previous);
+        SDL_FreeSurface(picture);
+        return replaced;
+    }
+    if (previous != nullptr) *previous = surface;
+    else SDL_FreeSurface(surface);
+    surface = picture;
+    recentre();
+    zoom = 1.0;
+    return true;
+}
+
 void Canvas::recentre() {
     scrollX = width() / 2 - 160;
     scrollY = height() / 2 - 120;

@@ -42,6 +42,10 @@ public:
     // nothing changed) when it is too large or the copy fails. The picture
     // before is handed over in *previous when that is given, otherwise freed.
     bool replaceSurface(SDL_Surface* picture, SDL_Surface** previous = nullptr);
+    // replaceSurface that takes picture over (it is the canvas or freed
+    // afterwards): a picture already in the canvas's format, without colour
+    // key or alpha, becomes the canvas without a copy.
+    bool takeSurface(SDL_Surface* picture, SDL_Surface** previous = nullptr);
     void recentre();
     void resetScroll();
     void zoomIn();
