@@ -22,8 +22,9 @@ clang++ "${FLAGS[@]}" engine/pack.cpp tests/fuzz/pack_fuzz.cpp -o "$OUT/pack_fuz
 clang++ "${FLAGS[@]}" $(pkg-config --cflags tinyxml) engine/settings.cpp tests/fuzz/settings_fuzz.cpp \
   $(pkg-config --libs tinyxml) -o "$OUT/settings_fuzz"
 # shellcheck disable=SC2046
-clang++ "${FLAGS[@]}" $(pkg-config --cflags sdl SDL_image) imagefiles/file_checks.cpp \
-  imagefiles/image_header.cpp tests/fuzz/picture_fuzz.cpp $(pkg-config --libs sdl SDL_image) \
+clang++ "${FLAGS[@]}" $(pkg-config --cflags sdl SDL_image libpng) imagefiles/file_checks.cpp \
+  imagefiles/image_header.cpp imagefiles/png_reader.cpp tests/fuzz/picture_fuzz.cpp \
+  $(pkg-config --libs sdl SDL_image libpng) \
   -o "$OUT/picture_fuzz"
 
 # Seed corpora: a valid two-entry pack and the same pack cut inside its data;

@@ -33,24 +33,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 0) std::fwrite(data, 1, size, out);
     std::fclose(out);
 
+    // The canvas's format, into which PNGs are read directly.
+    static const SDL_PixelFormat canvas = [] {
+        SDL_PixelFormat f{};
+        f.BitsPerPixel = 16;
+        f.BytesPerPixel = 2;
+        f.Rmask = 0xF800;
+        f.Gmask = 0x07E0;
+        f.Bmask = 0x001F;
+        f.Rshift = 11;
+        f.Gshift = 5;
+        f.Rloss = 3;
+        f.Gloss = 2;
+        f.Bloss = 3;
+        f.Aloss = 8;
+        return f;
+    }();
     bool tooLarge = false;
-    SDL_Surface* picture = loadPictureFile(path, kMaxSide, tooLarge);
+    SDL_Surface* picture = loadPictureFile(path, kMaxSide, tooLarge, &canvas);
     if (picture != nullptr) {
         // Nothing larger than the limit gets past the header check.
         if (tooLarge || picture->w > kMaxSide || picture->h > kMaxSide) std::abort();
-        SDL_PixelFormat canvas{};
-        canvas.BitsPerPixel = 16;
-        canvas.BytesPerPixel = 2;
-        canvas.Rmask = 0xF800;
-        canvas.Gmask = 0x07E0;
-        canvas.Bmask = 0x001F;
-        canvas.Rshift = 11;
-        canvas.Gshift = 5;
-        canvas.Rloss = 3;
-        canvas.Gloss = 2;
-        canvas.Bloss = 3;
-        canvas.Aloss = 8;
-        SDL_FreeSurface(SDL_ConvertSurface(picture, &canvas, SDL_SWSURFACE));
+        SDL_FreeSurface(SDL_ConvertSurface(picture, const_cast<SDL_PixelFormat*>(&canvas),
+                                           SDL_SWSURFACE));
         SDL_FreeSurface(picture);
     }
     std::remove(path.c_str());
