@@ -104,17 +104,20 @@ TEST(Program, WithoutAFolderForTheUsersFilesExitsOne) {
 }
 
 // A HOME the user may not write: root ignores file modes, so the program
-// runs as an unprivileged user.
+// runs as an unprivileged user, from a copy of the binary (the checkout may
+// sit in a folder only its owner can enter).
 TEST(Program, ReadOnlyHomeExitsOneAndMakesNothing) {
     if (geteuid() != 0 || std::system("command -v setpriv >/dev/null") != 0)
         GTEST_SKIP() << "needs root and setpriv to run as another user";
     TempDir dir;
     const std::string home = dir.file("home");
-    std::string cmd = "mkdir '" + home + "' && chmod 0555 '" + home + "' && chmod 0777 '" + dir.path() +
-                      "' && cd '" + dir.path() +
+    std::string cmd = "mkdir '" + home + "' '" + dir.file("bin") + "' && cp '" MIRSEL_BINARY "' '" +
+                      dir.file("bin/mirsel") + "' && chmod 0755 '" + dir.file("bin") + "' '" +
+                      dir.file("bin/mirsel") + "' && chmod 0555 '" + home + "' && chmod 0777 '" +
+                      dir.path() + "' && cd '" + dir.path() +
                       "' && env -u XDG_DATA_HOME HOME='" + home +
                       "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "
-                      "setpriv --reuid=65534 --regid=65534 --clear-groups timeout 20 " MIRSEL_BINARY
+                      "setpriv --reuid=65534 --regid=65534 --clear-groups timeout 20 ./bin/mirsel"
                       " >out.txt 2>err.txt";
     int raw = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(raw));
