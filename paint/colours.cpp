@@ -44,6 +44,26 @@ bool pickColor(Engine& engine, SDL_Surface* canvas, PenSettings& pen, int cx, in
 
 bool invertSurface(SDL_Surface* surface) {
     if (surface == nullptr) return false;
+    const SDL_PixelFormat* f = surface->format;
+    const Uint32 flip = f->Rmask | f->Gmask | f->Bmask;
+    // A channel widened to 8 bits, inverted and narrowed again is the
+    // channel's own bits inverted, so 16- and 32-bit pictures are inverted
+    // in place, without a wider copy.
+    if (f->BytesPerPixel == 2 || f->BytesPerPixel == 4) {
+        if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+        for (int y = 0; y < surface->h; ++y) {
+            Uint8* row = static_cast<Uint8*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch;
+            if (f->BytesPerPixel == 2) {
+                Uint16* p = reinterpret_cast<Uint16*>(row);
+                for (int x = 0; x < surface->w; ++x) p[x] = static_cast<Uint16>(p[x] ^ flip);
+            } else {
+                Uint32* p = reinterpret_cast<Uint32*>(row);
+                for (int x = 0; x < surface->w; ++x) p[x] ^= flip;
+            }
+        }
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        return true;
+    }
     SDL_Surface* work = SDL_CreateRGBSurface(0, surface->w, surface->h, 32, redMask, greenMask,
                                              blueMask, alphaMask);
     if (work == nullptr) {
@@ -57,12 +77,12 @@ bool invertSurface(SDL_Surface* surface) {
         SDL_FreeSurface(work);
         return false;
     }
-    const Uint32 flip = redMask | greenMask | blueMask;
+    const Uint32 workFlip = redMask | greenMask | blueMask;
     if (SDL_MUSTLOCK(work)) SDL_LockSurface(work);
     for (int y = 0; y < work->h; ++y) {
         Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(work->pixels) +
                                                 static_cast<ptrdiff_t>(y) * work->pitch);
-        for (int x = 0; x < work->w; ++x) row[x] ^= flip;
+        for (int x = 0; x < work->w; ++x) row[x] ^= workFlip;
     }
     if (SDL_MUSTLOCK(work)) SDL_UnlockSurface(work);
     const bool ok = SDL_BlitSurface(work, nullptr, surface, nullptr) == 0;

@@ -19,6 +19,18 @@ TEST_F(InvertTest, InvertsColoursAndTwiceRestores) {
     ASSERT_NE(original, nullptr);
 
     ASSERT_TRUE(invertSurface(canvas.surface));
+    // Every pixel shows the inverse of the colour it showed.
+    int wrong = 0;
+    for (int y = 0; y < 61; ++y) {
+        for (int x = 0; x < 97; ++x) {
+            Uint8 r, g, b;
+            SDL_GetRGB(readRawPixel(original, x, y), original->format, &r, &g, &b);
+            const Uint32 inverse = SDL_MapRGB(canvas.surface->format, Uint8(255 - r),
+                                              Uint8(255 - g), Uint8(255 - b));
+            wrong += readRawPixel(canvas.surface, x, y) != inverse;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
     SDL_Color black = surfacePixel(canvas.surface, 0, 0);
     SDL_Color red = surfacePixel(canvas.surface, 1, 0);
     EXPECT_EQ((std::array<int, 3>{black.r, black.g, black.b}), (std::array<int, 3>{255, 255, 255}));
