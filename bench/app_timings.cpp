@@ -1,6 +1,7 @@
 // What a user waits for in the whole program: start-up to the first flipped
 // frame, a loop pass, a new image, saving and loading image slots, and the
-// passes while a recovery copy is written, timed on the real Application headless. Its own binary, because each start-up and shut-down
+// passes while a recovery copy is written, timed on the real Application
+// headless. Its own binary, because each start-up and shut-down
 // of the Application starts and quits SDL.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
