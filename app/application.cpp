@@ -7,6 +7,7 @@
 
 #include "app/controls.h"
 #include "app/dialogs.h"
+#include "app/recovery.h"
 #include "app/toolbar.h"
 #include "engine/files.h"
 #include "engine/format.h"
@@ -156,6 +157,8 @@ void Application::startUp() {
     // Welcome.
     showStatus(welcomeMessage(jukebox.tracks().size()));
     if (firstStart) showStatus("Saves and settings: " + fileLocations().shownFolder);
+    // The picture of a run that ended without saving it comes back.
+    recoverAtStart(*this);
     // The console's speed-ups; a desktop build never touches hardware.
     if (consoleBuild()) {
         loadMmuHack();
@@ -249,6 +252,7 @@ void Application::runPass() {
             drawPointer(*engine, tools, pointer);
             break;
     }
+    keepRecovery(*this);
     engine->flip(0);
     // A press acts in the pass it began in; what it holds down lasts.
     pointer.pressBegan = false;
@@ -266,6 +270,8 @@ void Application::runLoop() {
 }
 
 int Application::shutDown() {
+    writeRecoveryNow();
+    recovery.writer.finish();
     resources.freeAllResources();
     sound.reset();
     history.clear();

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 #include "engine/engine.h"
@@ -15,6 +16,7 @@
 #include "engine/text.h"
 #include "engine/timer.h"
 #include "engine/touch.h"
+#include "imagefiles/recovery.h"
 #include "jukebox/jukebox.h"
 #include "paint/canvas.h"
 #include "paint/colours.h"
@@ -119,6 +121,14 @@ struct DesktopStandIns {
     uint8_t hat = 0;              // the last direction a gamepad's hat reported
 };
 
+// The recovery copy of the canvas in save/ (app/recovery.h).
+struct RecoveryState {
+    RecoverySchedule schedule;  // when the next copy is due
+    RecoveryWriter writer;      // writes it on a thread of its own
+    bool leaving = false;       // quit through the confirmation: no copy is kept
+    bool failing = false;       // the last write failed (reported once)
+};
+
 struct Application {
     // Owned objects, created by startUp and destroyed by shutDown.
     std::unique_ptr<Engine> engine;        // video, drawing, pictures
@@ -153,6 +163,7 @@ struct Application {
     NewImageDialog newImage;    // the new-image dialog's size
     StatusLine status;          // the status line
     Jukebox jukebox;            // tracks, index, skip debounce, volume
+    RecoveryState recovery;     // the canvas's recovery copy
 
     SDL_Color scratchColor{0, 0, 0, 0};    // last colour read or drawn with (text, picker, chart)
     SDL_Color textBackground{0, 0, 0, 0};  // background of blended text (unused by it)
@@ -166,8 +177,15 @@ struct Application {
     void runPass();
     // Passes while the engine is running.
     void runLoop();
-    // Shut-down; returns the program's exit status (0).
+    // Shut-down; returns the program's exit status (0). Unless the user
+    // quit through the confirmation, the recovery copy is written first.
     int shutDown();
+    // Writes the recovery copy at once when the canvas holds changes that
+    // neither a slot file nor the copy has (app/recovery.cpp).
+    void writeRecoveryNow();
+    // When the next recovery copy is due, if one is; a loop that sleeps
+    // while idle wakes up then.
+    std::optional<uint32_t> recoveryDeadline() const;
 };
 
 // The welcome message shown at start-up.

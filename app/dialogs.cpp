@@ -4,6 +4,7 @@
 
 #include "app/application.h"
 #include "app/buttons.h"
+#include "app/recovery.h"
 #include "engine/format.h"
 #include "paint/colours.h"
 
@@ -50,7 +51,11 @@ void closeQuitConfirm(Application& app) {
     app.engine->delay(200);
 }
 
-void quitProgram(Application& app) { app.engine->stop(); }
+// The user chose to leave the picture: its recovery copy goes too.
+void quitProgram(Application& app) {
+    leaveWithoutRecovery(app);
+    app.engine->stop();
+}
 
 void closePaletteEditor(Application& app) {
     app.editedEntry = kNoPaletteEntryAfterClose;

@@ -5,6 +5,7 @@
 
 #include "app/application.h"
 #include "app/buttons.h"
+#include "app/recovery.h"
 #include "engine/format.h"
 #include "imagefiles/slots.h"
 
@@ -38,15 +39,22 @@ void jukeboxPlay(Application& app) {
     showIfAny(app, app.jukebox.play(app.resources, *app.sound, true));
 }
 void jukeboxStop(Application& app) { showIfAny(app, app.jukebox.stop(*app.sound)); }
+// A save or load that succeeds puts the canvas in a file: its recovery
+// copy is no longer needed.
 void saveToSlot(Application& app) {
-    app.showStatus(saveSlot(app.canvas, app.slot.id, app.slot.png));
+    const std::string shown = saveSlot(app.canvas, app.slot.id, app.slot.png);
+    if (shown.rfind("Image saved in ", 0) == 0) canvasInFile(app);
+    app.showStatus(shown);
 }
 // A loaded picture replaces the canvas; the picture before becomes an undo step.
 void loadFromSlot(Application& app) {
     finishStroke(app);
     SDL_Surface* previous = nullptr;
     const std::string message = loadSlot(app.canvas, app.slot.id, app.slot.png, &previous);
-    if (app.history.recordReplaced(previous) == RecordOutcome::NoMemory)
+    const bool loaded = previous != nullptr;
+    const RecordOutcome recorded = app.history.recordReplaced(previous);
+    if (loaded) canvasInFile(app);
+    if (recorded == RecordOutcome::NoMemory)
         app.showStatus(kNoMemoryForUndo);
     else
         app.showStatus(message);

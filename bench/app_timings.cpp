@@ -1,17 +1,22 @@
 // What a user waits for in the whole program: start-up to the first flipped
-// frame, a loop pass, a new image, and saving and loading image slots, timed on the real
-// Application headless. Its own binary, because each start-up and shut-down
+// frame, a loop pass, a new image, saving and loading image slots, and the
+// passes while a recovery copy is written, timed on the real Application
+// headless. Its own binary, because each start-up and shut-down
 // of the Application starts and quits SDL.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 
 #include "app/application.h"
 #include "engine/clock.h"
 #include "engine/random.h"
+#include "imagefiles/recovery.h"
 #include "imagefiles/slots.h"
 
 namespace fs = std::filesystem;
@@ -116,6 +121,89 @@ void BM_LoopPass(benchmark::State& state) {
 BENCHMARK(BM_LoopPass)
     ->ArgsProduct({{320, 2048}, {2, 4, 16, 32}})
     ->Unit(benchmark::kMicrosecond);
+
+// Milliseconds of processor time the calling thread has used.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The passes from a change of the canvas (filled with noise, the slowest
+// picture to compress) until its recovery copy is on disk. Counters: the
+// main thread's processor time in the pass that starts the first write
+// (which also gets the copy's memory); for the later writes, the longest
+// pass in wall time, the main thread's processor time in the pass that
+// copies the pixels and starts the writer and the longest in the passes
+// while the writer works, the longest of as
+// many passes with no copy due (what the machine's load alone gives), the
+// whole write, and the same write made on the main thread, which one pass
+// would take without the writer's own thread.
+void BM_PassesWhileRecoveryCopyIsWritten(benchmark::State& state) {
+    clockseam::FakeClock clock(100000);
+    Started s;
+    const int side = static_cast<int>(state.range(0));
+    s.app.canvas.newCanvas(side, side);
+    SDL_Surface* c = s.app.canvas.surface;
+    uint32_t seed = 1;
+    for (int y = 0; y < c->h; ++y) {
+        auto* row = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(c->pixels) + y * c->pitch);
+        for (int x = 0; x < c->w; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            row[x] = static_cast<uint16_t>(seed >> 12);
+        }
+    }
+    s.app.pointer.x = 150;
+    s.app.pointer.y = 100;
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    // The first copy after a change of canvas size also gets its memory.
+    ++s.app.history.canvasEdits;
+    s.app.runPass();
+    clock.advance(60000);
+    double cpu = threadCpuMs();
+    s.app.runPass();
+    state.counters["first_pass_cpu_ms"] = threadCpuMs() - cpu;
+    s.app.recovery.writer.finish();
+
+    double longest = 0, longestCpu = 0, startCpu = 0, idleLongest = 0, whole = 0, passes = 0;
+    for (auto _ : state) {
+        ++s.app.history.canvasEdits;
+        s.app.runPass();
+        clock.advance(60000);  // the copy is due
+        const auto start = Clock::now();
+        int count = 0;
+        do {
+            const auto before = Clock::now();
+            cpu = threadCpuMs();
+            s.app.runPass();
+            (count == 0 ? startCpu : longestCpu) =
+                std::max(count == 0 ? startCpu : longestCpu, threadCpuMs() - cpu);
+            longest = std::max(longest, ms(Clock::now() - before));
+            ++count;
+        } while (s.app.recovery.writer.busy());
+        whole += ms(Clock::now() - start);
+        passes += count;
+        state.PauseTiming();
+        for (int i = 0; i < count; ++i) {
+            const auto before = Clock::now();
+            s.app.runPass();
+            idleLongest = std::max(idleLongest, ms(Clock::now() - before));
+        }
+        state.ResumeTiming();
+    }
+    const auto before = Clock::now();
+    s.app.recovery.writer.writeNow(c);
+    state.counters["sync_write_ms"] = ms(Clock::now() - before);
+    state.counters["longest_pass_ms"] = longest;
+    state.counters["start_pass_cpu_ms"] = startCpu;
+    state.counters["other_pass_cpu_ms"] = longestCpu;
+    state.counters["idle_longest_pass_ms"] = idleLongest;
+    state.counters["write_ms"] = whole / static_cast<double>(state.iterations());
+    state.counters["passes"] = passes / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_PassesWhileRecoveryCopyIsWritten)
+    ->Arg(320)->Arg(2048)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

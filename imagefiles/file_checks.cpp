@@ -1,6 +1,7 @@
 // Careful file access for picture files: regular files only, opened
 // without blocking; the declared picture size checked before decoding;
-// symbolic links followed by hand; stale temporary files of saves removed.
+// symbolic links followed by hand; stale temporary files of saves and
+// recovery copies removed.
 #include "imagefiles/file_checks.h"
 
 #include <SDL_image.h>
@@ -21,7 +22,17 @@ namespace {
 
 constexpr int kMaxLinkHops = 40;
 const char kTempPrefix[] = ".img_";
+const char kTempRecoveryPrefix[] = ".recovery.";
 constexpr size_t kTempSuffixLength = 6;  // the XXXXXX mkstemp replaces
+
+// Whether name[from..] is exactly the six letters or digits mkstemp puts in.
+bool isTempSuffix(const std::string& name, size_t from) {
+    if (from > name.size() || name.size() - from != kTempSuffixLength) return false;
+    for (size_t i = from; i < name.size(); ++i) {
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -119,12 +130,16 @@ bool isTempSlotName(const std::string& name) {
     size_t i = prefix;
     while (i < name.size() && std::isdigit(static_cast<unsigned char>(name[i]))) ++i;
     if (i == prefix || i >= name.size() || name[i] != '.') return false;
-    ++i;
-    if (name.size() - i != kTempSuffixLength) return false;
-    for (; i < name.size(); ++i) {
-        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
-    }
-    return true;
+    return isTempSuffix(name, i + 1);
+}
+
+std::string tempRecoveryPattern(const std::string& folder) {
+    return folder + "/" + kTempRecoveryPrefix + "XXXXXX";
+}
+
+bool isTempRecoveryName(const std::string& name) {
+    const size_t prefix = sizeof kTempRecoveryPrefix - 1;
+    return name.compare(0, prefix, kTempRecoveryPrefix) == 0 && isTempSuffix(name, prefix);
 }
 
 int removeStaleTempFiles(const std::string& folder) {
@@ -132,7 +147,7 @@ int removeStaleTempFiles(const std::string& folder) {
     if (dir == nullptr) return 0;
     int removed = 0;
     while (const dirent* entry = readdir(dir)) {
-        if (!isTempSlotName(entry->d_name)) continue;
+        if (!isTempSlotName(entry->d_name) && !isTempRecoveryName(entry->d_name)) continue;
         struct stat info;
         if (fstatat(dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
             S_ISREG(info.st_mode) && unlinkat(dirfd(dir), entry->d_name, 0) == 0) {

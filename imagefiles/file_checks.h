@@ -34,6 +34,11 @@ bool resolveLinks(const std::string& path, std::string& target);
 std::string tempSlotPattern(const std::string& folder, int slotId);
 // True for a file name made from that pattern.
 bool isTempSlotName(const std::string& name);
-// Removes the temporary files of saves that never finished (the program
-// was killed or the power failed) from folder; returns how many.
+// mkstemp pattern of the temporary file a write of the recovery copy makes
+// in folder, and the test for names made from it.
+std::string tempRecoveryPattern(const std::string& folder);
+bool isTempRecoveryName(const std::string& name);
+// Removes the temporary files of saves and recovery copies that never
+// finished (the program was killed or the power failed) from folder;
+// returns how many.
 int removeStaleTempFiles(const std::string& folder);

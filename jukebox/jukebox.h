@@ -16,6 +16,11 @@ class SoundPlayer;
 std::vector<std::string> scanJukebox(const std::string& folder);
 // The file name with every space replaced by "_".
 std::string trackResourceName(const std::string& fileName);
+// Why the track file at path cannot go to the mixer, if it cannot: it is no
+// regular file (a FIFO, a device, a folder), or it does not start like any
+// format its name says (".mp3": an MPEG audio frame, after any ID3 tags;
+// ".ogg": "OggS"; ".mid": "MThd"; ".mod": a module signature). Never blocks.
+std::optional<std::string> trackFileProblem(const std::string& path, const std::string& fileName);
 
 class Jukebox {
 public:
@@ -25,7 +30,8 @@ public:
     void restartSkipTimer() { skipTimer_.reset(); }
 
     // Plays the current track (the index brought back into the list first);
-    // a track already playing goes on unless force.
+    // a track already playing goes on unless force. Only the track that
+    // plays stays loaded: the one it replaces is freed once stopped.
     std::optional<std::string> play(ResourceManager& resources, SoundPlayer& sound, bool force);
     // Fades the music out when some is playing.
     std::optional<std::string> stop(SoundPlayer& sound);
@@ -50,4 +56,5 @@ private:
     int index_ = 0;                     // the current track; may lie outside the list until played
     Timer skipTimer_;                   // the 800 ms skip debounce
     int volume_ = 100;                  // music volume, 0..100
+    std::string loaded_;                // resource name of the loaded track, if any
 };

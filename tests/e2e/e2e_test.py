@@ -10,11 +10,13 @@ import argparse
 import os
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
 import time
 import unittest
+import zlib
 
 ARGS = None
 W, H = 320, 240
@@ -60,6 +62,59 @@ BLACK = (0, 0, 0)
 GREY220 = to565((220, 220, 220))
 
 
+def read_png(path):
+    """Decodes an 8-bit RGB PNG strictly: every chunk's CRC, IHDR first,
+    IEND last, the whole image data present. Returns (width, height, rows of
+    (r, g, b) tuples); raises ValueError for any damage."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError("no PNG signature")
+    pos, chunks = 8, []
+    while pos < len(data):
+        if pos + 12 > len(data):
+            raise ValueError("cut inside a chunk header")
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if len(body) != length or pos + 12 + length > len(data):
+            raise ValueError("cut inside a chunk")
+        (crc,) = struct.unpack(">I", data[pos + 8 + length:pos + 12 + length])
+        if zlib.crc32(kind + body) & 0xFFFFFFFF != crc:
+            raise ValueError("bad CRC in " + kind.decode("latin-1"))
+        chunks.append((kind, body))
+        pos += 12 + length
+    if not chunks or chunks[0][0] != b"IHDR" or chunks[-1][0] != b"IEND":
+        raise ValueError("IHDR or IEND missing")
+    w, h, depth, colour = struct.unpack(">IIBB", chunks[0][1][:10])
+    if (depth, colour) != (8, 2):
+        raise ValueError("not 8-bit RGB")
+    raw = zlib.decompress(b"".join(b for k, b in chunks if k == b"IDAT"))
+    stride = w * 3
+    if len(raw) != h * (stride + 1):
+        raise ValueError("image data of the wrong size")
+    rows, prev = [], bytearray(stride)
+    for y in range(h):
+        ftype, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - 3] if i >= 3 else 0
+            b = prev[i]
+            c = prev[i - 3] if i >= 3 else 0
+            if ftype == 1:
+                line[i] = (line[i] + a) & 0xFF
+            elif ftype == 2:
+                line[i] = (line[i] + b) & 0xFF
+            elif ftype == 3:
+                line[i] = (line[i] + (a + b) // 2) & 0xFF
+            elif ftype == 4:
+                pa, pb, pc = abs(b - c), abs(a - c), abs(a + b - 2 * c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xFF
+            elif ftype != 0:
+                raise ValueError("unknown filter")
+        rows.append([tuple(line[x * 3:x * 3 + 3]) for x in range(w)])
+        prev = line
+    return w, h, rows
+
+
 class Program:
     """One run of mirsel in a fresh working directory."""
 
@@ -83,11 +138,29 @@ class Program:
         else:
             env["SDL_AUDIODRIVER"] = "dummy"
         self.env = env
-        self.proc = subprocess.Popen([ARGS.binary], cwd=self.dir, env=env,
+        self.launch()
+
+    def launch(self):
+        self.proc = subprocess.Popen([ARGS.binary], cwd=self.dir, env=self.env,
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.window = self._wait_window()
-        run(["xdotool", "mousemove", "160", "120"], env=env)
+        run(["xdotool", "mousemove", "160", "120"], env=self.env)
         time.sleep(0.3)
+
+    def kill9(self):
+        """Kills the program as a crash or a flat battery would, and waits
+        until its window is gone."""
+        self.proc.send_signal(signal.SIGKILL)
+        self.proc.wait()
+        self.proc.stdout.close()
+        self.proc.stderr.close()
+        gone = self.window
+
+        def window_gone():
+            r = subprocess.run(["xdotool", "search", "--name", "^Mirsel$"], env=self.env,
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+            return gone not in r.stdout.decode().split()
+        self.wait_for(window_gone, what="the killed program's window to go")
 
     def _wait_window(self):
         deadline = time.time() + 10
@@ -494,6 +567,129 @@ class E2E(unittest.TestCase):
         p.proc.wait(timeout=30)
         p.xdo("mouseup", "1")
         self.assertEqual(p.proc.returncode, 0)
+
+    # The program's promise: a copy at most five seconds after the first change
+    # it lacks, once the pen is up. The margin allows for a loaded machine.
+    RECOVERY_WINDOW = 5.0 + 2.5
+
+    def test_killed_runs_come_back_with_a_recent_canvas(self):
+        p = self.start()
+        spots = iter([(40 + 12 * (i % 20), 40 + 15 * (i // 20)) for i in range(200)])
+        base = set()  # the canvas (white pixels) the current run started with
+
+        def paint(dots):
+            x, y = next(spots)
+            started = time.monotonic()
+            p.click(x, y)
+            p.move(10, 226)  # the pointer picture away from the canvas
+            p.shot_until(lambda i: i.px565(x, y) == WHITE, "dot", what="dot at %d,%d" % (x, y))
+            dots.append(((x, y), started, time.monotonic()))
+
+        def files_in_save():
+            return sorted(os.listdir(p.file("save")))
+
+        def recovered():
+            path = p.file("save", "recovery.png")
+            if not os.path.exists(path):
+                return set()
+            w, h, rows = read_png(path)
+            self.assertEqual((w, h), (W, H))
+            white = {(x, y) for y in range(h) for x in range(w) if to565(rows[y][x]) == WHITE}
+            others = [(x, y) for y in range(h) for x in range(w)
+                      if (x, y) not in white and to565(rows[y][x]) != BLACK]
+            self.assertEqual(others, [], "the copy holds only black and the painted dots")
+            return white
+
+        def kill_and_check(dots, what):
+            killed = time.monotonic()
+            p.kill9()
+            # Nothing in save/ is damaged: each picture decodes whole; only a
+            # temporary file of a write cut short may be partial.
+            for name in files_in_save():
+                if not name.startswith(".recovery."):
+                    read_png(p.file("save", name))
+            got = recovered()
+            states = [base | {d[0] for d in dots[:n]} for n in range(len(dots) + 1)]
+            matches = [n for n, state in enumerate(states) if state == got]
+            self.assertTrue(matches, "%s: the copy is no canvas the run had" % what)
+            n = matches[-1]
+            if n < len(dots):
+                ended = dots[n][2]  # that canvas lasted until the next dot at the latest
+                self.assertGreaterEqual(ended, killed - self.RECOVERY_WINDOW,
+                                        "%s: the copy is %.1f s older than the kill" % (what, killed - ended))
+            return got
+
+        def restart(expected):
+            p.launch()
+            p.mouse_mode()
+            p.move(10, 226)
+
+            def shows(i):
+                return all((i.px565(x, y) == WHITE) == ((x, y) in expected)
+                           for y in range(30, 212) for x in range(30, W))
+            p.shot_until(shows, "restarted", what="the recovered canvas")
+            self.assertEqual([n for n in files_in_save() if n.startswith(".recovery.")], [],
+                             "leftovers of a cut write are removed at start")
+
+        p.mouse_mode()
+        # Killed right after painting: at most the start's blank canvas survives.
+        dots = []
+        for _ in range(3):
+            paint(dots)
+        base = kill_and_check(dots, "killed at once")
+        restart(base)
+
+        # Killed once the copy is written: every dot survives.
+        dots = []
+        for _ in range(3):
+            paint(dots)
+        want = base | {d[0] for d in dots}
+        p.wait_for(lambda: recovered() == want, timeout=20, what="the copy of three dots")
+        base = kill_and_check(dots, "killed after the copy")
+        self.assertEqual(base, want)
+        restart(base)
+
+        # Killed while painting goes on: the copies keep up.
+        dots = []
+        until = time.monotonic() + 9
+        while time.monotonic() < until:
+            paint(dots)
+        base = kill_and_check(dots, "killed while painting")
+        restart(base)
+
+        # Killed around the moment a copy is written.
+        for pause in (1.9, 2.1):
+            dots = []
+            paint(dots)
+            time.sleep(pause)
+            base = kill_and_check(dots, "killed %.1f s after a dot" % pause)
+            restart(base)
+
+        # Killed in the middle of a stroke: no copy is written while the pen
+        # is down, so no state the run had (none holds the stroke) would match.
+        dots = []
+        paint(dots)
+        x, y = 40, 200
+        p.move(x, y)
+        p.xdo("mousedown", "1")
+        for step in range(0, 41, 4):
+            p.move(x + step, y)
+        p.shot_until(lambda i: i.px565(x, y) == WHITE, "stroke", what="the stroke")
+        time.sleep(3)
+        base = kill_and_check(dots, "killed in a stroke")
+        self.assertNotIn((x, y), base)
+        p.xdo("mouseup", "1")
+        restart(base)
+
+        # Quitting through the confirmation leaves no copy behind.
+        p.key("Escape")
+        p.shot_until(lambda i: i.px565(160, 135) == GREY220, "confirm", what="the confirmation")
+        p.move(112, 128)
+        p.xdo("mousedown", "1")
+        p.proc.wait(timeout=30)
+        p.xdo("mouseup", "1")
+        self.assertEqual(p.proc.returncode, 0)
+        self.assertNotIn("recovery.png", files_in_save())
 
 
 def main():

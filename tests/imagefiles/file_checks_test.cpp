@@ -84,6 +84,11 @@ TEST(FileChecks, TemporaryFileNames) {
     for (const char* name : {"img_0.png", ".img_.abcdef", ".img_1.abcde", ".img_1.abcdefg",
                              ".img_1.abc-ef", ".img_x1.abcdef", ".img_1abcdef", ".png_1.abcdef"})
         EXPECT_FALSE(isTempSlotName(name)) << name;
+    EXPECT_EQ(tempRecoveryPattern("save"), "save/.recovery.XXXXXX");
+    EXPECT_TRUE(isTempRecoveryName(".recovery.a1B2c3"));
+    for (const char* name : {"recovery.png", ".recovery.abc", ".recovery.abcdefg", ".recovery.ab-def",
+                             ".recovery.png.1"})
+        EXPECT_FALSE(isTempRecoveryName(name)) << name;
 }
 
 // A start of the program finds what killed saves left in save/: only
@@ -91,15 +96,16 @@ TEST(FileChecks, TemporaryFileNames) {
 TEST(FileChecks, StaleTemporaryFilesAreRemovedAtStart) {
     AppHarness h;
     h.app.shutDown();
-    for (const char* name : {".img_0.Ab12Cd", ".img_37.zzzzzz", "img_0.png", ".img_0.Ab12C", "notes"})
+    for (const char* name : {".img_0.Ab12Cd", ".img_37.zzzzzz", ".recovery.Qx81Lm", "img_0.png",
+                             ".img_0.Ab12C", ".recovery.abc", "notes"})
         writeFile("save/" + std::string(name), "data");
     fs::create_directory("save/.img_1.folder");
     fs::create_symlink("img_0.png", "save/.img_2.linked");
     h.app.startUp();
     std::set<std::string> left;
     for (const auto& entry : fs::directory_iterator("save")) left.insert(entry.path().filename());
-    EXPECT_EQ(left, (std::set<std::string>{"img_0.png", ".img_0.Ab12C", "notes", ".img_1.folder",
-                                           ".img_2.linked"}));
+    EXPECT_EQ(left, (std::set<std::string>{"img_0.png", ".img_0.Ab12C", ".recovery.abc", "notes",
+                                           ".img_1.folder", ".img_2.linked"}));
 }
 
 }  // namespace

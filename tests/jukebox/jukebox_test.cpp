@@ -1,13 +1,17 @@
 // Tests of the jukebox: the folder scan, track names and paths, index
-// clamping, the skip debounce, the messages, bad files, and what the mixer
-// really outputs on play, stop and at volume 0 (captured by the disk driver).
+// clamping, the skip debounce, the messages, bad and odd files, the one loaded
+// track, and what the mixer really outputs on play, stop and at volume 0
+// (captured by the disk driver).
 #include "jukebox/jukebox.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <future>
 #include <set>
 #include <thread>
 
@@ -205,11 +209,18 @@ TEST_F(JukeboxTest, PlayRestartsAndStopFadesOnlyPlayingMusic) {
     EXPECT_EQ(stop(), "Music stopped");
 }
 
+// Files refused before the mixer get one line; a file that starts right but
+// does not decode gets the mixer's lines. Either way it is announced and
+// nothing plays.
 TEST_F(JukeboxTest, BadFilesAreAnnouncedButNothingPlays) {
     writeFile(h.dir.file("jukebox/empty.ogg"), "");
     writeFile(h.dir.file("jukebox/junk.mod"), "junk");
-    jukebox().setTracks({"empty.ogg", "junk.mod", "missing.mid"});
-    for (int i = 0; i < 3; ++i) {
+    writeFile(h.dir.file("jukebox/broken.ogg"), "OggS and then no stream at all");
+    jukebox().setTracks({"empty.ogg", "junk.mod", "missing.mid", "broken.ogg"});
+    const char* const reasons[] = {"does not start like the music its name says",
+                                   "does not start like the music its name says",
+                                   "No such file or directory", nullptr};
+    for (int i = 0; i < 4; ++i) {
         const std::string name = jukebox().tracks()[static_cast<size_t>(i)];
         SCOPED_TRACE(name);
         jukebox().setIndex(i);
@@ -217,12 +228,142 @@ TEST_F(JukeboxTest, BadFilesAreAnnouncedButNothingPlays) {
         const Message shown = play();
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(shown, "Now playing: " + name);
-        EXPECT_EQ(err.rfind("_Mix_LoadMUS: ", 0), 0u) << err;
-        EXPECT_NE(err.find("\n_Unknown resource MUSIC: \"" + name + "\"\n_Mix_FadeInMusic: "),
-                  std::string::npos)
-            << err;
+        if (reasons[i]) {
+            EXPECT_EQ(err, "_Can't load music: \"./jukebox/" + name + "\" -> " + reasons[i] + "\n");
+        } else {
+            EXPECT_EQ(err.rfind("_Mix_LoadMUS: ", 0), 0u) << err;
+            EXPECT_NE(err.find("\n_Unknown resource MUSIC: \"" + name + "\"\n_Mix_FadeInMusic: "),
+                      std::string::npos)
+                << err;
+        }
+        EXPECT_FALSE(sound().isMusicPlaying());
+        EXPECT_EQ(h.app.resources.musics.count(name), 0u);
+    }
+}
+
+// Which files may go to the mixer: regular files that start like a format
+// their name says. Generated tones of each format pass.
+TEST(TrackFiles, OnlyRegularFilesThatStartLikeTheirFormat) {
+    TempDir dir;
+    const auto at = [&](const char* name) { return dir.file(name); };
+    ASSERT_TRUE(audiotest::makeTone(at("tone.ogg"), 0.2));
+    ASSERT_TRUE(audiotest::makeTone(at("tone.mp3"), 0.2));
+    audiotest::writeBytes(at("tone.mid"), audiotest::midiTone());
+    audiotest::writeBytes(at("tone.mod"), audiotest::modTone());
+    fs::copy_file(at("tone.mid"), at("a.mid.txt"));
+    fs::copy_file(at("tone.ogg"), at("ogg-inside.mp3"));
+    // An ID3 tag of 100 bytes, then a frame header, or then only zeros.
+    std::string tag("ID3\x04\x00\x00\x00\x00\x00\x64", 10);
+    tag += std::string(100, '\0');
+    const std::string frame("\xFF\xFB\x90\x64", 4);
+    writeFile(at("tagged.mp3"), tag + std::string(300, '\0') + frame + std::string(500, '\0'));
+    writeFile(at("tagged-junk.mp3"), tag + "junk" + frame + std::string(500, '\0'));
+    writeFile(at("tagged-zeros.mp3"), tag + std::string(8192, '\0'));
+    // Half-downloaded: 4 GiB of zeros, sparse.
+    writeFile(at("zeros.mp3"), "");
+    fs::resize_file(at("zeros.mp3"), 4ull << 30);
+    std::string xm = "Extended Module: tune";
+    xm.resize(400, '\0');
+    writeFile(at("tune.xm.mod"), xm);
+    std::string s3m(48, '\0');
+    s3m.replace(44, 4, "SCRM");
+    writeFile(at("tune.s3m.mod"), s3m);
+    std::vector<uint8_t> chn = audiotest::modTone();
+    std::memcpy(chn.data() + 1080, "8CHN", 4);
+    audiotest::writeBytes(at("eight.mod"), chn);
+    writeFile(at("short.mod"), std::string(1000, 'M'));
+    writeFile(at("text.mid"), "MTh");
+    ASSERT_EQ(mkfifo(at("pipe.mp3").c_str(), 0600), 0);
+    fs::create_directory(at("folder.ogg"));
+    fs::create_symlink("/dev/zero", at("zero.mp3"));
+
+    const std::string fits = "";
+    const std::string notMusic = "does not start like the music its name says";
+    const std::string notFile = "not a regular file";
+    const std::pair<const char*, std::string> cases[] = {
+        {"tone.ogg", fits},           {"tone.mp3", fits},
+        {"tone.mid", fits},           {"tone.mod", fits},
+        {"a.mid.txt", fits},          {"tagged.mp3", fits},
+        {"tune.xm.mod", fits},        {"tune.s3m.mod", fits},
+        {"eight.mod", fits},          {"ogg-inside.mp3", notMusic},
+        {"tagged-zeros.mp3", notMusic}, {"zeros.mp3", notMusic},
+        {"tagged-junk.mp3", notMusic},
+        {"short.mod", notMusic},      {"text.mid", notMusic},
+        {"pipe.mp3", notFile},        {"folder.ogg", notFile},
+        {"zero.mp3", notFile},        {"missing.ogg", "No such file or directory"},
+    };
+    for (const auto& [name, expected] : cases) {
+        SCOPED_TRACE(name);
+        const std::optional<std::string> problem = trackFileProblem(at(name), name);
+        EXPECT_EQ(problem.value_or(""), expected);
+    }
+}
+
+// A FIFO (its open would wait for a writer for ever) and a sparse 4 GiB
+// .mp3 of zeros (the decoder would search it) are skipped at once.
+TEST_F(JukeboxTest, AFifoOrAZeroFilledMp3IsSkippedAtOnce) {
+    const std::string fifo = h.dir.file("jukebox/pipe.mp3");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    writeFile(h.dir.file("jukebox/zeros.mp3"), "");
+    fs::resize_file(h.dir.file("jukebox/zeros.mp3"), 4ull << 30);
+    jukebox().setTracks({"pipe.mp3", "zeros.mp3"});
+    for (int i = 0; i < 2; ++i) {
+        const std::string name = jukebox().tracks()[static_cast<size_t>(i)];
+        SCOPED_TRACE(name);
+        jukebox().setIndex(i);
+        testing::internal::CaptureStderr();
+        auto playing = std::async(std::launch::async, [&] { return play(); });
+        if (playing.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+            writeFile(fifo, "");  // lets a blocked open return
+            playing.wait();
+            testing::internal::GetCapturedStderr();
+            FAIL() << "play did not return";
+        }
+        EXPECT_EQ(playing.get(), "Now playing: " + name);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err.rfind("_Can't load music: \"./jukebox/" + name + "\" -> ", 0), 0u) << err;
         EXPECT_FALSE(sound().isMusicPlaying());
     }
+}
+
+// Only the track that plays stays loaded, however many were played: each
+// would keep an open file and its decoder's memory.
+TEST_F(JukeboxTest, OnlyThePlayingTrackStaysLoaded) {
+    addTracks({"t0.ogg"}, 1);
+    std::vector<std::string> names = jukebox().tracks();
+    for (int i = 1; i < 24; ++i) {
+        const std::string name = "t" + std::to_string(i) + (i == 1 ? ".mid" : ".ogg");
+        if (i == 1) {
+            audiotest::writeBytes(h.dir.file("jukebox/" + name), audiotest::midiTone());
+        } else {
+            fs::copy_file(h.dir.file("jukebox/t0.ogg"), h.dir.file("jukebox/" + name));
+        }
+        names.push_back(name);
+    }
+    jukebox().setTracks(names);
+    const auto openFiles = [] {
+        return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{});
+    };
+    ASSERT_EQ(play(), "Now playing: t0.ogg");
+    long filesWithOneTrack = 0;  // once both decoders have been used
+    for (size_t i = 1; i < names.size(); ++i) {
+        waitSkip();
+        ASSERT_EQ(forward(), "Now playing: " + names[i]);
+        ASSERT_TRUE(sound().isMusicPlaying()) << names[i];
+        ASSERT_EQ(h.app.resources.musics.size(), 1u) << names[i];
+        ASSERT_EQ(h.app.resources.musics.count(trackResourceName(names[i])), 1u);
+        if (i == 2) filesWithOneTrack = openFiles();
+    }
+    EXPECT_EQ(openFiles(), filesWithOneTrack);
+
+    // A track that ended is let go when the next one starts by itself, and
+    // a replayed track is loaded once.
+    sound().haltMusic();
+    jukebox().setIndex(0);
+    EXPECT_EQ(play(false), "Now playing: t0.ogg");
+    EXPECT_EQ(play(true), "Now playing: t0.ogg");
+    EXPECT_EQ(h.app.resources.musics.size(), 1u);
+    EXPECT_EQ(h.app.resources.musics.count("t0.ogg"), 1u);
 }
 
 // The toolbar's jukebox buttons show the jukebox's messages on the status line.

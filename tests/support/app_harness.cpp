@@ -5,11 +5,14 @@
 #include "engine/drawing.h"
 #include "engine/random.h"
 
-AppHarness::AppHarness(const std::string& configXml, uint32_t startTicks) : clock(startTicks) {
+AppHarness::AppHarness(const std::string& configXml, uint32_t startTicks,
+                       const std::function<void()>& prepare)
+    : clock(startTicks) {
     useHeadlessDrivers();
     installRuntime(dir.path());
     if (!configXml.empty()) writeFile(dir.file("config.xml"), configXml);
     cd = std::make_unique<ScopedChdir>(dir.path());
+    if (prepare) prepare();
     app.startUp();
     seedRandom(1);
 }

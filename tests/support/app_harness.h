@@ -3,6 +3,7 @@
 // passes.
 #pragma once
 #include <SDL.h>
+#include <functional>
 #include <memory>
 #include <string>
 #include "app/application.h"
@@ -14,9 +15,11 @@
 class AppHarness {
 public:
     // configXml: contents of config.xml; an empty string writes none.
+    // prepare, if given, runs in the working directory just before start-up.
     explicit AppHarness(const std::string& configXml =
                             "<?xml version=\"1.0\" ?><settings></settings>",
-                        uint32_t startTicks = 100000);
+                        uint32_t startTicks = 100000,
+                        const std::function<void()>& prepare = {});
     ~AppHarness();
 
     void pass(int count = 1);

@@ -1,0 +1,24 @@
+// Keeping the recovery copy of the canvas from the application: the check
+// made each pass, the copy read at start-up, and what saving, loading and
+// quitting do to it. Application::writeRecoveryNow and recoveryDeadline
+// are defined with these.
+#pragma once
+
+struct Application;
+
+// The status line's message when the canvas came back from a recovery copy.
+extern const char* const kRecoveredMessage;
+// Its message when the recovery copy could not be read (it is kept aside).
+extern const char* const kNotRecoveredMessage;
+
+// At start-up, after the first canvas: loads the recovery copy, if there is
+// one, as the canvas.
+void recoverAtStart(Application& app);
+// Once a pass: starts writing a copy when one is due and takes the result
+// of the last write.
+void keepRecovery(Application& app);
+// The canvas was saved to or loaded from a slot: the copy goes.
+void canvasInFile(Application& app);
+// The user quits through the quit confirmation: the copy goes, and none is
+// written at shut-down.
+void leaveWithoutRecovery(Application& app);

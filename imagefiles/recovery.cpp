@@ -1,0 +1,296 @@
+// The recovery copy of the canvas in save/: when it is due, how it is
+// written (pixels copied on the caller's thread, converted and compressed on
+// a thread of its own, put in place by a rename) and how it is read back.
+#include "imagefiles/recovery.h"
+
+#include <fcntl.h>
+#include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "imagefiles/file_checks.h"
+#include "imagefiles/png_writer.h"
+#include "paint/canvas.h"
+
+const char* const kRecoveryFile = "save/recovery.png";
+const char* const kUnreadRecoveryFile = "save/recovery-unread.png";
+
+namespace {
+
+const char* const kRecoveryFolder = "save";
+// The copy is only kept until the picture is in a file: the fastest
+// compression, several times faster than the default, suits it.
+constexpr int kZlibLevel = 1;
+
+// Whether time a is at or after time b on a clock that may wrap.
+bool atOrAfter(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) >= 0; }
+
+uint32_t later(uint32_t a, uint32_t b) { return atOrAfter(a, b) ? a : b; }
+uint32_t earlier(uint32_t a, uint32_t b) { return atOrAfter(a, b) ? b : a; }
+
+// Permissions of a new file under the process's umask. Read on the main
+// thread only: umask can only be read by setting it.
+mode_t newFileMode() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+void syncFolder(const char* folder) {
+    const int dir = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return;
+    fsync(dir);
+    close(dir);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// RecoverySchedule
+
+void RecoverySchedule::follow(uint64_t edits, uint32_t now) {
+    if (edits == seen_) return;
+    seen_ = edits;
+    lastChange_ = now;
+    if (!pending_ && edits != held_) firstChange_ = now;
+    pending_ = edits != held_;
+}
+
+std::optional<uint32_t> RecoverySchedule::deadline() const {
+    if (!pending_) return std::nullopt;
+    uint32_t due = earlier(lastChange_ + kQuietMs, firstChange_ + kMaxWaitMs);
+    if (lastWrite_) due = later(due, *lastWrite_ + kMinGapMs);
+    return due;
+}
+
+bool RecoverySchedule::due(uint32_t now, bool inStroke) const {
+    const std::optional<uint32_t> when = deadline();
+    return when && !inStroke && atOrAfter(now, *when);
+}
+
+void RecoverySchedule::written(uint64_t edits, uint32_t now) {
+    inFile(edits);
+    lastWrite_ = now;
+}
+
+void RecoverySchedule::inFile(uint64_t edits) {
+    held_ = seen_ = edits;
+    pending_ = false;
+}
+
+// ---------------------------------------------------------------------------
+// RecoveryWriter
+
+// The picture as the writer needs it: its pixel bytes (the writer's copy,
+// or the caller's surface while writing at once) and how to read colours
+// from them.
+struct RecoveryWriter::Pixels {
+    int width = 0;
+    int height = 0;
+    int pitch = 0;
+    int bytesPerPixel = 0;
+    const uint8_t* bytes = nullptr;   // the rows, pitch bytes apart
+    SDL_PixelFormat format{};         // masks, shifts and losses; palette cleared
+    std::vector<SDL_Color> palette;   // the palette's colours, if it has one
+    mode_t mode = 0600;               // permissions of the new file
+
+    static bool describe(SDL_Surface* s, Pixels& p) {
+        if (s == nullptr || s->w <= 0 || s->h <= 0) return false;
+        const int bpp = s->format->BytesPerPixel;
+        if (bpp < 1 || bpp > 4) return false;
+        p.width = s->w;
+        p.height = s->h;
+        p.pitch = s->pitch;
+        p.bytesPerPixel = bpp;
+        p.format = *s->format;
+        p.format.palette = nullptr;
+        if (s->format->palette) {
+            const SDL_Palette* pal = s->format->palette;
+            p.palette.assign(pal->colors, pal->colors + pal->ncolors);
+        }
+        p.mode = newFileMode();
+        return true;
+    }
+
+    // Red, green and blue bytes of row y, as SDL's blit to a 24-bit surface
+    // gives them (so that the copy matches a slot's PNG).
+    void rgbRow(int y, std::vector<uint8_t>& out) const {
+        const uint8_t* row = bytes + static_cast<size_t>(y) * static_cast<size_t>(pitch);
+        uint8_t* o = out.data();
+        for (int x = 0; x < width; ++x, row += bytesPerPixel, o += 3) {
+            Uint32 v = 0;
+            switch (bytesPerPixel) {
+                case 1: v = row[0]; break;
+                case 2: {
+                    Uint16 v16;
+                    std::memcpy(&v16, row, 2);
+                    v = v16;
+                    break;
+                }
+                case 3:
+                    v = SDL_BYTEORDER == SDL_LIL_ENDIAN
+                            ? Uint32(row[0]) | Uint32(row[1]) << 8 | Uint32(row[2]) << 16
+                            : Uint32(row[2]) | Uint32(row[1]) << 8 | Uint32(row[0]) << 16;
+                    break;
+                default: std::memcpy(&v, row, 4); break;
+            }
+            if (!palette.empty()) {
+                const SDL_Color c = v < palette.size() ? palette[v] : SDL_Color{0, 0, 0, 0};
+                o[0] = c.r;
+                o[1] = c.g;
+                o[2] = c.b;
+            } else {
+                o[0] = static_cast<uint8_t>(((v & format.Rmask) >> format.Rshift) << format.Rloss);
+                o[1] = static_cast<uint8_t>(((v & format.Gmask) >> format.Gshift) << format.Gloss);
+                o[2] = static_cast<uint8_t>(((v & format.Bmask) >> format.Bshift) << format.Bloss);
+            }
+        }
+    }
+};
+
+RecoveryWriter::~RecoveryWriter() { finish(); }
+
+void RecoveryWriter::start(SDL_Surface* picture) {
+    finish();
+    Pixels p;
+    if (!Pixels::describe(picture, p)) return;
+    const size_t size = static_cast<size_t>(p.pitch) * static_cast<size_t>(p.height);
+    // The copy's memory is kept from one write to the next: fresh memory
+    // costs the pass that copies far more than the copying itself. A canvas
+    // too large to copy (the console has little memory) is written at once.
+    if (copySize_ != size) {
+        copy_.reset();
+        copy_.reset(new (std::nothrow) uint8_t[size]);
+        copySize_ = copy_ ? size : 0;
+    }
+    if (!copy_) {
+        ready_ = writeNow(picture);
+        return;
+    }
+    const bool locked = SDL_MUSTLOCK(picture) && SDL_LockSurface(picture) == 0;
+    std::memcpy(copy_.get(), picture->pixels, size);
+    if (locked) SDL_UnlockSurface(picture);
+    p.bytes = copy_.get();
+    uint64_t generation;
+    {
+        std::lock_guard<std::mutex> lock(commit_);
+        generation = generation_;
+    }
+    done_ = false;
+    worker_ = std::thread(&RecoveryWriter::run, this, std::move(p), generation);
+}
+
+void RecoveryWriter::run(Pixels pixels, uint64_t generation) {
+    result_ = writeFile(pixels, generation);
+    done_ = true;
+}
+
+bool RecoveryWriter::writeNow(SDL_Surface* picture) {
+    finish();
+    Pixels p;
+    if (!Pixels::describe(picture, p)) return false;
+    const bool locked = SDL_MUSTLOCK(picture) && SDL_LockSurface(picture) == 0;
+    p.bytes = static_cast<const uint8_t*>(picture->pixels);
+    uint64_t generation;
+    {
+        std::lock_guard<std::mutex> lock(commit_);
+        generation = generation_;
+    }
+    const bool written = writeFile(p, generation);
+    if (locked) SDL_UnlockSurface(picture);
+    return written;
+}
+
+bool RecoveryWriter::writeFile(const Pixels& pixels, uint64_t generation) {
+    std::string temp = tempRecoveryPattern(kRecoveryFolder);
+    int fd = mkostemp(temp.data(), O_CLOEXEC);
+    // A missing save/ folder is made, as the first save would make it.
+    if (fd < 0 && errno == ENOENT && mkdir(kRecoveryFolder, 0777) == 0) {
+        temp = tempRecoveryPattern(kRecoveryFolder);
+        fd = mkostemp(temp.data(), O_CLOEXEC);
+    }
+    if (fd < 0) return false;
+    bool good = fchmod(fd, pixels.mode) == 0;
+    std::FILE* file = good ? fdopen(fd, "wb") : nullptr;
+    if (file == nullptr) {
+        close(fd);
+        unlink(temp.c_str());
+        return false;
+    }
+    std::vector<uint8_t> row(static_cast<size_t>(pixels.width) * 3);
+    good = writePNGStream(file, pixels.width, pixels.height, PNG_COLOR_TYPE_RGB, 8,
+                          [&](int y) -> const unsigned char* {
+                              pixels.rgbRow(y, row);
+                              return row.data();
+                          },
+                          kZlibLevel) == 0;
+    good = std::fflush(file) == 0 && good;
+    good = good && fsync(fileno(file)) == 0;
+    good = std::fclose(file) == 0 && good;
+    {
+        // A discard() since the copy was taken wins: the copy is not put in place.
+        std::lock_guard<std::mutex> lock(commit_);
+        good = good && generation == generation_ && rename(temp.c_str(), kRecoveryFile) == 0;
+        if (!good) unlink(temp.c_str());
+    }
+    if (good) syncFolder(kRecoveryFolder);
+    return good;
+}
+
+std::optional<bool> RecoveryWriter::collect() {
+    if (worker_.joinable()) {
+        if (!done_) return std::nullopt;
+        worker_.join();
+        ready_ = result_;
+    }
+    std::optional<bool> result = ready_;
+    ready_.reset();
+    return result;
+}
+
+std::optional<bool> RecoveryWriter::finish() {
+    if (worker_.joinable()) {
+        worker_.join();
+        ready_ = result_;
+    }
+    return collect();
+}
+
+void RecoveryWriter::discard() {
+    std::lock_guard<std::mutex> lock(commit_);
+    ++generation_;
+    if (unlink(kRecoveryFile) == 0) syncFolder(kRecoveryFolder);
+}
+
+// ---------------------------------------------------------------------------
+// Reading back
+
+bool recoveryCopyExists() {
+    struct stat st;
+    return lstat(kRecoveryFile, &st) == 0;
+}
+
+std::optional<std::string> loadRecoveryCopy(Canvas& canvas) {
+    // The checks a slot file gets: a regular file only, opened without
+    // blocking, and its declared size checked before anything is decoded.
+    bool tooLarge = false;
+    SDL_Surface* picture = loadPictureFile(kRecoveryFile, kMaxCanvasSide, tooLarge);
+    if (picture == nullptr) {
+        if (tooLarge) return "larger than " + std::to_string(kMaxCanvasSide) + "x" +
+                             std::to_string(kMaxCanvasSide) + " pixels";
+        return std::string(SDL_GetError());
+    }
+    const bool replaced = canvas.replaceSurface(picture);
+    SDL_FreeSurface(picture);
+    if (!replaced) return std::string("too large, or not enough memory");
+    return std::nullopt;
+}
+
+bool keepUnreadRecoveryCopy() { return rename(kRecoveryFile, kUnreadRecoveryFile) == 0; }

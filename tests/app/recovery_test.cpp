@@ -1,0 +1,207 @@
+// The recovery copy in the running program: written after painting (not during a stroke), gone after a save, a load or a quit, written at once by a shut-down that is no quit, and loaded at the next start with its message.
+#include "app/recovery.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "imagefiles/recovery.h"
+#include "imagefiles/picture_makers.h"
+#include "support/app_harness.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<uint16_t> pixelsOf(const SDL_Surface* s) {
+    std::vector<uint16_t> out;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row =
+            reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+        out.insert(out.end(), row, row + s->w);
+    }
+    return out;
+}
+
+// The canvas in the recovery copy, or nothing when there is no copy.
+std::optional<std::vector<uint16_t>> copyOnDisk() {
+    Canvas loaded;
+    if (loadRecoveryCopy(loaded)) return std::nullopt;
+    return pixelsOf(loaded.surface);
+}
+
+class RecoveryApp : public ::testing::Test {
+protected:
+    // A stroke from (x, 50) to (x + 5, 50), the pen lifted after it.
+    void stroke(int x) {
+        for (int i = 0; i < 6; ++i) h.clickAt(x + i, 50);
+        h.app.pointer.pressed = false;
+        h.pass();
+    }
+    // Lets time pass, runs a pass, and waits for any write it began (its
+    // result is left for the next pass).
+    void later(uint32_t ms) {
+        h.clock.advance(ms);
+        h.pass();
+        for (int i = 0; i < 60000 && h.app.recovery.writer.busy(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_FALSE(h.app.recovery.writer.busy());
+    }
+    std::vector<uint16_t> canvas() const { return pixelsOf(h.app.canvas.surface); }
+
+    AppHarness h;
+};
+
+TEST_F(RecoveryApp, PaintingIsCopiedAfterAPauseButNeverDuringAStroke) {
+    later(60000);
+    EXPECT_FALSE(recoveryCopyExists()) << "the blank first canvas needs no copy";
+
+    stroke(10);
+    later(RecoverySchedule::kQuietMs - 1);
+    EXPECT_FALSE(recoveryCopyExists());
+    later(1);
+    EXPECT_EQ(copyOnDisk(), canvas());
+
+    // A long stroke: nothing is written until the pen is lifted.
+    const std::vector<uint16_t> before = canvas();
+    for (int i = 0; i < 10; ++i) {
+        h.clickAt(100 + i, 80);
+        later(1000);
+    }
+    EXPECT_EQ(copyOnDisk(), before);
+    h.app.pointer.pressed = false;
+    later(0);
+    EXPECT_EQ(copyOnDisk(), canvas());
+    EXPECT_EQ(h.app.recoveryDeadline(), std::nullopt);
+    EXPECT_EQ(std::distance(fs::directory_iterator("save"), fs::directory_iterator{}), 1)
+        << "nothing but the copy is left in save/";
+}
+
+TEST_F(RecoveryApp, ASaveOrALoadMakesTheCanvasCleanUntilItChanges) {
+    stroke(10);
+    later(RecoverySchedule::kQuietMs);
+    ASSERT_TRUE(recoveryCopyExists());
+
+    h.clickAt(313, 232);  // save: slot 0, BMP
+    h.app.pointer.pressed = false;
+    ASSERT_EQ(h.app.status.text, "Image saved in \"save/img_0.bmp\"");
+    EXPECT_FALSE(recoveryCopyExists());
+    later(60000);
+    EXPECT_FALSE(recoveryCopyExists());
+    EXPECT_EQ(h.app.recoveryDeadline(), std::nullopt);
+
+    stroke(40);
+    ASSERT_TRUE(h.app.recoveryDeadline().has_value());
+    later(RecoverySchedule::kMaxWaitMs);
+    ASSERT_TRUE(recoveryCopyExists());
+    h.clickAt(301, 232);  // load slot 0
+    h.app.pointer.pressed = false;
+    ASSERT_EQ(h.app.status.text, "Image \"save/img_0.bmp\" loaded.");
+    EXPECT_FALSE(recoveryCopyExists());
+    later(60000);
+    EXPECT_FALSE(recoveryCopyExists());
+}
+
+TEST_F(RecoveryApp, QuittingThroughTheConfirmationRemovesTheCopy) {
+    stroke(10);
+    later(RecoverySchedule::kQuietMs);
+    ASSERT_TRUE(recoveryCopyExists());
+    stroke(30);  // changes the copy lacks
+    h.pushKey(SDLK_ESCAPE);
+    h.pass();
+    ASSERT_EQ(h.app.overlays.front, Overlay::QuitConfirm);
+    h.clickAt(110, 126);  // quit
+    EXPECT_FALSE(h.app.engine->isRunning());
+    EXPECT_FALSE(recoveryCopyExists());
+    h.app.shutDown();
+    EXPECT_FALSE(recoveryCopyExists()) << "the shut-down after a quit writes none";
+}
+
+// With a file in the way of save/ the copies fail: one line when they start
+// failing, none while they go on failing, painting unaffected. A missing
+// save/ is made.
+TEST_F(RecoveryApp, FailingWritesAreReportedOnce) {
+    fs::remove_all("save");
+    writeFile("save", "a file in the way");
+    testing::internal::CaptureStderr();
+    stroke(10);
+    later(RecoverySchedule::kQuietMs);
+    later(0);
+    stroke(20);
+    later(RecoverySchedule::kMaxWaitMs);
+    later(0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "_Can't write the recovery copy: \"save/recovery.png\"\n");
+    EXPECT_EQ(h.canvasPixel(24, 50).r, 255);
+    fs::remove("save");
+    stroke(30);
+    later(RecoverySchedule::kMaxWaitMs);
+    EXPECT_EQ(copyOnDisk(), canvas());
+}
+
+// Any other end (a termination signal) writes the copy at once, and the next
+// start shows it.
+TEST(RecoveryAtStart, TheCopyComesBackWithItsMessage) {
+    std::string copy;
+    std::vector<uint16_t> painted;
+    {
+        AppHarness first;
+        first.app.canvas.newCanvas(400, 300);
+        for (int i = 0; i < 5; ++i) first.clickAt(20 + i, 30);
+        painted = pixelsOf(first.app.canvas.surface);
+        first.app.shutDown();  // in the middle of the stroke
+        ASSERT_TRUE(recoveryCopyExists());
+        copy = readFile(kRecoveryFile);
+    }
+    AppHarness next("<?xml version=\"1.0\" ?><settings></settings>", 100000, [&] {
+        writeFile(kRecoveryFile, copy);
+        writeFile("save/.recovery.Ab12Cd", "left by a write that was killed");
+    });
+    EXPECT_EQ(next.app.status.text, kRecoveredMessage);
+    ASSERT_EQ(next.app.canvas.width(), 400);
+    EXPECT_EQ(pixelsOf(next.app.canvas.surface), painted);
+    EXPECT_EQ(next.app.canvas.scrollX, 200 - 160);
+    EXPECT_EQ(next.app.canvas.scrollY, 150 - 120);
+    EXPECT_EQ(next.app.history.steps(), 0u) << "nothing before it to undo to";
+    EXPECT_FALSE(fs::exists("save/.recovery.Ab12Cd"));
+    // The copy holds the canvas: nothing to write, and it stays.
+    EXPECT_EQ(next.app.recoveryDeadline(), std::nullopt);
+    next.app.shutDown();
+    EXPECT_EQ(readFile(kRecoveryFile), copy);
+}
+
+// A copy that cannot be read: the usual start with a message and one line
+// on standard error; the copy is kept aside, out of the next copy's way.
+// It is read with the checks of slot files: a picture claiming a huge size
+// is not decoded (a FIFO in its place: Recovery.ACopyThatIsNoPicture…).
+TEST(RecoveryAtStart, ACopyThatCannotBeReadIsKeptAsideAndTheStartGoesOn) {
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"no picture", [] { writeFile(kRecoveryFile, "not a picture"); }},
+        {"cut short", [] { writeFile(kRecoveryFile, makers::png(64, 64).substr(0, 60)); }},
+        {"too large", [] { writeFile(kRecoveryFile, makers::png(16000, 16000)); }},
+    };
+    for (const auto& [what, make] : cases) {
+        SCOPED_TRACE(what);
+        testing::internal::CaptureStderr();
+        AppHarness damaged("<?xml version=\"1.0\" ?><settings></settings>", 100000, make);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err.rfind("_Can't load the recovery copy: \"save/recovery.png\" -> ", 0), 0u) << err;
+        EXPECT_NE(err.find("; kept as \"save/recovery-unread.png\"\n"), std::string::npos) << err;
+        EXPECT_EQ(damaged.app.status.text, kNotRecoveredMessage);
+        EXPECT_EQ(damaged.app.canvas.width(), 320);
+        EXPECT_FALSE(fs::exists(kRecoveryFile));
+        EXPECT_TRUE(fs::exists(fs::symlink_status(kUnreadRecoveryFile)));
+        // Painting goes on and gets copies of its own.
+        damaged.clickAt(40, 40);
+        damaged.app.pointer.pressed = false;
+        damaged.pass();
+        damaged.app.shutDown();
+        EXPECT_TRUE(fs::is_regular_file(kRecoveryFile));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+// The recovery copy on a canvas of its own: when it is due, writing it (on its
+// thread and at once) and reading it back, a write thrown away by a discard,
+// a folder that cannot be written, and a FIFO in its place.
+#include "imagefiles/recovery.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <future>
+#include <set>
+#include <vector>
+
+#include "paint/canvas.h"
+#include "support/test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using S = RecoverySchedule;
+
+// Follows edits at now and says whether a copy is due (outside a stroke).
+bool dueAfter(S& s, uint64_t edits, uint32_t now) {
+    s.follow(edits, now);
+    return s.due(now, false);
+}
+
+TEST(RecoverySchedule, QuietTimeMaximumWaitAndGapBetweenWrites) {
+    S s;
+    EXPECT_FALSE(dueAfter(s, 0, 1000));
+    EXPECT_EQ(s.deadline(), std::nullopt);
+
+    // One change, then stillness: due kQuietMs later.
+    EXPECT_FALSE(dueAfter(s, 1, 1000));
+    EXPECT_EQ(s.deadline(), 1000 + S::kQuietMs);
+    EXPECT_FALSE(dueAfter(s, 1, 1000 + S::kQuietMs - 1));
+    EXPECT_TRUE(dueAfter(s, 1, 1000 + S::kQuietMs));
+    EXPECT_FALSE(s.due(1000 + S::kQuietMs, true)) << "never in the middle of a stroke";
+    s.written(1, 3000);
+    EXPECT_FALSE(s.pending());
+    EXPECT_EQ(s.deadline(), std::nullopt);
+
+    // Changes that never stop: due kMaxWaitMs after the first of them, and
+    // not sooner than kMinGapMs after the previous write.
+    uint64_t edits = 1;
+    uint32_t now = 3100;
+    bool due = false;
+    for (; !due && now < 20000; now += 100) due = dueAfter(s, ++edits, now);
+    EXPECT_TRUE(due);
+    EXPECT_EQ(now - 100, 3100 + S::kMaxWaitMs);
+
+    s.written(edits, 8100);
+    EXPECT_TRUE(dueAfter(s, edits + 1, 8200) == false);
+    EXPECT_EQ(s.deadline(), 8100 + S::kMinGapMs) << "quiet time is shorter than the gap";
+}
+
+TEST(RecoverySchedule, AFileHoldingTheCanvasCancelsAndTheClockMayWrap) {
+    S s;
+    s.follow(5, 0xFFFFFF00u);
+    ASSERT_TRUE(s.pending());
+    s.inFile(5);
+    EXPECT_FALSE(s.pending());
+    EXPECT_FALSE(dueAfter(s, 5, 0xFFFFFF00u + 60000));
+
+    s.follow(6, 0xFFFFFF00u);  // due 2000 ms later, past the wrap
+    EXPECT_FALSE(s.due(0xFFFFFFFFu, false));
+    EXPECT_TRUE(s.due(0xFFFFFF00u + S::kQuietMs, false));
+}
+
+// A 320x240x16 dummy video mode, so that canvases get the screen's pixel
+// format, and a working folder holding save/.
+class Recovery : public ::testing::Test {
+protected:
+    void SetUp() override {
+        useHeadlessDrivers();
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+        ASSERT_NE(SDL_SetVideoMode(320, 240, 16, SDL_SWSURFACE), nullptr);
+        fs::create_directory(dir.file("save"));
+        cd = std::make_unique<ScopedChdir>(dir.path());
+        ASSERT_TRUE(canvas.newCanvas(37, 23));
+        paintNoise(canvas.surface, 7);
+    }
+    void TearDown() override {
+        canvas.release();
+        cd.reset();
+        SDL_Quit();
+    }
+
+    static void paintNoise(SDL_Surface* s, uint32_t seed) {
+        for (int y = 0; y < s->h; ++y) {
+            auto* row = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+            for (int x = 0; x < s->w; ++x) {
+                seed = seed * 1103515245u + 12345u;
+                row[x] = static_cast<uint16_t>(seed >> 12);
+            }
+        }
+    }
+    static std::vector<uint16_t> pixelsOf(const SDL_Surface* s) {
+        std::vector<uint16_t> out;
+        for (int y = 0; y < s->h; ++y) {
+            const auto* row = reinterpret_cast<const uint16_t*>(
+                static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+            out.insert(out.end(), row, row + s->w);
+        }
+        return out;
+    }
+    static std::set<std::string> saveFolder() {
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator("save")) names.insert(e.path().filename());
+        return names;
+    }
+
+    TempDir dir;
+    std::unique_ptr<ScopedChdir> cd;
+    Canvas canvas;
+};
+
+TEST_F(Recovery, CopiesWrittenOnTheirThreadOrAtOnceLoadBackExactly) {
+    const std::vector<uint16_t> painted = pixelsOf(canvas.surface);
+    RecoveryWriter writer;
+    EXPECT_EQ(writer.collect(), std::nullopt);
+    writer.start(canvas.surface);
+    paintNoise(canvas.surface, 8);  // the writer works from its own copy
+    EXPECT_EQ(writer.finish(), true);
+    EXPECT_EQ(writer.collect(), std::nullopt) << "a result is taken once";
+    EXPECT_EQ(saveFolder(), std::set<std::string>{"recovery.png"});
+
+    Canvas loaded;
+    ASSERT_TRUE(loaded.newCanvas(320, 240));
+    loaded.zoom = 2.5;
+    EXPECT_EQ(loadRecoveryCopy(loaded), std::nullopt);
+    EXPECT_EQ(pixelsOf(loaded.surface), painted);
+    EXPECT_EQ(loaded.zoom, 1.0);
+    EXPECT_EQ(loaded.scrollX, 37 / 2 - 160);
+
+    const std::vector<uint16_t> repainted = pixelsOf(canvas.surface);
+    EXPECT_TRUE(writer.writeNow(canvas.surface));
+    EXPECT_EQ(loadRecoveryCopy(loaded), std::nullopt);
+    EXPECT_EQ(pixelsOf(loaded.surface), repainted);
+    EXPECT_EQ(saveFolder(), std::set<std::string>{"recovery.png"});
+}
+
+TEST_F(Recovery, DiscardRemovesTheCopyAndOutrunsAWriteInProgress) {
+    RecoveryWriter writer;
+    ASSERT_TRUE(writer.writeNow(canvas.surface));
+    ASSERT_TRUE(recoveryCopyExists());
+    ASSERT_TRUE(canvas.newCanvas(2048, 2048));  // long enough to be in progress
+    writer.start(canvas.surface);
+    writer.discard();
+    EXPECT_FALSE(recoveryCopyExists());
+    writer.finish();
+    EXPECT_TRUE(saveFolder().empty()) << "a write begun before the discard is not put in place";
+}
+
+// A file in the way of save/: no write succeeds, nothing is left. A missing
+// save/ is made.
+TEST_F(Recovery, WritesFailWithAFileInTheWayOfTheFolder) {
+    fs::remove_all("save");
+    writeFile("save", "a file in the way");
+    RecoveryWriter writer;
+    EXPECT_FALSE(writer.writeNow(canvas.surface));
+    writer.start(canvas.surface);
+    EXPECT_EQ(writer.finish(), false);
+    fs::remove("save");
+    EXPECT_TRUE(writer.writeNow(canvas.surface));
+    EXPECT_EQ(saveFolder(), std::set<std::string>{"recovery.png"});
+}
+
+TEST_F(Recovery, ACopyThatIsNoPictureOrNoFileLeavesTheCanvasAlone) {
+    const std::vector<uint16_t> painted = pixelsOf(canvas.surface);
+    EXPECT_FALSE(recoveryCopyExists());
+    EXPECT_NE(loadRecoveryCopy(canvas), std::nullopt);
+
+    writeFile(kRecoveryFile, "not a picture");
+    EXPECT_NE(loadRecoveryCopy(canvas), std::nullopt);
+    fs::remove(kRecoveryFile);
+
+    // A FIFO would block a plain open until a writer came.
+    ASSERT_EQ(mkfifo(kRecoveryFile, 0600), 0);
+    EXPECT_TRUE(recoveryCopyExists());
+    auto loading = std::async(std::launch::async, [&] { return loadRecoveryCopy(canvas); });
+    if (loading.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        writeFile(kRecoveryFile, "");  // lets the blocked open return
+        FAIL() << "loading a FIFO blocked";
+    }
+    EXPECT_EQ(loading.get(), std::string("Couldn't open save/recovery.png"));
+    EXPECT_EQ(pixelsOf(canvas.surface), painted);
+}
+
+}  // namespace
