@@ -281,15 +281,14 @@ std::optional<std::string> loadRecoveryCopy(Canvas& canvas) {
     // The checks a slot file gets: a regular file only, opened without
     // blocking, and its declared size checked before anything is decoded.
     bool tooLarge = false;
-    SDL_Surface* picture = loadPictureFile(kRecoveryFile, kMaxCanvasSide, tooLarge);
+    SDL_Surface* picture = loadPictureFile(kRecoveryFile, kMaxCanvasSide, tooLarge,
+                                           canvas.surface ? canvas.surface->format : nullptr);
     if (picture == nullptr) {
         if (tooLarge) return "larger than " + std::to_string(kMaxCanvasSide) + "x" +
                              std::to_string(kMaxCanvasSide) + " pixels";
         return std::string(SDL_GetError());
     }
-    const bool replaced = canvas.replaceSurface(picture);
-    SDL_FreeSurface(picture);
-    if (!replaced) return std::string("too large, or not enough memory");
+    if (!canvas.takeSurface(picture)) return std::string("too large, or not enough memory");
     return std::nullopt;
 }
 
