@@ -45,9 +45,9 @@ SDL_Color pixelAt(const SDL_Surface* s, int x, int y) {
     return c;
 }
 
-// A whole one-colour canvas from its corner, alternately white and black
-// (includes the undo copy each fill takes). 320 means 320x240, 640 means
-// 640x480, other sides give square canvases.
+// A whole one-colour canvas from its corner, alternately white and black,
+// without an undo step (BM_FillTool* below include it). 320 means 320x240,
+// 640 means 640x480, other sides give square canvases.
 void BM_FillWhole(benchmark::State& state) {
     benchEngine();
     Canvas canvas;
