@@ -13,8 +13,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <new>
+#include <type_traits>
 
 #include "engine/drawing.h"
 #include "engine/report.h"
@@ -56,6 +58,15 @@ struct RawMatch {
     bool operator()(const SDL_PixelFormat*, Uint32 v) const { return (v & mask) == want; }
 };
 
+// The value v of a pixel of type T repeated across 64 bits.
+template <typename T>
+uint64_t repeated(Uint32 v) {
+    uint64_t r = 0;
+    for (size_t i = 0; i < sizeof(uint64_t) / sizeof(T); ++i)
+        r |= static_cast<uint64_t>(static_cast<T>(v)) << (i * 8 * sizeof(T));
+    return r;
+}
+
 // Matches by the r, g, b that SDL_GetRGB reports.
 struct RgbMatch {
     SDL_Color target;
@@ -68,12 +79,27 @@ class TypedPixels {
 public:
     TypedPixels(SDL_Surface* s, Uint32 paint, const Match& match)
         : w(s->w), h(s->h), base(static_cast<Uint8*>(s->pixels)), pitch(s->pitch),
-          format(s->format), value(static_cast<T>(paint)), match(match) {}
+          format(s->format), value(static_cast<T>(paint)), match(match) {
+        if constexpr (std::is_same_v<Match, RawMatch>) {
+            wordMask = repeated<T>(match.mask);
+            wordWant = repeated<T>(match.want);
+        }
+    }
 
     bool matches(int x, int y) const { return match(format, row(y)[x]); }
     // The last x of the matching run that starts at or passes through x.
     int runEnd(int x, int y) const {
         const T* r = row(y);
+        if constexpr (std::is_same_v<Match, RawMatch>) {
+            // Eight bytes of pixels at a time while all of them match.
+            constexpr int per = sizeof(uint64_t) / sizeof(T);
+            uint64_t word;
+            while (x + per < w) {
+                std::memcpy(&word, r + x + 1, sizeof word);
+                if ((word & wordMask) != wordWant) break;
+                x += per;
+            }
+        }
         while (x + 1 < w && match(format, r[x + 1])) ++x;
         return x;
     }
@@ -95,6 +121,8 @@ private:
     const SDL_PixelFormat* const format;
     const T value;
     const Match match;
+    uint64_t wordMask = 0;  // the raw match over eight bytes of pixels
+    uint64_t wordWant = 0;
 };
 
 // The same through the generic pixel access, for 3-byte pixels.
