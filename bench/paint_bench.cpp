@@ -45,9 +45,9 @@ SDL_Color pixelAt(const SDL_Surface* s, int x, int y) {
     return c;
 }
 
-// A whole one-colour canvas from its corner, alternately white and black
-// (includes the undo copy each fill takes). 320 means 320x240, 640 means
-// 640x480, other sides give square canvases.
+// A whole one-colour canvas from its corner, alternately white and black,
+// without an undo step (BM_FillTool* below include it). 320 means 320x240,
+// 640 means 640x480, other sides give square canvases.
 void BM_FillWhole(benchmark::State& state) {
     benchEngine();
     Canvas canvas;
@@ -101,6 +101,55 @@ void BM_FillNoisy320x240(benchmark::State& state) {
     SDL_FreeSurface(noise);
 }
 BENCHMARK(BM_FillNoisy320x240)->Unit(benchmark::kMillisecond);
+
+// The fill tool pressed at canvas point (x, y) of a 4096x4096 canvas, as
+// the program runs it: the fill and its undo step, alternately white and
+// black. Whole: the canvas is one colour. Small: a 410x410 square (1 % of
+// the canvas) in a black frame, the rest another colour.
+void fillToolPresses(benchmark::State& state, Canvas& canvas, int x, int y) {
+    History history;
+    PenSettings pen;
+    PointerState pointer;
+    pointer.pressBegan = true;
+    pointer.pressed = true;
+    pointer.origin = PressOrigin::Canvas;
+    pointer.x = 10;
+    pointer.y = 10;
+    canvas.scrollX = x - 10;
+    canvas.scrollY = y - 10;
+    Stroke stroke;
+    bool white = false;
+    for (auto _ : state) {
+        pen.firstColor = white ? Rgb{255, 255, 255} : Rgb{0, 0, 255};
+        const ToolResult r = toolStep(
+            TOOL_FILL, ToolContext{benchEngine(), canvas, pen, pointer, false, stroke, history});
+        if (r.record != RecordOutcome::Recorded) state.SkipWithError("the fill kept no step");
+        white = !white;
+    }
+    state.counters["historyBytes"] = static_cast<double>(history.bytesHeld());
+}
+
+void BM_FillToolWhole4096(benchmark::State& state) {
+    benchEngine();
+    Canvas canvas;
+    canvas.newCanvas(4096, 4096);
+    fillToolPresses(state, canvas, 0, 0);
+}
+BENCHMARK(BM_FillToolWhole4096)->Unit(benchmark::kMillisecond);
+
+void BM_FillToolSmall4096(benchmark::State& state) {
+    benchEngine();
+    Canvas canvas;
+    canvas.newCanvas(4096, 4096);
+    SDL_Surface* s = canvas.surface;
+    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 255, 0));
+    SDL_Rect frame{1999, 1999, 412, 412};
+    SDL_FillRect(s, &frame, 0);
+    SDL_Rect inside{2000, 2000, 410, 410};
+    SDL_FillRect(s, &inside, SDL_MapRGB(s->format, 255, 0, 0));
+    fillToolPresses(state, canvas, 2100, 2100);
+}
+BENCHMARK(BM_FillToolSmall4096)->Unit(benchmark::kMicrosecond);
 
 void BM_Invert(benchmark::State& state) {
     benchEngine();

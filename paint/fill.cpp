@@ -1,6 +1,7 @@
 // Flood fill by horizontal runs: each run of matching pixels is found and
 // painted at once; the rows above and below it are scanned later, in the
-// order the runs were found. Working first-in first-out keeps the waiting
+// order the runs were found. Given an undo history, each run is announced
+// to it just before it is painted. Working first-in first-out keeps the waiting
 // runs to the fill's front line (depth first, they pile up behind every
 // branch of a dotted or maze-like region). The queue grows as needed and
 // is freed after the fill.
@@ -12,12 +13,15 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <new>
+#include <type_traits>
 
 #include "engine/drawing.h"
 #include "engine/report.h"
 #include "paint/canvas.h"
+#include "paint/history.h"
 
 namespace {
 
@@ -54,6 +58,15 @@ struct RawMatch {
     bool operator()(const SDL_PixelFormat*, Uint32 v) const { return (v & mask) == want; }
 };
 
+// The value v of a pixel of type T repeated across 64 bits.
+template <typename T>
+uint64_t repeated(Uint32 v) {
+    uint64_t r = 0;
+    for (size_t i = 0; i < sizeof(uint64_t) / sizeof(T); ++i)
+        r |= static_cast<uint64_t>(static_cast<T>(v)) << (i * 8 * sizeof(T));
+    return r;
+}
+
 // Matches by the r, g, b that SDL_GetRGB reports.
 struct RgbMatch {
     SDL_Color target;
@@ -66,12 +79,27 @@ class TypedPixels {
 public:
     TypedPixels(SDL_Surface* s, Uint32 paint, const Match& match)
         : w(s->w), h(s->h), base(static_cast<Uint8*>(s->pixels)), pitch(s->pitch),
-          format(s->format), value(static_cast<T>(paint)), match(match) {}
+          format(s->format), value(static_cast<T>(paint)), match(match) {
+        if constexpr (std::is_same_v<Match, RawMatch>) {
+            wordMask = repeated<T>(match.mask);
+            wordWant = repeated<T>(match.want);
+        }
+    }
 
     bool matches(int x, int y) const { return match(format, row(y)[x]); }
     // The last x of the matching run that starts at or passes through x.
     int runEnd(int x, int y) const {
         const T* r = row(y);
+        if constexpr (std::is_same_v<Match, RawMatch>) {
+            // Eight bytes of pixels at a time while all of them match.
+            constexpr int per = sizeof(uint64_t) / sizeof(T);
+            uint64_t word;
+            while (x + per < w) {
+                std::memcpy(&word, r + x + 1, sizeof word);
+                if ((word & wordMask) != wordWant) break;
+                x += per;
+            }
+        }
         while (x + 1 < w && match(format, r[x + 1])) ++x;
         return x;
     }
@@ -93,6 +121,8 @@ private:
     const SDL_PixelFormat* const format;
     const T value;
     const Match match;
+    uint64_t wordMask = 0;  // the raw match over eight bytes of pixels
+    uint64_t wordWant = 0;
 };
 
 // The same through the generic pixel access, for 3-byte pixels.
@@ -128,13 +158,13 @@ private:
 template <typename Pixels>
 class RunFill {
 public:
-    explicit RunFill(Pixels& pixels) : px(pixels) {}
+    RunFill(Pixels& pixels, History* history) : px(pixels), history(history) {}
 
     // Fills the region of (x, y), which must match.
     void fillFrom(int x, int y) {
         const int x1 = px.runStart(x, y);
         const int x2 = px.runEnd(x, y);
-        px.paint(y, x1, x2);
+        paint(y, x1, x2);
         push(y + 1, x1, x2, 1);
         push(y - 1, x1, x2, -1);
         while (!pending.empty()) {
@@ -145,6 +175,12 @@ public:
     }
 
     size_t peak() const { return peakPending; }
+
+    // Paints the run [x1, x2] of row y, announced first to the history.
+    void paint(int y, int x1, int x2) {
+        if (history != nullptr) history->aboutToChange(x1, y, x2 - x1 + 1, 1);
+        px.paint(y, x1, x2);
+    }
 
 private:
     void push(int y, int x1, int x2, int dy) {
@@ -161,7 +197,7 @@ private:
             // The first run may reach left of the range.
             const int start = px.runStart(x, y);
             const int end = px.runEnd(x, y);
-            px.paint(y, start, end);
+            paint(y, start, end);
             if (start < run.x1) push(y - run.dy, start, run.x1 - 1, -run.dy);
             found(run, start, end);
             x = end + 2;
@@ -174,7 +210,7 @@ private:
                 continue;
             }
             const int end = px.runEnd(x, y);
-            px.paint(y, x, end);
+            paint(y, x, end);
             found(run, x, end);
             x = end + 2;
         }
@@ -188,6 +224,7 @@ private:
     }
 
     Pixels& px;
+    History* const history;
     std::deque<PendingRun> pending;
     size_t peakPending = 0;
 };
@@ -195,13 +232,13 @@ private:
 // The start pixel is always painted; the region is that of the start pixel,
 // or, when it does not match, those of its matching neighbours.
 template <typename Pixels>
-size_t fillRegion(Pixels& pixels, int cx, int cy) {
-    RunFill<Pixels> fill(pixels);
+size_t fillRegion(Pixels& pixels, int cx, int cy, History* history) {
+    RunFill<Pixels> fill(pixels, history);
     if (pixels.matches(cx, cy)) {
         fill.fillFrom(cx, cy);
         return fill.peak();
     }
-    pixels.paint(cy, cx, cx);
+    fill.paint(cy, cx, cx);
     const int next[4][2] = {{cx + 1, cy}, {cx - 1, cy}, {cx, cy + 1}, {cx, cy - 1}};
     for (const auto& n : next) {
         if (n[0] >= 0 && n[0] < pixels.w && n[1] >= 0 && n[1] < pixels.h &&
@@ -212,7 +249,8 @@ size_t fillRegion(Pixels& pixels, int cx, int cy) {
 }
 
 template <typename T>
-size_t fillTyped(SDL_Surface* s, Uint32 paint, const SDL_Color& target, int cx, int cy) {
+size_t fillTyped(SDL_Surface* s, Uint32 paint, const SDL_Color& target, int cx, int cy,
+                 History* history) {
     const SDL_PixelFormat* f = s->format;
     if (rawCompareExact(f)) {
         RawMatch match;
@@ -224,15 +262,16 @@ size_t fillTyped(SDL_Surface* s, Uint32 paint, const SDL_Color& target, int cx, 
             match.want = 1;
         }
         TypedPixels<T, RawMatch> pixels(s, paint, match);
-        return fillRegion(pixels, cx, cy);
+        return fillRegion(pixels, cx, cy, history);
     }
     TypedPixels<T, RgbMatch> pixels(s, paint, RgbMatch{target});
-    return fillRegion(pixels, cx, cy);
+    return fillRegion(pixels, cx, cy, history);
 }
 
 }  // namespace
 
-size_t fillSurface(SDL_Surface* s, int cx, int cy, SDL_Color target, Uint32 paint) {
+size_t fillSurface(SDL_Surface* s, int cx, int cy, SDL_Color target, Uint32 paint,
+                   History* history) {
     if (s == nullptr || cx < 0 || cx >= s->w || cy < 0 || cy >= s->h) return 0;
     if (sameRgb(paint, s->format, target)) return 0;
     const bool locked = SDL_MUSTLOCK(s);
@@ -240,12 +279,12 @@ size_t fillSurface(SDL_Surface* s, int cx, int cy, SDL_Color target, Uint32 pain
     size_t peak = 0;
     try {
         switch (s->format->BytesPerPixel) {
-            case 1: peak = fillTyped<Uint8>(s, paint, target, cx, cy); break;
-            case 2: peak = fillTyped<Uint16>(s, paint, target, cx, cy); break;
-            case 4: peak = fillTyped<Uint32>(s, paint, target, cx, cy); break;
+            case 1: peak = fillTyped<Uint8>(s, paint, target, cx, cy, history); break;
+            case 2: peak = fillTyped<Uint16>(s, paint, target, cx, cy, history); break;
+            case 4: peak = fillTyped<Uint32>(s, paint, target, cx, cy, history); break;
             default: {
                 GenericPixels pixels(s, paint, target);
-                peak = fillRegion(pixels, cx, cy);
+                peak = fillRegion(pixels, cx, cy, history);
                 break;
             }
         }
@@ -257,7 +296,8 @@ size_t fillSurface(SDL_Surface* s, int cx, int cy, SDL_Color target, Uint32 pain
     return peak;
 }
 
-bool floodFill(Canvas& canvas, int cx, int cy, SDL_Color target, Rgb colour) {
+bool floodFill(Canvas& canvas, int cx, int cy, SDL_Color target, Rgb colour,
+               History* history) {
     SDL_Surface* s = canvas.surface;
     if (s == nullptr) return false;
     if (cx < 0 || cx >= s->w || cy < 0 || cy >= s->h) return false;
@@ -268,6 +308,6 @@ bool floodFill(Canvas& canvas, int cx, int cy, SDL_Color target, Rgb colour) {
                                     static_cast<Uint8>(colour.b & 0xFF));
     if (sameRgb(paint, s->format, target)) return false;
 
-    fillSurface(s, cx, cy, target, paint);
+    fillSurface(s, cx, cy, target, paint, history);
     return true;
 }

@@ -5,6 +5,7 @@
 #include "paint/pens.h"
 
 class Canvas;
+class History;
 
 // Paints with the raw pixel value paint the pixel (cx, cy) and the
 // 4-connected region of pixels whose r, g, b (as SDL_GetRGB reports them)
@@ -12,9 +13,14 @@ class Canvas;
 // of its matching neighbours. Does nothing when (cx, cy) lies off the surface
 // or paint already reads back as target. Memory grows with the number of runs
 // waiting to be scanned, not with the region's area; returns the most that
-// waited at once (0 when nothing was painted).
-size_t fillSurface(SDL_Surface* surface, int cx, int cy, SDL_Color target, Uint32 paint);
+// waited at once (0 when nothing was painted). With a history whose change
+// is under way, each run is announced to it (aboutToChange) just before it
+// is painted, so that only the parts the fill reaches are saved.
+size_t fillSurface(SDL_Surface* surface, int cx, int cy, SDL_Color target, Uint32 paint,
+                   History* history = nullptr);
 
 // Fills from canvas point (cx, cy) whose colour was read beforehand as
-// target. Returns true when it painted (that is, did not return early).
-bool floodFill(Canvas& canvas, int cx, int cy, SDL_Color target, Rgb colour);
+// target, announcing its runs to history as fillSurface does. Returns true
+// when it painted (that is, did not return early).
+bool floodFill(Canvas& canvas, int cx, int cy, SDL_Color target, Rgb colour,
+               History* history = nullptr);

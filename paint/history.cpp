@@ -128,22 +128,30 @@ bool History::patchesFromTiles(std::vector<Patch>& out) {
             const int x0 = tx * kTile, y0 = ty * kTile;
             const int w = std::min(kTile, s->w - x0), h = std::min(kTile, s->h - y0);
             const size_t rowBytes = static_cast<size_t>(w) * bpp;
-            int top = h, bottom = -1, left = w, right = -1;
-            for (int r = 0; r < h; ++r) {
-                const uint8_t* before = tile.get() + rowBytes * r;
-                const uint8_t* now = pixelAt(s, x0, y0 + r);
-                if (std::memcmp(before, now, rowBytes) == 0) continue;
-                size_t first = 0, last = rowBytes - 1;
-                while (before[first] == now[first]) ++first;
-                while (before[last] == now[last]) --last;
-                top = std::min(top, r);
-                bottom = r;
-                left = std::min(left, static_cast<int>(first / bpp));
-                right = std::max(right, static_cast<int>(last / bpp));
-            }
-            if (bottom < 0) {
+            auto before = [&](int r) { return tile.get() + rowBytes * r; };
+            auto now = [&](int r) { return pixelAt(s, x0, y0 + r); };
+            auto differs = [&](int r) { return std::memcmp(before(r), now(r), rowBytes) != 0; };
+            // The first and the last changed row, each sought from its end.
+            int top = 0;
+            while (top < h && !differs(top)) ++top;
+            if (top == h) {
                 tile.reset();
                 continue;
+            }
+            int bottom = h - 1;
+            while (bottom > top && !differs(bottom)) --bottom;
+            // The changed columns, from the rows between, until they span
+            // the tile (at once for a tile painted all over).
+            int left = w, right = -1;
+            for (int r = top; r <= bottom && (left > 0 || right < w - 1); ++r) {
+                const uint8_t* b = before(r);
+                const uint8_t* n = now(r);
+                if (std::memcmp(b, n, rowBytes) == 0) continue;
+                size_t first = 0, last = rowBytes - 1;
+                while (b[first] == n[first]) ++first;
+                while (b[last] == n[last]) --last;
+                left = std::min(left, static_cast<int>(first / bpp));
+                right = std::max(right, static_cast<int>(last / bpp));
             }
             const int cw = right - left + 1, ch = bottom - top + 1;
             const size_t cropRow = static_cast<size_t>(cw) * bpp;

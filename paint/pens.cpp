@@ -202,9 +202,10 @@ RecordOutcome fillStep(const ToolContext& t) {
     t.engine.getPixel(t.canvas.surface, c.x, c.y, 1, target);
     if (!fillWouldPaint(t.canvas.surface, c.x, c.y, target, t.pen.colourInUse()))
         return RecordOutcome::Nothing;
+    // The fill announces each run before painting it: only the tiles it
+    // reaches are saved for undo.
     t.history.beginChange(t.canvas);
-    t.history.aboutToChange(0, 0, t.canvas.width(), t.canvas.height());
-    floodFill(t.canvas, c.x, c.y, target, t.pen.colourInUse());
+    floodFill(t.canvas, c.x, c.y, target, t.pen.colourInUse(), &t.history);
     return t.history.endChange();
 }
 

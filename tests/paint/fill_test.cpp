@@ -1,4 +1,4 @@
-// Flood fill on a canvas of its own: region shapes, whole canvases of every size, agreement with a literal point-stack fill, its memory, the no-op refill, one fill per press as one undo step.
+// Flood fill on a canvas of its own: region shapes, whole canvases of every size, agreement with a literal point-stack fill, its memory, the no-op refill, one fill per press as one exact undo step that saves only what the fill reaches.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -90,6 +90,16 @@ protected:
     bool fillAt(int x, int y, Rgb colour) {
         return floodFill(canvas, x, y, surfacePixel(canvas.surface, x, y), colour);
     }
+    // A press of the fill tool at canvas point (x, y), scrolled into view.
+    RecordOutcome toolFillAt(int x, int y, Rgb colour) {
+        pen.firstColor = colour;
+        canvas.scrollX = x - 10;
+        canvas.scrollY = y - 10;
+        pointer.x = pointer.y = 10;
+        press();
+        return step(TOOL_FILL).record;
+    }
+    SDL_Surface* snapshot() const { return SDL_ConvertSurface(canvas.surface, canvas.surface->format, 0); }
 };
 
 TEST_F(FillTest, ClosedOutlineFillsOnlyItsInside) {
@@ -297,4 +307,74 @@ TEST_F(FillTest, TheToolFillsOncePerPressAsOneUndoStep) {
     press();
     step(TOOL_FILL);
     EXPECT_EQ(surfacePixel(canvas.surface, 10, 10).r, 0);
+}
+
+// Undo and redo of a fill give back the pixels before and after it exactly,
+// whatever tiles its region crosses: a 1x1 canvas, whole canvases whose
+// sides are not tile multiples, dotted regions reaching irregularly into
+// many tiles, a corridor winding through every row.
+TEST_F(FillTest, UndoAndRedoOfAFillAreExact) {
+    struct Case { int w, h, noise, x, y; bool corridor; };
+    const Case cases[] = {
+        {1, 1, 0, 0, 0, false},
+        {200, 150, 0, 199, 0, false},
+        {700, 300, 35, 350, 150, false},
+        {1000, 700, 40, 3, 690, false},
+        {300, 257, 0, 150, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " from " << c.x << "," << c.y);
+        ASSERT_TRUE(canvas.newCanvas(c.w, c.h));
+        history.clear();
+        sprinkle(canvas.surface, c.noise, kBlue, 7);
+        if (c.corridor)
+            for (int y = 1; y < c.h; y += 2)
+                for (int x = 0; x < c.w; ++x)
+                    if (x != ((y / 2) % 2 == 0 ? 0 : c.w - 1))
+                        writeRawPixel(canvas.surface, x, y, mapped(kBlue));
+        writeRawPixel(canvas.surface, c.x, c.y, 0);  // the start is in the background
+        SDL_Surface* before = snapshot();
+        ASSERT_EQ(toolFillAt(c.x, c.y, kRed), RecordOutcome::Recorded);
+        SDL_Surface* after = snapshot();
+        EXPECT_GT(countDifferences(before, after), 0);
+        EXPECT_EQ(history.undo(canvas), UndoOutcome::Undone);
+        EXPECT_EQ(countDifferences(canvas.surface, before), 0);
+        EXPECT_EQ(history.redo(canvas), UndoOutcome::Redone);
+        EXPECT_EQ(countDifferences(canvas.surface, after), 0);
+        EXPECT_EQ(history.undo(canvas), UndoOutcome::Undone);
+        EXPECT_EQ(countDifferences(canvas.surface, before), 0);
+        SDL_FreeSurface(before);
+        SDL_FreeSurface(after);
+    }
+}
+
+// A small fill on a big canvas asks memory for the tiles its region
+// touches only; when that memory is refused part-way, the fill still
+// covers its region, says so once, and the older steps stay.
+TEST_F(FillTest, AFillSavesOnlyTheTilesItReaches) {
+    ASSERT_TRUE(canvas.newCanvas(1024, 1024));
+    SDL_Rect frame{499, 499, 102, 102};  // 100x100 inside, over 3x3 tiles
+    SDL_FillRect(canvas.surface, &frame, mapped(kBlue));
+    SDL_Rect inside{500, 500, 100, 100};
+    SDL_FillRect(canvas.surface, &inside, 0);
+    size_t asked = 0;
+    history.setMemoryGate([&](size_t bytes) {
+        asked += bytes;
+        return true;
+    });
+    ASSERT_EQ(toolFillAt(550, 550, kWhite), RecordOutcome::Recorded);
+    EXPECT_LE(asked, 9u * History::kTile * History::kTile * 2);
+    EXPECT_EQ(countRaw(canvas.surface, mapped(kWhite)), 100 * 100);
+
+    int allowed = 4;
+    history.setMemoryGate([&](size_t) { return allowed-- > 0; });
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(toolFillAt(550, 550, kRed), RecordOutcome::NoMemory);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "_Can't keep the last action for undo: not enough memory\n");
+    EXPECT_EQ(countRaw(canvas.surface, mapped(kRed)), 100 * 100);
+    EXPECT_EQ(history.steps(), 1u);
+    history.setMemoryGate(nullptr);
+    EXPECT_EQ(history.undo(canvas), UndoOutcome::Undone);  // the white fill's step
+    EXPECT_EQ(readRawPixel(canvas.surface, 550, 550), 0u);
 }
