@@ -415,7 +415,11 @@ TEST_F(JukeboxAudioTest, PlayFadesInOverThreeSecondsAndStopFadesOutToSilence) {
     const size_t start = capture.frames();
     h->app.jukebox.play(h->app.resources, *h->app.sound, true);
     ASSERT_TRUE(h->app.sound->isMusicPlaying());
-    ASSERT_TRUE(capture.waitForFrames(start + 9 * kHalfSecond));
+    // The output runs on while the track loads, so the stop is timed from
+    // the first sound rather than from the call.
+    std::optional<size_t> heard;
+    ASSERT_TRUE(waitUntil([&] { return (heard = audiotest::firstSound(capture.samples(), start)).has_value(); }));
+    ASSERT_TRUE(capture.waitForFrames(*heard + 9 * kHalfSecond));
     EXPECT_EQ(h->app.jukebox.stop(*h->app.sound), "Music stopped");
     const size_t stop = capture.frames();
     EXPECT_FALSE(h->app.sound->hasMusicFinished());
