@@ -5,6 +5,7 @@
 
 #include "app/controls.h"
 #include "app/dialogs.h"
+#include "app/options.h"
 #include "app/toolbar.h"
 #include "engine/format.h"
 #include "engine/platform.h"
@@ -65,16 +66,19 @@ void Application::showStatus(const std::string& message) {
 }
 
 void Application::startUp() {
+    // The settings file is read first: it may choose the window's size.
+    settings = std::make_unique<Settings>();
+    settings->load("config.xml");
     // 1. Video; failures end the process.
-    engine = std::make_unique<Engine>("Mirsel", 320, 240, 16, false, true, "", 255, 0, 255);
+    engine = std::make_unique<Engine>("Mirsel", 320, 240, 16, startFullscreen, true, "", 255, 0, 255,
+                                      chooseWindowScale(commandLineScale, *settings));
+    engine->setIcon("icons/mirsel.bmp");
     // 2. Audio; a failure ends the process.
     sound = std::make_unique<SoundPlayer>(22050, AUDIO_S16LSB, 2, 1024);
     // 3. TrueType.
     text = std::make_unique<TextRenderer>();
     TextRenderer::setFontSize(10);
     // 4. Settings.
-    settings = std::make_unique<Settings>();
-    settings->load("config.xml");
     cursorSpeedTime = settings->getInt("cursorSpeedTime", 300);
     newImageSpeed = settings->getInt("newImageSpeed", 60);
     newImageWidth = settings->getInt("newImageWidth", 320);
@@ -183,6 +187,8 @@ void Application::runLoop() {
 }
 
 int Application::shutDown() {
+    // Freeing music that is fading out would wait for the fade to end.
+    if (sound) sound->haltMusic();
     resources.freeAllResources();
     sound.reset();
     canvas.release();

@@ -95,6 +95,11 @@ struct Application {
     bool mouseTouchDown = false;
     uint8_t hatState = 0;
 
+    // From the command line (app/options.h): the window's factor (0: from
+    // config.xml or automatic) and a full-screen start.
+    int commandLineScale = 0;
+    bool startFullscreen = false;
+
     void showStatus(const std::string& message);
 
     // Start-up steps 1 to 11; ends the process on the fatal failures.

@@ -49,7 +49,7 @@ const Expected kExpected[] = {
     {"play.bmp", 10, 10, true, {0, 0, 0}},         {"stop.bmp", 10, 10, true, {0, 0, 0}},
     {"backward.bmp", 10, 10, true, {0, 0, 0}},     {"forward.bmp", 10, 10, true, {0, 0, 0}},
     {"close.bmp", 16, 16, false, {}},              {"quit.bmp", 16, 16, false, {}},
-    {"colors.bmp", 10, 10, false, {}},
+    {"colors.bmp", 10, 10, false, {}},             {"mirsel.bmp", 32, 32, false, {}},
 };
 
 const int kChartWidth = 175;

@@ -1,28 +1,81 @@
-// Engine core: SDL start-up, the window, flip, delays, the frame limiter,
-// the frames-per-second counter and the picture cursor.
+// Engine core: SDL start-up, the window and its enlargement, flip, delays,
+// the frame limiter, the frames-per-second counter, the picture cursor and
+// the termination signals.
 #include "engine/engine.h"
 
 #include <SDL_image.h>
+#include <csignal>
 #include <cstdlib>
 
 #include "engine/clock.h"
 #include "engine/platform.h"
 #include "engine/report.h"
 
+namespace {
+
+// SIGTERM, SIGINT and SIGHUP only raise this flag; the main loop sees it
+// through isRunning() and the program shuts down as after its quit icon.
+volatile std::sig_atomic_t terminationSignal = 0;
+const int kTerminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
+struct sigaction previousActions[3];
+bool handlersInstalled = false;
+
+void onTerminationSignal(int) { terminationSignal = 1; }
+
+// After SDL_Init, which turns SIGTERM and SIGINT into quit requests that
+// the program answers with its quit confirmation.
+void installTerminationHandlers() {
+    terminationSignal = 0;
+    if (handlersInstalled) return;
+    struct sigaction action {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int i = 0; i < 3; ++i) sigaction(kTerminationSignals[i], &action, &previousActions[i]);
+    handlersInstalled = true;
+}
+
+void restoreTerminationHandlers() {
+    if (!handlersInstalled) return;
+    for (int i = 0; i < 3; ++i) sigaction(kTerminationSignals[i], &previousActions[i], nullptr);
+    handlersInstalled = false;
+}
+
+bool sameFormat(const SDL_PixelFormat* a, const SDL_PixelFormat* b) {
+    return a->BitsPerPixel == b->BitsPerPixel && a->Rmask == b->Rmask && a->Gmask == b->Gmask &&
+           a->Bmask == b->Bmask && a->Amask == b->Amask;
+}
+
+}  // namespace
+
 Engine::Engine(const std::string& caption, uint16_t width, uint16_t height,
                uint16_t bitsPerPixelArg, bool fullscreenArg, bool customCursorArg,
                const std::string& cursorFile, uint16_t keyRed, uint16_t keyGreen,
-               uint16_t keyBlue) {
+               uint16_t keyBlue, int windowScaleArg) {
     if (SDL_Init(SDL_INIT_EVERYTHING) == -1) {
         reportSdlError("_Can't initialize SDL :");
         std::exit(1);
     }
+    if (!consoleBuild()) installTerminationHandlers();
     SDL_JoystickOpen(0);
 
-    fullscreen = fullscreenArg ? 1 : 0;
-    screen = SDL_SetVideoMode(width, height, bitsPerPixelArg,
-                              fullscreenArg ? SDL_FULLSCREEN : SDL_SWSURFACE);
-    if (screen == nullptr) {
+    // The desktop's size is known only before the first video mode is set.
+    // The console's screen is never enlarged.
+    if (!consoleBuild()) {
+        const SDL_VideoInfo* info = SDL_GetVideoInfo();
+        desktopWidth = info ? info->current_w : 0;
+        desktopHeight = info ? info->current_h : 0;
+        windowScale = windowScaleArg == 0
+                          ? automaticScale(desktopWidth, desktopHeight, width, height)
+                          : (windowScaleArg < 1 ? 1
+                                                : (windowScaleArg > kMaxWindowScale ? kMaxWindowScale
+                                                                                    : windowScaleArg));
+    }
+    bitsPerPixel = bitsPerPixelArg;
+    const ScreenLayout wanted = fullscreenArg
+                                    ? fullscreenLayout(desktopWidth, desktopHeight, width, height)
+                                    : windowedLayout(width, height, windowScale);
+    if (!setVideoMode(wanted, fullscreenArg ? SDL_FULLSCREEN : SDL_SWSURFACE)) {
         reportSdlError("_Can't set video mode: ");
         std::exit(1);
     }
@@ -68,6 +121,11 @@ Engine::~Engine() {
     releaseDrawingCache();
     if (customCursor == 1 && cursorImage != nullptr) SDL_FreeSurface(cursorImage);
     cursorImage = nullptr;
+    if (enlargedScreen != nullptr) SDL_FreeSurface(enlargedScreen);
+    enlargedScreen = nullptr;
+    screen = window = nullptr;
+    activeLayout() = ScreenLayout();
+    restoreTerminationHandlers();
     SDL_Quit();
     // On the console the menu program takes over; a desktop build simply ends.
     if (consoleBuild()) returnToMenu();
@@ -75,8 +133,76 @@ Engine::~Engine() {
 
 void Engine::flip(uint16_t pauseMs) {
     lastFlipTicks = clockseam::ticks();
-    SDL_Flip(screen);
+    if (takeFullscreenRequest()) toggleWindowFullscreen();
+    if (screen == window) SDL_Flip(screen);
+    else presentEnlarged();
     if (pauseMs != 0) clockseam::sleep(pauseMs);
+}
+
+bool Engine::isRunning() const { return running == 1 && terminationSignal == 0; }
+
+bool Engine::terminationRequested() { return terminationSignal != 0; }
+
+void Engine::presentEnlarged() {
+    if (window == nullptr || screen == nullptr) return;
+    if (SDL_MUSTLOCK(window) && SDL_LockSurface(window) < 0) return;
+    enlargeScreen(screen, window, layout);
+    if (SDL_MUSTLOCK(window)) SDL_UnlockSurface(window);
+    if (window->flags & SDL_DOUBLEBUF) {
+        SDL_Flip(window);
+    } else {
+        SDL_UpdateRect(window, layout.offsetX, layout.offsetY, layout.screenWidth * layout.factor,
+                       layout.screenHeight * layout.factor);
+    }
+}
+
+bool Engine::setVideoMode(const ScreenLayout& wanted, Uint32 flags) {
+    // The window's surface goes with the old mode: the screen's picture is
+    // kept aside and put back, so a mode change never blanks what was drawn.
+    SDL_Surface* picture = enlargedScreen;
+    enlargedScreen = nullptr;
+    if (picture == nullptr && screen != nullptr)
+        picture = SDL_ConvertSurface(screen, screen->format, SDL_SWSURFACE);
+
+    SDL_Surface* video =
+        SDL_SetVideoMode(wanted.windowWidth, wanted.windowHeight, bitsPerPixel, flags);
+    if (video == nullptr) {
+        // Leave something to draw on; the caller decides what comes next.
+        window = nullptr;
+        enlargedScreen = screen = picture;
+        return false;
+    }
+    window = video;
+    layout = wanted;
+    activeLayout() = wanted;
+    fullscreen = (flags & SDL_FULLSCREEN) ? 1 : 0;
+
+    if (wanted.factor == 1 && video->w == wanted.screenWidth && video->h == wanted.screenHeight) {
+        screen = video;
+        if (picture != nullptr) {
+            SDL_BlitSurface(picture, nullptr, video, nullptr);
+            SDL_FreeSurface(picture);
+        }
+        return true;
+    }
+    const SDL_PixelFormat* f = video->format;
+    if (picture == nullptr || !sameFormat(picture->format, f) || picture->w != wanted.screenWidth ||
+        picture->h != wanted.screenHeight) {
+        SDL_Surface* fresh = SDL_CreateRGBSurface(SDL_SWSURFACE, wanted.screenWidth, wanted.screenHeight,
+                                                  f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask,
+                                                  f->Amask);
+        if (fresh != nullptr && picture != nullptr) SDL_BlitSurface(picture, nullptr, fresh, nullptr);
+        if (picture != nullptr) SDL_FreeSurface(picture);
+        picture = fresh;
+    }
+    if (picture == nullptr) {
+        screen = video;  // out of memory: draw into the window's corner, not enlarged
+        layout = activeLayout() = windowedLayout(video->w, video->h, 1);
+        return true;
+    }
+    enlargedScreen = screen = picture;
+    SDL_FillRect(video, nullptr, SDL_MapRGB(f, 0, 0, 0));
+    return true;
 }
 
 void Engine::delay(uint32_t ms) { clockseam::sleep(ms); }
@@ -123,27 +249,35 @@ uint16_t Engine::framesPerSecond(uint32_t intervalMs) {
 }
 
 SDL_Surface* Engine::toggleFullscreen(uint16_t width, uint16_t height, uint16_t depth) {
-    if (width == 0 && height == 0 && depth == 0) {
-        width = screenWidth();
-        height = screenHeight();
-        depth = bitsPerPixel;
-    }
-    if (fullscreen == 0) {
-        screen = SDL_SetVideoMode(width, height, depth, SDL_HWSURFACE | SDL_DOUBLEBUF | SDL_FULLSCREEN);
-        fullscreen = 1;
-    } else {
-        screen = SDL_SetVideoMode(width, height, depth, SDL_HWSURFACE | SDL_DOUBLEBUF);
-        fullscreen = 0;
-    }
+    if (width == 0 && height == 0 && depth == 0) return toggleWindowFullscreen() ? screen : nullptr;
     bitsPerPixel = depth;
-    return screen;
+    const Uint32 flags = SDL_HWSURFACE | SDL_DOUBLEBUF | (fullscreen == 0 ? SDL_FULLSCREEN : 0);
+    return setVideoMode(windowedLayout(width, height, 1), flags) ? screen : nullptr;
+}
+
+bool Engine::toggleWindowFullscreen() {
+    const ScreenLayout previous = layout;
+    const Uint32 previousFlags = fullscreen ? SDL_FULLSCREEN : SDL_SWSURFACE;
+    const ScreenLayout wanted =
+        fullscreen == 0
+            ? fullscreenLayout(desktopWidth, desktopHeight, layout.screenWidth, layout.screenHeight)
+            : windowedLayout(layout.screenWidth, layout.screenHeight, windowScale);
+    if (setVideoMode(wanted, fullscreen == 0 ? SDL_FULLSCREEN : SDL_SWSURFACE)) return true;
+    if (!setVideoMode(previous, previousFlags)) {
+        reportSdlError("_Can't set video mode: ");
+        stop();
+    }
+    return false;
 }
 
 void Engine::setCaption(const std::string& text) { SDL_WM_SetCaption(text.c_str(), nullptr); }
 
 void Engine::setIcon(const std::string& file) {
+    // SDL copies the picture into the window system's own icon.
     SDL_Surface* icon = IMG_Load(file.c_str());
-    if (icon != nullptr) SDL_WM_SetIcon(icon, nullptr);
+    if (icon == nullptr) return;
+    SDL_WM_SetIcon(icon, nullptr);
+    SDL_FreeSurface(icon);
 }
 
 void Engine::enableUnicode(uint16_t on) { SDL_EnableUNICODE(on); }

@@ -42,6 +42,7 @@ const Picture kPictures[] = {
     {"icons/close.bmp", 0, 0, 16, 16, false, 0, 0, 0},
     {"icons/quit.bmp", 0, 0, 16, 16, false, 0, 0, 0},
     {"icons/colors.bmp", 0, 0, 10, 10, false, 0, 0, 0},
+    {"icons/mirsel.bmp", 0, 0, 32, 32, false, 0, 0, 0},
     {"colors.bmp", 0, 0, 175, 187, false, 0, 0, 0},
 };
 
