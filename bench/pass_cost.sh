@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Instructions per loop pass for each scene, counted by callgrind inside the
 # pass only, against a bare frame measured the same way. Fails when a scene
-# costs more than twice the bare frame or more than 1,000,000 instructions.
+# costs more than twice the bare frame or more than 1,000,000 instructions,
+# or when a scene in an enlarged window (NAME-xF, listed after NAME) costs
+# more than NAME plus one bare frame.
 # Usage: bench/pass_cost.sh [build dir]   (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,11 +28,18 @@ BARE=$(measure bare)
 printf "%-16s %12s %8s\n" scene instr/pass "x bare"
 printf "%-16s %12d %8s\n" bare "$BARE" "1.00"
 FAIL=0
+declare -A COST
 for s in $SCENES; do
   n=$(measure "$s")
+  COST[$s]=$n
   ratio=$(awk -v n="$n" -v b="$BARE" 'BEGIN { printf "%.2f", n / b }')
   flag=""
   if [ "$n" -gt $(( 2 * BARE )) ] || [ "$n" -gt 1000000 ]; then flag="  OVER BUDGET"; FAIL=1; fi
+  base=${s%-x[0-9]*}
+  if [ "$base" != "$s" ]; then
+    flag="$flag  (enlargement: +$(( n - ${COST[$base]} )))"
+    if [ "$n" -gt $(( ${COST[$base]} + BARE )) ]; then flag="$flag  OVER BUDGET"; FAIL=1; fi
+  fi
   printf "%-16s %12d %8s%s\n" "$s" "$n" "$ratio" "$flag"
 done
 exit $FAIL

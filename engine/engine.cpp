@@ -125,6 +125,7 @@ Engine::~Engine() {
     enlargedScreen = nullptr;
     screen = window = nullptr;
     activeLayout() = ScreenLayout();
+    setActiveScreen(nullptr);
     restoreTerminationHandlers();
     SDL_Quit();
     // On the console the menu program takes over; a desktop build simply ends.
@@ -157,6 +158,12 @@ void Engine::presentEnlarged() {
 }
 
 bool Engine::setVideoMode(const ScreenLayout& wanted, Uint32 flags) {
+    const bool set = changeVideoMode(wanted, flags);
+    setActiveScreen(screen);
+    return set;
+}
+
+bool Engine::changeVideoMode(const ScreenLayout& wanted, Uint32 flags) {
     // The window's surface goes with the old mode: the screen's picture is
     // kept aside and put back, so a mode change never blanks what was drawn.
     SDL_Surface* picture = enlargedScreen;

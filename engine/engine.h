@@ -123,5 +123,6 @@ private:
     // Sets the video mode for the layout with SDL's flags, keeping the
     // screen's picture; false when SDL refuses it.
     bool setVideoMode(const ScreenLayout& wanted, Uint32 flags);
+    bool changeVideoMode(const ScreenLayout& wanted, Uint32 flags);
     void presentEnlarged();
 };

@@ -296,3 +296,11 @@ ScreenLayout& activeLayout() {
     static ScreenLayout layout;
     return layout;
 }
+
+namespace {
+SDL_Surface* programScreen = nullptr;
+}  // namespace
+
+SDL_Surface* activeScreen() { return programScreen != nullptr ? programScreen : SDL_GetVideoSurface(); }
+
+void setActiveScreen(SDL_Surface* screen) { programScreen = screen; }

@@ -50,3 +50,9 @@ void enlargeScreen(const SDL_Surface* screen, SDL_Surface* window, const ScreenL
 // The layout in force. The Engine sets it whenever it sets the video mode;
 // Input and Pointer map the mouse through it. Identity when no Engine runs.
 ScreenLayout& activeLayout();
+
+// The program's screen in force, for the engine parts that draw without an
+// Engine at hand (text): what Engine::getScreen() returns, or SDL's video
+// surface when no Engine has set one.
+SDL_Surface* activeScreen();
+void setActiveScreen(SDL_Surface* screen);

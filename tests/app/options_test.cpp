@@ -147,12 +147,31 @@ TEST(Options, WindowScaleComesFromTheCommandLineThenTheSettingsFile) {
     }
 }
 
-TEST(Options, SettingsFileWindowScaleSizesTheWindow) {
+// The program draws the same screen at any factor (text included), and the
+// window shows it enlarged.
+TEST(Options, SettingsFileWindowScaleSizesTheWindowAroundTheSameScreen) {
+    std::vector<SDL_Color> plain;
+    {
+        AppHarness h;
+        h.pass(2);
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 320; ++x) plain.push_back(h.screenPixel(x, y));
+    }
     AppHarness h("<?xml version=\"1.0\" ?><settings><option name=\"windowScale\" value=\"2\"/></settings>");
     EXPECT_EQ(h.app.engine->scaleFactor(), 2);
-    ASSERT_NE(h.app.engine->window, nullptr);
-    EXPECT_EQ(h.app.engine->window->w, 640);
-    EXPECT_EQ(h.app.engine->getScreen()->w, 320);
+    SDL_Surface* window = h.app.engine->window;
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->w, 640);
+    EXPECT_EQ(window->h, 480);
     h.pass(2);
-    EXPECT_TRUE(h.app.engine->isRunning());
+    int differences = 0;
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x) {
+            const SDL_Color a = plain[y * 320 + x], b = h.screenPixel(x, y);
+            const SDL_Color shown = surfacePixel(window, 2 * x + 1, 2 * y + 1);
+            if (a.r != b.r || a.g != b.g || a.b != b.b || shown.r != b.r || shown.g != b.g ||
+                shown.b != b.b)
+                ++differences;
+        }
+    EXPECT_EQ(differences, 0);
 }
