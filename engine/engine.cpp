@@ -41,11 +41,6 @@ void restoreTerminationHandlers() {
     handlersInstalled = false;
 }
 
-bool sameFormat(const SDL_PixelFormat* a, const SDL_PixelFormat* b) {
-    return a->BitsPerPixel == b->BitsPerPixel && a->Rmask == b->Rmask && a->Gmask == b->Gmask &&
-           a->Bmask == b->Bmask && a->Amask == b->Amask;
-}
-
 }  // namespace
 
 Engine::Engine(const std::string& caption, uint16_t width, uint16_t height,
@@ -91,7 +86,7 @@ Engine::Engine(const std::string& caption, uint16_t width, uint16_t height,
             customCursor = 0;
             SDL_ShowCursor(SDL_ENABLE);
         } else {
-            cursorImage = SDL_DisplayFormat(loaded);
+            cursorImage = displayFormatCopy(loaded);
             SDL_FreeSurface(loaded);
             if (cursorImage == nullptr) {
                 reportSdlError("_Can't convert custom cursor: ");
@@ -135,8 +130,8 @@ Engine::~Engine() {
 void Engine::flip(uint16_t pauseMs) {
     lastFlipTicks = clockseam::ticks();
     if (takeFullscreenRequest()) toggleWindowFullscreen();
-    if (screen == window) SDL_Flip(screen);
-    else presentEnlarged();
+    if (window != nullptr && screen == window) SDL_Flip(screen);
+    else presentEnlarged();  // nothing without a video mode (reported when it was lost)
     if (pauseMs != 0) clockseam::sleep(pauseMs);
 }
 
@@ -171,9 +166,15 @@ bool Engine::changeVideoMode(const ScreenLayout& wanted, Uint32 flags) {
     if (picture == nullptr && screen != nullptr)
         picture = SDL_ConvertSurface(screen, screen->format, SDL_SWSURFACE);
 
-    SDL_Surface* video =
-        SDL_SetVideoMode(wanted.windowWidth, wanted.windowHeight, bitsPerPixel, flags);
-    if (video == nullptr) {
+    // Not enlarged, the screen is the window's own surface. Enlarged, a
+    // desktop window takes 32-bit pixels: the enlargement converts the
+    // screen's pixels on the way far faster than SDL's own update would.
+    const bool direct = wanted.factor == 1 && wanted.windowWidth == wanted.screenWidth &&
+                        wanted.windowHeight == wanted.screenHeight;
+    const int depth = direct || consoleBuild() ? bitsPerPixel : 32;
+    SDL_Surface* video = SDL_SetVideoMode(wanted.windowWidth, wanted.windowHeight, depth, flags);
+    if (video == nullptr ||
+        (!direct && (video->w < wanted.windowWidth || video->h < wanted.windowHeight))) {
         // Leave something to draw on; the caller decides what comes next.
         window = nullptr;
         enlargedScreen = screen = picture;
@@ -184,7 +185,7 @@ bool Engine::changeVideoMode(const ScreenLayout& wanted, Uint32 flags) {
     activeLayout() = wanted;
     fullscreen = (flags & SDL_FULLSCREEN) ? 1 : 0;
 
-    if (wanted.factor == 1 && video->w == wanted.screenWidth && video->h == wanted.screenHeight) {
+    if (direct) {
         screen = video;
         if (picture != nullptr) {
             SDL_BlitSurface(picture, nullptr, video, nullptr);
@@ -192,23 +193,21 @@ bool Engine::changeVideoMode(const ScreenLayout& wanted, Uint32 flags) {
         }
         return true;
     }
-    const SDL_PixelFormat* f = video->format;
-    if (picture == nullptr || !sameFormat(picture->format, f) || picture->w != wanted.screenWidth ||
-        picture->h != wanted.screenHeight) {
-        SDL_Surface* fresh = SDL_CreateRGBSurface(SDL_SWSURFACE, wanted.screenWidth, wanted.screenHeight,
-                                                  f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask,
-                                                  f->Amask);
+    // The screen keeps the program's own depth whatever the window's.
+    if (picture == nullptr || picture->format->BitsPerPixel != bitsPerPixel ||
+        picture->w != wanted.screenWidth || picture->h != wanted.screenHeight) {
+        SDL_Surface* fresh = SDL_CreateRGBSurface(SDL_SWSURFACE, wanted.screenWidth,
+                                                  wanted.screenHeight, bitsPerPixel, 0, 0, 0, 0);
         if (fresh != nullptr && picture != nullptr) SDL_BlitSurface(picture, nullptr, fresh, nullptr);
         if (picture != nullptr) SDL_FreeSurface(picture);
         picture = fresh;
     }
     if (picture == nullptr) {
-        screen = video;  // out of memory: draw into the window's corner, not enlarged
-        layout = activeLayout() = windowedLayout(video->w, video->h, 1);
-        return true;
+        window = screen = nullptr;  // out of memory
+        return false;
     }
     enlargedScreen = screen = picture;
-    SDL_FillRect(video, nullptr, SDL_MapRGB(f, 0, 0, 0));
+    SDL_FillRect(video, nullptr, SDL_MapRGB(video->format, 0, 0, 0));
     return true;
 }
 

@@ -1,9 +1,10 @@
 // Whole-factor enlargement of the screen into the window, and the mapping
 // of window points back to screen pixels. The enlargement runs at every
-// flip: the common 16-bit factors 2, 3 and 4 widen eight or sixteen pixels
-// at a time with vector shuffles (the widest the processor has) and store
-// each result into all the window rows of that screen row; other sizes
-// widen a row once and copy it below.
+// flip: the common cases (a 16-bit screen into a 32-bit window, or into a
+// window of its own format, at factors up to 4) work on eight or sixteen
+// pixels at a time with vector instructions (the widest the processor has)
+// and store each result into all the window rows of that screen row; other
+// cases widen a row once and copy it below.
 #include "engine/scaler.h"
 
 #include <cstdint>
@@ -203,6 +204,151 @@ void widenBytes(const uint8_t* src, uint8_t* dst, int width, int factor, int byt
         for (int k = 0; k < factor; ++k, dst += bytes) std::memcpy(dst, src, bytes);
 }
 
+// Screens and windows of different pixel formats (a 16-bit screen in a
+// 32-bit window): each pixel is converted as SDL's own blits convert it,
+// its colour bits shifted up with the low bits zero.
+bool sameFormat(const SDL_PixelFormat* a, const SDL_PixelFormat* b) {
+    return a->BytesPerPixel == b->BytesPerPixel && a->Rmask == b->Rmask && a->Gmask == b->Gmask &&
+           a->Bmask == b->Bmask && a->palette == nullptr && b->palette == nullptr;
+}
+
+uint32_t readValue(const uint8_t* p, int bytes) {
+    switch (bytes) {
+        case 1: return *p;
+        case 2: { uint16_t v; std::memcpy(&v, p, 2); return v; }
+        case 4: { uint32_t v; std::memcpy(&v, p, 4); return v; }
+        default: return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+                        (static_cast<uint32_t>(p[2]) << 16);
+    }
+}
+
+void writeValue(uint8_t* p, int bytes, uint32_t v) {
+    switch (bytes) {
+        case 1: *p = static_cast<uint8_t>(v); break;
+        case 2: { const uint16_t w = static_cast<uint16_t>(v); std::memcpy(p, &w, 2); break; }
+        case 4: std::memcpy(p, &v, 4); break;
+        default:
+            p[0] = static_cast<uint8_t>(v);
+            p[1] = static_cast<uint8_t>(v >> 8);
+            p[2] = static_cast<uint8_t>(v >> 16);
+            break;
+    }
+}
+
+uint32_t convertPixel(uint32_t v, const SDL_PixelFormat* from, const SDL_PixelFormat* to) {
+    uint8_t r, g, b;
+    if (from->palette != nullptr) {
+        SDL_GetRGB(v, const_cast<SDL_PixelFormat*>(from), &r, &g, &b);
+    } else {
+        r = static_cast<uint8_t>(((v & from->Rmask) >> from->Rshift) << from->Rloss);
+        g = static_cast<uint8_t>(((v & from->Gmask) >> from->Gshift) << from->Gloss);
+        b = static_cast<uint8_t>(((v & from->Bmask) >> from->Bshift) << from->Bloss);
+    }
+    if (to->palette != nullptr) return SDL_MapRGB(const_cast<SDL_PixelFormat*>(to), r, g, b);
+    return ((static_cast<uint32_t>(r) >> to->Rloss) << to->Rshift) |
+           ((static_cast<uint32_t>(g) >> to->Gloss) << to->Gshift) |
+           ((static_cast<uint32_t>(b) >> to->Bloss) << to->Bshift);
+}
+
+// Any formats, pixel by pixel: widen one converted row, copy it below.
+void enlargeRowConverted(const uint8_t* src, uint8_t* dst, size_t pitch, int width, int factor,
+                         const SDL_PixelFormat* from, const SDL_PixelFormat* to) {
+    const int inBytes = from->BytesPerPixel;
+    const int outBytes = to->BytesPerPixel;
+    uint8_t* out = dst;
+    for (int i = 0; i < width; ++i, src += inBytes) {
+        const uint32_t v = convertPixel(readValue(src, inBytes), from, to);
+        for (int k = 0; k < factor; ++k, out += outBytes) writeValue(out, outBytes, v);
+    }
+    const size_t rowBytes = static_cast<size_t>(width) * factor * outBytes;
+    for (int k = 1; k < factor; ++k) std::memcpy(dst + k * pitch, dst, rowBytes);
+}
+
+bool is565(const SDL_PixelFormat* f) {
+    return f->BytesPerPixel == 2 && f->Rmask == 0xF800 && f->Gmask == 0x07E0 && f->Bmask == 0x001F;
+}
+
+bool isXrgb8888(const SDL_PixelFormat* f) {
+    return f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0x00FF00 && f->Bmask == 0x0000FF;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// The desktop's usual case, 5-6-5 into 8-8-8, with AVX2: the pixels are
+// converted with masks and shifts, then each group of eight is spread over
+// Factor outputs with a 32-bit permutation each.
+template <int Factor>
+__attribute__((target("avx2"))) void enlargeRow565To8888(const uint16_t* src, uint8_t* dst,
+                                                         size_t pitch, int width) {
+    __m256i spread[Factor];
+    for (int m = 0; m < Factor; ++m)
+        spread[m] = _mm256_setr_epi32((8 * m) / Factor, (8 * m + 1) / Factor, (8 * m + 2) / Factor,
+                                      (8 * m + 3) / Factor, (8 * m + 4) / Factor, (8 * m + 5) / Factor,
+                                      (8 * m + 6) / Factor, (8 * m + 7) / Factor);
+    const __m256i red = _mm256_set1_epi32(0xF800);
+    const __m256i green = _mm256_set1_epi32(0x07E0);
+    const __m256i blue = _mm256_set1_epi32(0x001F);
+    int i = 0;
+    // Sixteen pixels: converted in 16-bit halves (blue and green, then red),
+    // interleaved into 32-bit pixels 0-7 and 8-15 (the load's middle
+    // quarters are swapped first, as the interleave works per 16-byte half).
+    const __m256i blueOut = _mm256_set1_epi16(0x00F8);
+    const __m256i greenOut = _mm256_set1_epi16(static_cast<short>(0xFC00));
+    for (; i + 16 <= width; i += 16, dst += 64 * Factor) {
+        const __m256i p = _mm256_permute4x64_epi64(
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)), 0xD8);
+        const __m256i blueGreen = _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(p, 3), blueOut),
+                                                  _mm256_and_si256(_mm256_slli_epi16(p, 5), greenOut));
+        const __m256i redZero = _mm256_and_si256(_mm256_srli_epi16(p, 8), blueOut);
+        const __m256i halves[2] = {_mm256_unpacklo_epi16(blueGreen, redZero),
+                                   _mm256_unpackhi_epi16(blueGreen, redZero)};
+#pragma GCC unroll 2
+        for (int h = 0; h < 2; ++h) {
+#pragma GCC unroll 4
+            for (int m = 0; m < Factor; ++m) {
+                const __m256i v = _mm256_permutevar8x32_epi32(halves[h], spread[m]);
+#pragma GCC unroll 4
+                for (int k = 0; k < Factor; ++k)
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + k * pitch + 32 * (Factor * h + m)), v);
+            }
+        }
+    }
+    for (; i + 8 <= width; i += 8, dst += 32 * Factor) {
+        const __m256i p = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
+        const __m256i c = _mm256_or_si256(
+            _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(p, red), 8),
+                            _mm256_slli_epi32(_mm256_and_si256(p, green), 5)),
+            _mm256_slli_epi32(_mm256_and_si256(p, blue), 3));
+#pragma GCC unroll 4
+        for (int m = 0; m < Factor; ++m) {
+            const __m256i v = _mm256_permutevar8x32_epi32(c, spread[m]);
+#pragma GCC unroll 4
+            for (int k = 0; k < Factor; ++k)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + k * pitch + 32 * m), v);
+        }
+    }
+    for (; i < width; ++i, dst += 4 * Factor) {
+        const uint32_t p = src[i];
+        const uint32_t c = ((p & 0xF800) << 8) | ((p & 0x07E0) << 5) | ((p & 0x001F) << 3);
+        for (int k = 0; k < Factor; ++k)
+            for (int j = 0; j < Factor; ++j) std::memcpy(dst + k * pitch + 4 * j, &c, 4);
+    }
+}
+
+bool enlargeRow565To8888(const uint16_t* src, uint8_t* dst, size_t pitch, int width, int factor) {
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (!wide) return false;
+    switch (factor) {
+        case 1: enlargeRow565To8888<1>(src, dst, pitch, width); return true;
+        case 2: enlargeRow565To8888<2>(src, dst, pitch, width); return true;
+        case 3: enlargeRow565To8888<3>(src, dst, pitch, width); return true;
+        case 4: enlargeRow565To8888<4>(src, dst, pitch, width); return true;
+        default: return false;
+    }
+}
+#else
+bool enlargeRow565To8888(const uint16_t*, uint8_t*, size_t, int, int) { return false; }
+#endif
+
 }  // namespace
 
 ScreenLayout windowedLayout(int screenWidth, int screenHeight, int factor) {
@@ -263,8 +409,17 @@ void enlargeScreen(const SDL_Surface* screen, SDL_Surface* window, const ScreenL
     const size_t rowBytes = static_cast<size_t>(width) * f * bytes;
     const uint8_t* src = static_cast<const uint8_t*>(screen->pixels);
     uint8_t* dst = static_cast<uint8_t*>(window->pixels) + layout.offsetY * window->pitch +
-                   layout.offsetX * bytes;
+                   layout.offsetX * window->format->BytesPerPixel;
     const size_t pitch = window->pitch;
+    if (!sameFormat(screen->format, window->format)) {
+        const bool fast = is565(screen->format) && isXrgb8888(window->format);
+        for (int y = 0; y < screen->h; ++y, src += screen->pitch, dst += f * pitch) {
+            if (fast && enlargeRow565To8888(reinterpret_cast<const uint16_t*>(src), dst, pitch, width, f))
+                continue;
+            enlargeRowConverted(src, dst, pitch, width, f, screen->format, window->format);
+        }
+        return;
+    }
     for (int y = 0; y < screen->h; ++y, src += screen->pitch) {
         if (f == 1) {
             std::memcpy(dst, src, rowBytes);

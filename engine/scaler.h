@@ -43,8 +43,9 @@ ScreenPoint windowToScreen(const ScreenLayout& layout, int x, int y);
 ScreenPoint screenToWindow(const ScreenLayout& layout, int x, int y);
 
 // Draws the whole of screen into window, enlarged by layout.factor, at the
-// layout's offset. Both surfaces have the same pixel format and window is
-// large enough; the caller locks window when it must be locked.
+// layout's offset, converting the pixels when the formats differ (colour
+// bits shifted up, as SDL's blits do). Window must be large enough; the
+// caller locks it when it must be locked.
 void enlargeScreen(const SDL_Surface* screen, SDL_Surface* window, const ScreenLayout& layout);
 
 // The layout in force. The Engine sets it whenever it sets the video mode;

@@ -4,6 +4,7 @@
 
 #include "app/application.h"
 #include "engine/report.h"
+#include "engine/scaler.h"
 #include "paint/canvas.h"
 
 namespace {
@@ -12,7 +13,7 @@ namespace {
 // display-format copy of it would be identical (the copy keeps the picture's
 // alpha and colour-key settings too).
 bool inDisplayFormat(const SDL_Surface* s) {
-    const SDL_Surface* screen = SDL_GetVideoSurface();
+    const SDL_Surface* screen = activeScreen();
     if (s == nullptr || screen == nullptr) return false;
     const SDL_PixelFormat* a = s->format;
     const SDL_PixelFormat* b = screen->format;

@@ -163,14 +163,18 @@ TEST(Options, SettingsFileWindowScaleSizesTheWindowAroundTheSameScreen) {
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->w, 640);
     EXPECT_EQ(window->h, 480);
+    // The program's pictures keep the screen's 16 bits, whatever the window's.
+    EXPECT_EQ(h.app.engine->getScreen()->format->BitsPerPixel, 16);
+    EXPECT_EQ(h.app.canvas.surface->format->BitsPerPixel, 16);
     h.pass(2);
     int differences = 0;
     for (int y = 0; y < 240; ++y)
         for (int x = 0; x < 320; ++x) {
             const SDL_Color a = plain[y * 320 + x], b = h.screenPixel(x, y);
+            // The window holds 8-bit channels: compare in the screen's 5-6-5.
             const SDL_Color shown = surfacePixel(window, 2 * x + 1, 2 * y + 1);
-            if (a.r != b.r || a.g != b.g || a.b != b.b || shown.r != b.r || shown.g != b.g ||
-                shown.b != b.b)
+            if (a.r != b.r || a.g != b.g || a.b != b.b || shown.r >> 3 != b.r >> 3 ||
+                shown.g >> 2 != b.g >> 2 || shown.b >> 3 != b.b >> 3)
                 ++differences;
         }
     EXPECT_EQ(differences, 0);

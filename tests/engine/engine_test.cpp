@@ -103,6 +103,11 @@ Uint16 screenValue(SDL_Surface* s, int x, int y) {
     return static_cast<const Uint16*>(s->pixels)[y * s->pitch / 2 + x];
 }
 
+// An enlarged window has 32-bit pixels (8-8-8).
+Uint32 windowValue(SDL_Surface* s, int x, int y) {
+    return static_cast<const Uint32*>(s->pixels)[y * s->pitch / 4 + x];
+}
+
 }  // namespace
 
 TEST_F(EngineTest, EnlargedWindowShowsTheScreenAndMapsTheMouseBack) {
@@ -121,14 +126,18 @@ TEST_F(EngineTest, EnlargedWindowShowsTheScreenAndMapsTheMouseBack) {
     EXPECT_EQ(engine.window->h, 720);
     EXPECT_EQ(engine.scaleFactor(), 3);
 
+    EXPECT_EQ(screen->format->BitsPerPixel, 16);
+    EXPECT_EQ(engine.window->format->BitsPerPixel, 32);
+
     engine.putPixel(100, 50, 255, 0, 0, 1);
     engine.flip(0);
-    const Uint16 red = screenValue(screen, 100, 50);
+    EXPECT_EQ(screenValue(screen, 100, 50), 0xF800);
+    const Uint32 red = 0xF80000;
     for (int y = 150; y < 153; ++y)
-        for (int x = 300; x < 303; ++x) EXPECT_EQ(screenValue(engine.window, x, y), red) << x << "," << y;
-    EXPECT_NE(screenValue(engine.window, 299, 150), red);
-    EXPECT_NE(screenValue(engine.window, 303, 152), red);
-    EXPECT_NE(screenValue(engine.window, 300, 153), red);
+        for (int x = 300; x < 303; ++x) EXPECT_EQ(windowValue(engine.window, x, y), red) << x << "," << y;
+    EXPECT_NE(windowValue(engine.window, 299, 150), red);
+    EXPECT_NE(windowValue(engine.window, 303, 152), red);
+    EXPECT_NE(windowValue(engine.window, 300, 153), red);
 
     Input input;
     SDL_Event press{};
@@ -197,7 +206,7 @@ TEST_F(EngineTest, FullScreenKeysToggleAtTheNextFlipAndKeepThePicture) {
     EXPECT_EQ(engine.window->w, 960);
     EXPECT_EQ(engine.scaleFactor(), 3);
     EXPECT_EQ(screenValue(engine.getScreen(), 100, 50), red);
-    EXPECT_EQ(screenValue(engine.window, 301, 151), red);
+    EXPECT_EQ(windowValue(engine.window, 301, 151), 0xF80000u);
 
     // The engine's own interface: (0, 0, 0) toggles as the keys do; a size
     // sets that exact mode, not enlarged.

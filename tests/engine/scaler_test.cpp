@@ -1,5 +1,6 @@
 // The screen in a larger window: factor choices, mapping window points back
-// to screen pixels, and the enlargement against a pixel-by-pixel reference.
+// to screen pixels, and the enlargement (with and without a change of pixel
+// format) against a pixel-by-pixel reference.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -161,6 +162,59 @@ TEST(Scaler, EnlargementMatchesNearestNeighbourExactly) {
                             ADD_FAILURE() << "window pixel " << x << "," << y;
                     }
                 EXPECT_EQ(wrong, 0);
+            }
+        }
+    }
+}
+
+// A 5-6-5 screen in a 32-bit window, in the desktop's usual 8-8-8 order and
+// in another (the general path): colour bits shifted up, low bits zero.
+TEST(Scaler, EnlargementConvertsA16BitScreenInto32BitPixels) {
+    const struct {
+        Uint32 r, g, b;
+    } windowMasks[] = {{0xFF0000, 0x00FF00, 0x0000FF}, {0x0000FF, 0x00FF00, 0xFF0000}};
+    for (const auto& m : windowMasks) {
+        for (int width : {45, 320}) {
+            for (int f = 1; f <= 5; ++f) {
+                SCOPED_TRACE(testing::Message() << "red mask " << m.r << ", width " << width << ", factor " << f);
+                const int height = 5;
+                ScreenLayout l = windowedLayout(width, height, f);
+                l.offsetX = 2;
+                l.offsetY = 1;
+                l.windowWidth += 4;
+                l.windowHeight += 2;
+                Surfaces s{SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 16, 0xF800, 0x07E0, 0x001F, 0),
+                           SDL_CreateRGBSurface(SDL_SWSURFACE, l.windowWidth, l.windowHeight, 32, m.r, m.g, m.b, 0)};
+                ASSERT_NE(s.screen, nullptr);
+                ASSERT_NE(s.window, nullptr);
+                uint32_t seed = 99;
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x) {
+                        seed = seed * 1103515245u + 12345u;
+                        writePixel(s.screen, x, y, (seed >> 8) & 0xFFFF);
+                    }
+                writePixel(s.screen, 0, 0, 0xFFFF);  // white shows as 248, 252, 248
+                for (int y = 0; y < l.windowHeight; ++y)
+                    std::memset(static_cast<uint8_t*>(s.window->pixels) + y * s.window->pitch, 0xA5, s.window->pitch);
+                enlargeScreen(s.screen, s.window, l);
+                int wrong = 0;
+                for (int y = 0; y < l.windowHeight; ++y)
+                    for (int x = 0; x < l.windowWidth; ++x) {
+                        const bool inside = x >= 2 && x < 2 + width * f && y >= 1 && y < 1 + height * f;
+                        uint32_t want = 0xA5A5A5A5u;
+                        if (inside) {
+                            const uint32_t p = readPixel(s.screen, (x - 2) / f, (y - 1) / f);
+                            const uint32_t r = (p >> 11) << 3, g = ((p >> 5) & 63) << 2, b = (p & 31) << 3;
+                            want = (m.r == 0xFF0000) ? (r << 16 | g << 8 | b) : (b << 16 | g << 8 | r);
+                        }
+                        if (readPixel(s.window, x, y) != want && ++wrong <= 3)
+                            ADD_FAILURE() << "window pixel " << x << "," << y << ": " << readPixel(s.window, x, y)
+                                          << " instead of " << want;
+                    }
+                EXPECT_EQ(wrong, 0);
+                if (m.r == 0xFF0000) {
+                    EXPECT_EQ(readPixel(s.window, 2, 1), 0xF8FCF8u);
+                }
             }
         }
     }
