@@ -127,11 +127,15 @@ void BM_DrawViewZoom1_5(benchmark::State& state) {
 BENCHMARK(BM_DrawViewZoom1_5)->Unit(benchmark::kMicrosecond);
 
 // The flip's enlargement of the 320x240 screen into a window of factor f
-// (f 4: the 1280x960 picture of full screen on a 1920x1080 desktop).
+// (f 4: the 1280x960 picture of full screen on a 1920x1080 desktop), with
+// 16-bit window pixels or the 32-bit ones a desktop window has.
 void BM_EnlargeScreen(benchmark::State& state) {
     const int f = static_cast<int>(state.range(0));
+    const bool wide = state.range(1) == 32;
     SDL_Surface* screen = SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 240, 16, 0xF800, 0x07E0, 0x001F, 0);
-    SDL_Surface* window = SDL_CreateRGBSurface(SDL_SWSURFACE, 320 * f, 240 * f, 16, 0xF800, 0x07E0, 0x001F, 0);
+    SDL_Surface* window =
+        wide ? SDL_CreateRGBSurface(SDL_SWSURFACE, 320 * f, 240 * f, 32, 0xFF0000, 0x00FF00, 0x0000FF, 0)
+             : SDL_CreateRGBSurface(SDL_SWSURFACE, 320 * f, 240 * f, 16, 0xF800, 0x07E0, 0x001F, 0);
     fillPattern(screen);
     const ScreenLayout layout = windowedLayout(320, 240, f);
     for (auto _ : state) {
@@ -141,6 +145,6 @@ void BM_EnlargeScreen(benchmark::State& state) {
     SDL_FreeSurface(screen);
     SDL_FreeSurface(window);
 }
-BENCHMARK(BM_EnlargeScreen)->DenseRange(1, 4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EnlargeScreen)->ArgsProduct({{1, 2, 3, 4}, {16, 32}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

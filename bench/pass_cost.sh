@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Instructions per loop pass for each scene, counted by callgrind inside the
 # pass only, against a bare frame measured the same way. Fails when a scene
-# costs more than twice the bare frame or more than 1,000,000 instructions,
-# or when a scene in an enlarged window (NAME-xF, listed after NAME) costs
-# more than NAME plus one bare frame.
+# costs more than twice the bare frame or more than 1,000,000 instructions.
+# A scene in an enlarged window (NAME-xF, listed after NAME) has instead the
+# budget of NAME plus one bare frame for the enlargement (and the same cap).
 # Usage: bench/pass_cost.sh [build dir]   (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -34,12 +34,13 @@ for s in $SCENES; do
   COST[$s]=$n
   ratio=$(awk -v n="$n" -v b="$BARE" 'BEGIN { printf "%.2f", n / b }')
   flag=""
-  if [ "$n" -gt $(( 2 * BARE )) ] || [ "$n" -gt 1000000 ]; then flag="  OVER BUDGET"; FAIL=1; fi
+  budget=$(( 2 * BARE ))
   base=${s%-x[0-9]*}
   if [ "$base" != "$s" ]; then
-    flag="$flag  (enlargement: +$(( n - ${COST[$base]} )))"
-    if [ "$n" -gt $(( ${COST[$base]} + BARE )) ]; then flag="$flag  OVER BUDGET"; FAIL=1; fi
+    budget=$(( ${COST[$base]} + BARE ))
+    flag="  (enlargement: +$(( n - ${COST[$base]} )))"
   fi
+  if [ "$n" -gt "$budget" ] || [ "$n" -gt 1000000 ]; then flag="$flag  OVER BUDGET"; FAIL=1; fi
   printf "%-16s %12d %8s%s\n" "$s" "$n" "$ratio" "$flag"
 done
 exit $FAIL

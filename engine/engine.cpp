@@ -70,7 +70,11 @@ Engine::Engine(const std::string& caption, uint16_t width, uint16_t height,
     const ScreenLayout wanted = fullscreenArg
                                     ? fullscreenLayout(desktopWidth, desktopHeight, width, height)
                                     : windowedLayout(width, height, windowScale);
-    if (!setVideoMode(wanted, fullscreenArg ? SDL_FULLSCREEN : SDL_SWSURFACE)) {
+    bool set = setVideoMode(wanted, fullscreenArg ? SDL_FULLSCREEN : SDL_SWSURFACE);
+    // A desktop that refuses full screen still gets a window.
+    if (!set && fullscreenArg && !consoleBuild())
+        set = setVideoMode(windowedLayout(width, height, windowScale), SDL_SWSURFACE);
+    if (!set) {
         reportSdlError("_Can't set video mode: ");
         std::exit(1);
     }
