@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""End-to-end tests: the real mirsel binary in a real X server (Xvfb),
-driven from outside with xdotool through the desktop controls, checked by
-screenshots of the window and by the files the program writes.
+"""End-to-end tests: the real mirsel binary in a real X server (Xvfb,
+1920x1080), driven from outside with xdotool through the desktop controls,
+checked by screenshots of the window and by the files the program writes.
+Most tests run the window at its plain size (--scale 1); one runs it enlarged
+and full screen, one ends it with signals.
 
 Screens are compared in the 16-bit 5-6-5 colour space the program draws in,
 since an X screenshot and SDL's read-back expand those bits differently.
@@ -63,7 +65,7 @@ GREY220 = to565((220, 220, 220))
 class Program:
     """One run of mirsel in a fresh working directory."""
 
-    def __init__(self, display, config=None, tracks=(), audio_file=None):
+    def __init__(self, display, config=None, tracks=(), audio_file=None, args=("--scale", "1")):
         self.display = display
         self.dir = tempfile.mkdtemp(prefix="mirsel-e2e-")
         shutil.copytree(ARGS.runtime, self.dir, dirs_exist_ok=True)
@@ -83,7 +85,7 @@ class Program:
         else:
             env["SDL_AUDIODRIVER"] = "dummy"
         self.env = env
-        self.proc = subprocess.Popen([ARGS.binary], cwd=self.dir, env=env,
+        self.proc = subprocess.Popen([ARGS.binary, *args], cwd=self.dir, env=env,
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.window = self._wait_window()
         run(["xdotool", "mousemove", "160", "120"], env=env)
@@ -131,9 +133,9 @@ class Program:
         """Key b: the mouse drives the pointer and the pen (F200 mode)."""
         self.key("b")
 
-    def shot(self, name="shot"):
+    def shot(self, name="shot", width=W, height=H):
         path = os.path.join(self.dir, name + ".png")
-        run(["import", "-window", "root", "-crop", "%dx%d+0+0" % (W, H), "+repage", path],
+        run(["import", "-window", "root", "-crop", "%dx%d+0+0" % (width, height), "+repage", path],
             env=self.env)
         return Image.load(path)
 
@@ -160,6 +162,14 @@ class Program:
                 return img
             last = img
         raise AssertionError("the screen kept changing")
+
+    def geometry(self):
+        out = run(["xdotool", "getwindowgeometry", self.window], env=self.env).stdout.decode()
+        size = out.split("Geometry:")[1].split()[0]
+        return tuple(int(v) for v in size.split("x"))
+
+    def wait_geometry(self, size):
+        self.wait_for(lambda: self.geometry() == size, what="window of %dx%d" % size)
 
     def file(self, *parts):
         return os.path.join(self.dir, *parts)
@@ -191,7 +201,7 @@ class E2E(unittest.TestCase):
             if not os.path.exists("/tmp/.X11-unix/X%d" % n) and not os.path.exists("/tmp/.X%d-lock" % n):
                 cls.display = ":%d" % n
                 break
-        cls.xvfb = subprocess.Popen(["Xvfb", cls.display, "-screen", "0", "640x480x24",
+        cls.xvfb = subprocess.Popen(["Xvfb", cls.display, "-screen", "0", "1920x1080x24",
                                      "-nolisten", "tcp", "-noreset"],
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         deadline = time.time() + 10
@@ -494,6 +504,88 @@ class E2E(unittest.TestCase):
         p.proc.wait(timeout=30)
         p.xdo("mouseup", "1")
         self.assertEqual(p.proc.returncode, 0)
+
+
+    # -- the desktop side: an enlarged window, full screen, the icon, signals
+
+    def assert_enlarged(self, img, golden, factor, left=0, top=0):
+        """img shows golden with each pixel as a factor x factor block at (left, top)."""
+        wrong = []
+        for y in range(H):
+            for x in range(W):
+                want = golden.px565(x, y)
+                for dx, dy in ((0, 0), (factor - 1, factor - 1)):
+                    if img.px565(left + x * factor + dx, top + y * factor + dy) != want:
+                        wrong.append((x, y))
+        self.assertEqual(wrong[:10], [], "the enlarged window does not show the screen")
+
+    def test_automatic_factor_3_on_1920x1080_with_icon(self):
+        p = self.start(args=())
+        self.assertEqual(p.geometry(), (960, 720))
+        hints = run(["xprop", "-id", p.window, "WM_HINTS"], env=p.env).stdout.decode()
+        self.assertIn("bitmap id # to use for icon", hints)
+        img = p.shot("auto3", 960, 720)
+        golden = Image.load(os.path.join(ARGS.golden, "startup.png"))
+        self.assert_enlarged(img, golden, 3)
+
+    def test_factor_3_click_maps_to_its_canvas_pixel_and_full_screen_toggles(self):
+        p = self.start(args=("--scale", "3"))
+        self.assertEqual(p.geometry(), (960, 720))
+        p.mouse_mode()
+        p.click(3 * 100 + 2, 3 * 50 + 2)  # the last window pixel of canvas pixel (100, 50)
+        p.move(3 * 200, 3 * 150)
+        time.sleep(0.15)
+        img = p.shot("scaled", 960, 720)
+        for x, y in ((300, 150), (302, 152), (300, 152), (302, 150)):
+            self.assertEqual(img.px565(x, y), WHITE, (x, y))
+        for x, y in ((299, 151), (303, 151), (301, 149), (301, 153)):
+            self.assertEqual(img.px565(x, y), BLACK, (x, y))
+
+        p.key("F11")
+        p.wait_geometry((1920, 1080))
+        # Factor 4 centred: the picture spans (320, 60) to (1600, 1020).
+        p.click(320 + 4 * 120 + 3, 60 + 4 * 60)  # canvas pixel (120, 60)
+        p.move(320 + 4 * 200, 60 + 4 * 150)
+        time.sleep(0.15)
+        full = p.shot("fullscreen", 1920, 1080)
+        for x, y in ((100, 50), (120, 60)):
+            self.assertEqual(full.px565(320 + 4 * x, 60 + 4 * y), WHITE, (x, y))
+            self.assertEqual(full.px565(320 + 4 * x + 3, 60 + 4 * y + 3), WHITE, (x, y))
+            self.assertEqual(full.px565(320 + 4 * x + 4, 60 + 4 * y), BLACK, (x, y))
+        self.assertEqual(full.count(lambda c: c != BLACK, 0, 0, 320, 1080), 0, "left border")
+        self.assertEqual(full.count(lambda c: c != BLACK, 0, 0, 1920, 60), 0, "top border")
+        self.assertEqual(full.px565(320 + 4 * 80, 60 + 4 * 226), GREY220)  # the toolbar
+
+        p.xdo("key", "--window", p.window, "alt+Return")
+        p.wait_geometry((960, 720))
+        time.sleep(0.15)
+        back = p.shot("back", 960, 720)
+        self.assertEqual(back.px565(3 * 120 + 1, 3 * 60 + 1), WHITE)
+        self.assertIsNone(p.proc.poll(), "Alt+Enter must not reach the quit confirmation")
+        self.assertNotEqual(back.px565(480, 405), GREY220)
+
+    def test_signals_end_the_program_with_status_zero(self):
+        for sig in (signal.SIGINT, signal.SIGHUP):
+            p = self.start()
+            p.proc.send_signal(sig)
+            p.proc.wait(timeout=5)
+            self.assertEqual(p.proc.returncode, 0, sig)
+            p.close()
+        # SIGTERM while the jukebox fades out (in real time, through the disk
+        # driver) ends the program just as well, without waiting for the fade.
+        audio = tempfile.mktemp(prefix="mirsel-audio-")
+        try:
+            p = self.start(tracks=[("tone.ogg", 10)], audio_file=audio)
+            p.mouse_mode()
+            p.click(223, 232)  # play
+            time.sleep(0.5)
+            p.click(235, 232)  # stop: the fade-out begins
+            p.proc.send_signal(signal.SIGTERM)
+            p.proc.wait(timeout=2)
+            self.assertEqual(p.proc.returncode, 0)
+        finally:
+            if os.path.exists(audio):
+                os.remove(audio)
 
 
 def main():
