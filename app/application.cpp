@@ -62,7 +62,7 @@ const char* const kToolNames[] = {"pencil", "picker", "eraser", "zoom", "colors"
 }  // namespace
 
 std::string welcomeMessage(size_t trackCount) {
-    return "Mirsel v0.7 by Onvek- / " + toString(static_cast<uint32_t>(trackCount)) +
+    return std::string("Mirsel v") + kMirselVersion + " by Onvek- / " + toString(static_cast<uint32_t>(trackCount)) +
            " musics in the jukebox.";
 }
 

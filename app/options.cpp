@@ -45,7 +45,8 @@ const std::vector<ControlRow>& controlTable() {
     static const std::vector<ControlRow> rows = {
         {"up, down, left, right", "w, s, a, d (gamepad D-pad)",
          "move the pointer, faster the longer you hold (keyboard-pointer mode); scroll by 40 "
-         "pixels in scrolling mode and in mouse mode"},
+         "pixels in scrolling mode; in mouse mode: back to the keyboard-driven pointer, which "
+         "starts at the top left (on the console: scroll by 40 pixels)"},
         {"A", "space", "paint (keyboard-pointer mode); show or hide the toolbar (mouse mode)"},
         {"B", "b",
          "switch between the keyboard-driven pointer (F100 mode) and the mouse as the touchscreen "
@@ -62,8 +63,18 @@ const std::vector<ControlRow>& controlTable() {
         {"L, R", "q, e", "slot number + / −; in the new-image dialog: width + / −"},
         {"SELECT", "Tab", "switch between the first and the second colour"},
         {"START", "Return", "quit confirmation"},
+        {"touchscreen", "mouse",
+         "moving it over the window or pressing a button switches to mouse mode, where the "
+         "pointer follows it; the left button paints at the pointer and clicks the toolbar and "
+         "the dialogs"},
+        {"—", "left / right mouse button",
+         "with the zoom tool: zoom in / out; a right-button release at zoom 1 puts the view back "
+         "at the top left"},
+        {"—", "mouse wheel", "zoom in / out where the mouse is, as the zoom tool's clicks do"},
         {"—", "Escape", "quit confirmation (so does the window's close button)"},
         {"—", "0, 1", "slot number + / −"},
+        {"—", "Ctrl+S, Ctrl+O",
+         "save to / load from the current slot, as the toolbar's floppy and folder buttons"},
         {"—", "u", "undo the last action; again: redo it"},
         {"—", "Ctrl+Z", "step back through the undo history, one action at a time"},
         {"—", "Ctrl+Y, Ctrl+Shift+Z", "step forward again"},
@@ -133,8 +144,9 @@ std::string helpText() {
     std::string text =
         "Usage: mirsel [--scale N] [--fullscreen] [--help] [--version]\n"
         "Mirsel paints pictures; it is made for a 320x240 handheld console and runs on the\n"
-        "desktop with a keyboard, a mouse or a gamepad. Run it in its folder (pictures,\n"
-        "font, config.xml, save/, jukebox/).\n"
+        "desktop with a keyboard, a mouse or a gamepad. Started in a folder that holds its\n"
+        "pictures, it keeps config.xml, save/ and jukebox/ there; otherwise in\n"
+        "~/.local/share/mirsel ($XDG_DATA_HOME/mirsel when that is set).\n"
         "\n"
         "Options:\n";
     for (const OptionRow& o : kOptions) {
@@ -147,9 +159,6 @@ std::string helpText() {
         text += "  " + plainText(row.consoleButton) + " | " + plainText(row.desktopKey) + ":\n";
         text += "      " + plainText(row.action) + "\n";
     }
-    text +=
-        "\nMouse: the left button paints at the pointer (after b) and clicks the toolbar and\n"
-        "the dialogs; with the zoom tool a left click zooms in and a right click zooms out.\n";
     return text;
 }
 

@@ -6,7 +6,8 @@
 
 class Settings;
 
-constexpr const char* kMirselVersion = "0.7";
+// The project's version, from CMake.
+constexpr const char* kMirselVersion = MIRSEL_VERSION;
 
 // One row of the control map; texts may hold Markdown `code` marks.
 struct ControlRow {

@@ -38,19 +38,6 @@ void jukeboxPlay(Application& app) {
     showIfAny(app, app.jukebox.play(app.resources, *app.sound, true));
 }
 void jukeboxStop(Application& app) { showIfAny(app, app.jukebox.stop(*app.sound)); }
-void saveToSlot(Application& app) {
-    app.showStatus(saveSlot(app.canvas, app.slot.id, app.slot.png));
-}
-// A loaded picture replaces the canvas; the picture before becomes an undo step.
-void loadFromSlot(Application& app) {
-    finishStroke(app);
-    SDL_Surface* previous = nullptr;
-    const std::string message = loadSlot(app.canvas, app.slot.id, app.slot.png, &previous);
-    if (app.history.recordReplaced(previous) == RecordOutcome::NoMemory)
-        app.showStatus(kNoMemoryForUndo);
-    else
-        app.showStatus(message);
-}
 void openNewImageDialog(Application& app) { app.overlays.open(Overlay::NewImageDialog); }
 
 // The jukebox and file buttons, drawn in this order and then clicked in this
@@ -85,6 +72,21 @@ bool clicked(const Application& app, const Box& box) {
 }
 
 }  // namespace
+
+void saveToSlot(Application& app) {
+    app.showStatus(saveSlot(app.canvas, app.slot.id, app.slot.png));
+}
+
+// A loaded picture replaces the canvas; the picture before becomes an undo step.
+void loadFromSlot(Application& app) {
+    finishStroke(app);
+    SDL_Surface* previous = nullptr;
+    const std::string message = loadSlot(app.canvas, app.slot.id, app.slot.png, &previous);
+    if (app.history.recordReplaced(previous) == RecordOutcome::NoMemory)
+        app.showStatus(kNoMemoryForUndo);
+    else
+        app.showStatus(message);
+}
 
 void drawToolbar(Application& app) {
     Engine& engine = *app.engine;

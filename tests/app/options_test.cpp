@@ -99,7 +99,7 @@ TEST(Options, HelpListsEveryOptionAndControlAndVersionPrintsTheVersion) {
     EXPECT_EQ(help.err, "");
     for (const char* option : {"--scale N", "--fullscreen", "--help", "--version"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
-    ASSERT_GE(controlTable().size(), 17u);
+    ASSERT_GE(controlTable().size(), 21u);
     for (const ControlRow& row : controlTable()) {
         const std::string line = "  " + plainText(row.consoleButton) + " | " + plainText(row.desktopKey) + ":\n" +
                                  "      " + plainText(row.action) + "\n";
@@ -112,14 +112,21 @@ TEST(Options, HelpListsEveryOptionAndControlAndVersionPrintsTheVersion) {
     EXPECT_EQ(version.out, std::string("Mirsel ") + kMirselVersion + "\n");
 }
 
-// The README's Controls table and --help come from the same rows.
-TEST(Options, ReadmeControlsTableHasEveryRowOfTheControlMap) {
+// The README's Controls table and --help come from the same rows: the
+// table is the control map, row for row, in its order.
+TEST(Options, ReadmeControlsTableIsTheControlMap) {
     const std::string readme = readFile(std::string(MIRSEL_SOURCE_DIR) + "/README.md");
-    ASSERT_NE(readme.find("## Controls"), std::string::npos);
-    for (const ControlRow& row : controlTable()) {
-        const std::string line = "\n" + markdownRow(row) + "\n";
-        EXPECT_NE(readme.find(line), std::string::npos) << markdownRow(row);
-    }
+    const size_t section = readme.find("\n## Controls\n");
+    ASSERT_NE(section, std::string::npos);
+    const std::string header = "\n|---|---|---|\n";
+    const size_t at = readme.find(header, section);
+    ASSERT_NE(at, std::string::npos);
+    std::vector<std::string> table;
+    std::istringstream lines(readme.substr(at + header.size()));
+    for (std::string line; std::getline(lines, line) && line.rfind("| ", 0) == 0;) table.push_back(line);
+    std::vector<std::string> expected;
+    for (const ControlRow& row : controlTable()) expected.push_back(markdownRow(row));
+    EXPECT_EQ(table, expected);
 }
 
 TEST(Options, WindowScaleComesFromTheCommandLineThenTheSettingsFile) {
