@@ -80,6 +80,9 @@ class Program:
                     '<option name="newImageHeight" value="100"/></settings>\n')
         env = dict(os.environ, DISPLAY=display)
         env.pop("SDL_VIDEODRIVER", None)
+        # The mouse waits outside the window: the program starts with the
+        # keyboard's pointer, and the mouse takes over when it comes in.
+        run(["xdotool", "mousemove", "1910", "1070"], env=env)
         if audio_file:
             env.update(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=audio_file, SDL_DISKAUDIODELAY="46")
         else:
@@ -88,7 +91,6 @@ class Program:
         self.proc = subprocess.Popen([ARGS.binary, *args], cwd=self.dir, env=env,
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.window = self._wait_window()
-        run(["xdotool", "mousemove", "160", "120"], env=env)
         time.sleep(0.3)
 
     def _wait_window(self):
@@ -130,8 +132,8 @@ class Program:
         time.sleep(0.1)
 
     def mouse_mode(self):
-        """Key b: the mouse drives the pointer and the pen (F200 mode)."""
-        self.key("b")
+        """The mouse moved over the window drives the pointer and the pen (F200 mode)."""
+        self.move(W // 2 + 7, H // 2 + 3)
 
     def shot(self, name="shot", width=W, height=H):
         path = os.path.join(self.dir, name + ".png")
@@ -139,11 +141,11 @@ class Program:
             env=self.env)
         return Image.load(path)
 
-    def shot_until(self, predicate, name="shot", timeout=15.0, what="the screen"):
+    def shot_until(self, predicate, name="shot", timeout=15.0, what="the screen", size=(W, H)):
         """Screenshots until predicate(image) holds: a busy machine may draw late."""
         deadline = time.time() + timeout
         while True:
-            img = self.shot(name)
+            img = self.shot(name, *size)
             if predicate(img):
                 return img
             if time.time() > deadline:
@@ -270,7 +272,6 @@ class E2E(unittest.TestCase):
 
     def test_paint_with_keys_and_with_the_mouse(self):
         p = self.start()
-        p.move(300, 5)
         p.xdo("keydown", "--window", p.window, "space")
         p.xdo("keydown", "--window", p.window, "s")
         time.sleep(0.25)
@@ -493,7 +494,7 @@ class E2E(unittest.TestCase):
         p = self.start()
         p.key("Escape")
         p.shot_until(lambda i: i.px565(160, 135) == GREY220, "confirm", what="the confirmation")
-        p.mouse_mode()  # b works under the overlay too
+        p.mouse_mode()  # the mouse takes over under the overlay too
         p.click(208, 128)  # close icon: back to painting
         p.shot_until(lambda i: i.px565(160, 135) == BLACK, "closed", what="the closed confirmation")
         run([ARGS.wm_close, p.window], env=p.env)
@@ -527,6 +528,20 @@ class E2E(unittest.TestCase):
         img = p.shot("auto3", 960, 720)
         golden = Image.load(os.path.join(ARGS.golden, "startup.png"))
         self.assert_enlarged(img, golden, 3)
+        # A newcomer drags at once, no key pressed first: a line where the
+        # mouse went, canvas row 100 from column 40 to 200.
+        p.move(3 * 40 + 1, 3 * 100 + 1)
+        p.xdo("mousedown", "1")
+        for x in range(40, 201, 8):
+            p.move(3 * x + 1, 3 * 100 + 1)
+        p.xdo("mouseup", "1")
+        p.move(3 * 250, 3 * 180)
+        img = p.shot_until(lambda i: i.px565(3 * 200, 3 * 100) == WHITE, "drag3", what="the line's end",
+                           size=(960, 720))
+        self.assertEqual([x for x in range(40, 201) if img.px565(3 * x + 1, 3 * 100 + 1) != WHITE], [],
+                         "gaps in the line")
+        self.assertEqual(img.px565(3 * 100 + 1, 3 * 99 + 1), BLACK)
+        self.assertEqual(img.px565(3 * 100 + 1, 3 * 101 + 1), BLACK)
 
     def test_factor_3_click_maps_to_its_canvas_pixel_and_full_screen_toggles(self):
         p = self.start(args=("--scale", "3"))
@@ -534,8 +549,7 @@ class E2E(unittest.TestCase):
         p.mouse_mode()
         p.click(3 * 100 + 2, 3 * 50 + 2)  # the last window pixel of canvas pixel (100, 50)
         p.move(3 * 200, 3 * 150)
-        time.sleep(0.15)
-        img = p.shot("scaled", 960, 720)
+        img = p.shot_until(lambda i: i.px565(301, 151) == WHITE, "scaled", what="the dot", size=(960, 720))
         for x, y in ((300, 150), (302, 152), (300, 152), (302, 150)):
             self.assertEqual(img.px565(x, y), WHITE, (x, y))
         for x, y in ((299, 151), (303, 151), (301, 149), (301, 153)):
@@ -546,8 +560,8 @@ class E2E(unittest.TestCase):
         # Factor 4 centred: the picture spans (320, 60) to (1600, 1020).
         p.click(320 + 4 * 120 + 3, 60 + 4 * 60)  # canvas pixel (120, 60)
         p.move(320 + 4 * 200, 60 + 4 * 150)
-        time.sleep(0.15)
-        full = p.shot("fullscreen", 1920, 1080)
+        full = p.shot_until(lambda i: i.px565(320 + 4 * 120 + 1, 60 + 4 * 60 + 1) == WHITE, "fullscreen",
+                            what="the dot in full screen", size=(1920, 1080))
         for x, y in ((100, 50), (120, 60)):
             self.assertEqual(full.px565(320 + 4 * x, 60 + 4 * y), WHITE, (x, y))
             self.assertEqual(full.px565(320 + 4 * x + 3, 60 + 4 * y + 3), WHITE, (x, y))
@@ -558,8 +572,8 @@ class E2E(unittest.TestCase):
 
         p.xdo("key", "--window", p.window, "alt+Return")
         p.wait_geometry((960, 720))
-        time.sleep(0.15)
-        back = p.shot("back", 960, 720)
+        back = p.shot_until(lambda i: i.px565(3 * 120 + 1, 3 * 60 + 1) == WHITE, "back", what="the window again",
+                            size=(960, 720))
         self.assertEqual(back.px565(3 * 120 + 1, 3 * 60 + 1), WHITE)
         self.assertIsNone(p.proc.poll(), "Alt+Enter must not reach the quit confirmation")
         self.assertNotEqual(back.px565(480, 405), GREY220)
