@@ -200,8 +200,9 @@ bool ctrlChord(Application& app, const SDL_keysym& key) {
             moveInHistory(app, (key.mod & KMOD_SHIFT) ? HistoryMove::Forward : HistoryMove::Back);
             return true;
         case SDLK_y: moveInHistory(app, HistoryMove::Forward); return true;
-        case SDLK_s: saveToSlot(app); return true;
-        case SDLK_o: loadFromSlot(app); return true;
+        // As the buttons, not while a dialog is in front.
+        case SDLK_s: if (!app.overlays.any()) saveToSlot(app); return true;
+        case SDLK_o: if (!app.overlays.any()) loadFromSlot(app); return true;
         default: return false;
     }
 }
@@ -325,12 +326,19 @@ void mouseDown(Application& app, const SDL_MouseButtonEvent& e) {
     pressPen(app);
 }
 
-void mouseUp(Application& app, int button) {
+void mouseUp(Application& app, const SDL_MouseButtonEvent& e) {
+    const int button = e.button;
     if (wheelButton(button)) return;
     // Standing in for the touchscreen, the left button lifts the pen at the
     // next reading, as the touchscreen does: the pass that sees the release
-    // still paints to where the mouse let go.
-    if (button != SDL_BUTTON_LEFT || !mouseIsTouch(app)) app.pointer.pressed = false;
+    // still paints to where the mouse let go, which the last reading may not
+    // have seen yet.
+    if (button == SDL_BUTTON_LEFT && mouseIsTouch(app)) {
+        app.pointer.x = clampTo(e.x, 319);
+        app.pointer.y = clampTo(e.y, 239);
+    } else {
+        app.pointer.pressed = false;
+    }
     const bool overCanvas = app.pointer.y < kToolbarTop;
     const bool zoomTool = app.tools.current == TOOL_ZOOM;
     if (button == SDL_BUTTON_LEFT) {
@@ -372,7 +380,7 @@ void handleConsoleEvent(Application& app, const SDL_Event& event) {
         case SDL_JOYBUTTONUP: joyButtonUp(app, event.jbutton.button); break;
         case SDL_KEYDOWN: keyDown(app, event.key.keysym.sym); break;
         case SDL_MOUSEBUTTONDOWN: mouseDown(app, event.button); break;
-        case SDL_MOUSEBUTTONUP: mouseUp(app, event.button.button); break;
+        case SDL_MOUSEBUTTONUP: mouseUp(app, event.button); break;
         case SDL_QUIT: app.overlays.requestQuit(); break;
         default: break;
     }

@@ -574,6 +574,12 @@ TEST_F(Controls, CtrlSSavesAndCtrlOLoadsTheCurrentSlot) {
     EXPECT_EQ(h.canvasPixel(80, 80).r, 0);
     EXPECT_EQ(h.canvasPixel(40, 40).r, 255);
     EXPECT_EQ(app.history.steps(), steps + 1);
+    // Not while a dialog is in front, as the buttons.
+    app.overlays.open(Overlay::NewImageDialog);
+    h.pushKey(SDLK_s, true, KMOD_LCTRL);
+    h.pass();
+    EXPECT_EQ(app.status.text, "Image \"save/img_0.bmp\" loaded.");
+    app.overlays.close(Overlay::NewImageDialog);
     // Without Ctrl, s is the D-pad's down.
     h.pushKey(SDLK_s);
     h.pass();
