@@ -1,8 +1,22 @@
 // Mirsel: a paint program for a 320x240 handheld and the desktop.
-#include "app/application.h"
+#include <cstdio>
+#include <string>
+#include <vector>
 
-int main() {
+#include "app/application.h"
+#include "app/options.h"
+
+int main(int argc, char** argv) {
+    const CommandLine options = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    switch (options.action) {
+        case CommandLine::Action::Help: std::fputs(helpText().c_str(), stdout); return 0;
+        case CommandLine::Action::Version: std::fputs(versionText().c_str(), stdout); return 0;
+        case CommandLine::Action::Error: std::fprintf(stderr, "%s\n", options.error.c_str()); return 2;
+        case CommandLine::Action::Run: break;
+    }
     Application app;
+    app.commandLineScale = options.scale;
+    app.startFullscreen = options.fullscreen;
     app.startUp();
     app.runLoop();
     return app.shutDown();

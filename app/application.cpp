@@ -7,6 +7,7 @@
 
 #include "app/controls.h"
 #include "app/dialogs.h"
+#include "app/options.h"
 #include "app/recovery.h"
 #include "app/toolbar.h"
 #include "engine/files.h"
@@ -62,7 +63,7 @@ const char* const kToolNames[] = {"pencil", "picker", "eraser", "zoom", "colors"
 }  // namespace
 
 std::string welcomeMessage(size_t trackCount) {
-    return "Mirsel v0.7 by Onvek- / " + toString(static_cast<uint32_t>(trackCount)) +
+    return std::string("Mirsel v") + kMirselVersion + " by Onvek- / " + toString(static_cast<uint32_t>(trackCount)) +
            " musics in the jukebox.";
 }
 
@@ -107,16 +108,19 @@ void Application::startUp() {
         reportError("_No folder for config.xml, save/ and jukebox/: ", noFolder);
         std::exit(1);
     }
+    // Settings, before the window: they may choose its size.
+    settings = std::make_unique<Settings>();
+    settings->load("config.xml");
     // Video; failures end the process.
-    engine = std::make_unique<Engine>(resources, "Mirsel", 320, 240, 16, false, true, "", 255, 0, 255);
+    engine = std::make_unique<Engine>(resources, "Mirsel", 320, 240, 16, startFullscreen, true, "",
+                                      255, 0, 255, chooseWindowScale(commandLineScale, *settings));
+    engine->setIcon(fileLocations().pictures + "icons/mirsel.bmp");
     // Audio; a failure ends the process.
     sound = std::make_unique<SoundPlayer>(resources, 22050, AUDIO_S16LSB, 2, 1024);
     // TrueType.
     text = std::make_unique<TextRenderer>(resources);
     TextRenderer::setFontSize(10);
-    // Settings.
-    settings = std::make_unique<Settings>();
-    settings->load("config.xml");
+    // The rest of the settings.
     dpad.accelMs = settings->getInt("cursorSpeedTime", 300);
     newImage.repeatMs = settings->getInt("newImageSpeed", 60);
     newImage.width = settings->getInt("newImageWidth", 320);
@@ -272,6 +276,8 @@ void Application::runLoop() {
 int Application::shutDown() {
     writeRecoveryNow();
     recovery.writer.finish();
+    // Freeing music that is fading out would wait for the fade to end.
+    if (sound) sound->haltMusic();
     resources.freeAllResources();
     sound.reset();
     history.clear();

@@ -168,6 +168,11 @@ struct Application {
     SDL_Color scratchColor{0, 0, 0, 0};    // last colour read or drawn with (text, picker, chart)
     SDL_Color textBackground{0, 0, 0, 0};  // background of blended text (unused by it)
 
+    // From the command line (app/options.h): the window's factor (0: from
+    // config.xml or automatic) and a full-screen start.
+    int commandLineScale = 0;
+    bool startFullscreen = false;
+
     void showStatus(const std::string& message);
 
     // Opens video, audio and fonts, reads the settings, loads the pictures

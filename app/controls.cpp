@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/application.h"
+#include "app/toolbar.h"
 #include "engine/format.h"
 #include "engine/platform.h"
 #include "paint/colours.h"
@@ -188,23 +189,38 @@ void moveInHistory(Application& app, HistoryMove move) {
     }
 }
 
-// Ctrl+Z steps back, Ctrl+Y and Ctrl+Shift+Z forward; such a key is then
-// nothing else (y also stands for the Y button).
-bool historyChord(Application& app, const SDL_keysym& key) {
+// The desktop's Ctrl chords: Ctrl+Z steps back, Ctrl+Y and Ctrl+Shift+Z
+// forward, Ctrl+S saves to the current slot and Ctrl+O loads it, as the
+// toolbar's buttons do. Such a key is then nothing else (y stands for the Y
+// button, s for down).
+bool ctrlChord(Application& app, const SDL_keysym& key) {
     if ((key.mod & KMOD_CTRL) == 0) return false;
-    if (key.sym == SDLK_z) {
-        moveInHistory(app, (key.mod & KMOD_SHIFT) ? HistoryMove::Forward : HistoryMove::Back);
-        return true;
+    switch (key.sym) {
+        case SDLK_z:
+            moveInHistory(app, (key.mod & KMOD_SHIFT) ? HistoryMove::Forward : HistoryMove::Back);
+            return true;
+        case SDLK_y: moveInHistory(app, HistoryMove::Forward); return true;
+        // As the buttons, not while a dialog is in front.
+        case SDLK_s: if (!app.overlays.any()) saveToSlot(app); return true;
+        case SDLK_o: if (!app.overlays.any()) loadFromSlot(app); return true;
+        default: return false;
     }
-    if (key.sym == SDLK_y) {
-        moveInHistory(app, HistoryMove::Forward);
-        return true;
-    }
-    return false;
 }
 
 // Mouse wheel notches arrive as presses of these buttons; they are no pen.
 bool wheelButton(int button) { return button == SDL_BUTTON_WHEELUP || button == SDL_BUTTON_WHEELDOWN; }
+
+// The zoom tool's mouse clicks, also the wheel's notches on a desktop: in
+// zooms in over the canvas; out zooms out over the canvas while zoomed, and
+// at zoom 1 the view goes back to the top left wherever the click was.
+void zoomClick(Application& app, bool in, bool overCanvas) {
+    if (in) {
+        if (overCanvas) app.canvas.zoomIn();
+        return;
+    }
+    if (app.canvas.zoom > 1.0 && overCanvas) app.canvas.zoomOut();
+    if (app.canvas.zoom == 1.0) app.canvas.resetScroll();
+}
 
 void joyButtonDown(Application& app, int button) {
     const bool dialog = app.overlays.is(Overlay::NewImageDialog);
@@ -293,7 +309,13 @@ bool mouseIsTouch(const Application& app) {
 
 void mouseDown(Application& app, const SDL_MouseButtonEvent& e) {
     const int button = e.button;
-    if (wheelButton(button)) return;
+    if (wheelButton(button)) {
+        // A notch acts at once (its release follows in the same breath) where
+        // the mouse is, never under an overlay or on the toolbar.
+        if (!consoleBuild() && !app.overlays.any())
+            zoomClick(app, button == SDL_BUTTON_WHEELUP, e.y < kToolbarTop);
+        return;
+    }
     // Standing in for the touchscreen, the press lands where the button went down.
     if (mouseIsTouch(app)) {
         app.pointer.x = clampTo(e.x, 319);
@@ -304,21 +326,27 @@ void mouseDown(Application& app, const SDL_MouseButtonEvent& e) {
     pressPen(app);
 }
 
-void mouseUp(Application& app, int button) {
+void mouseUp(Application& app, const SDL_MouseButtonEvent& e) {
+    const int button = e.button;
     if (wheelButton(button)) return;
     // Standing in for the touchscreen, the left button lifts the pen at the
     // next reading, as the touchscreen does: the pass that sees the release
-    // still paints to where the mouse let go.
-    if (button != SDL_BUTTON_LEFT || !mouseIsTouch(app)) app.pointer.pressed = false;
+    // still paints to where the mouse let go, which the last reading may not
+    // have seen yet.
+    if (button == SDL_BUTTON_LEFT && mouseIsTouch(app)) {
+        app.pointer.x = clampTo(e.x, 319);
+        app.pointer.y = clampTo(e.y, 239);
+    } else {
+        app.pointer.pressed = false;
+    }
     const bool overCanvas = app.pointer.y < kToolbarTop;
     const bool zoomTool = app.tools.current == TOOL_ZOOM;
     if (button == SDL_BUTTON_LEFT) {
         app.desktop.mouseTouchDown = false;
-        if (zoomTool && overCanvas) app.canvas.zoomIn();
+        if (zoomTool) zoomClick(app, true, overCanvas);
     } else if (button == SDL_BUTTON_RIGHT) {
         app.pointer.rightHeld = false;
-        if (zoomTool && app.canvas.zoom > 1.0 && overCanvas) app.canvas.zoomOut();
-        if (app.canvas.zoom == 1.0) app.canvas.resetScroll();
+        zoomClick(app, false, zoomTool && overCanvas);
     }
 }
 
@@ -352,7 +380,7 @@ void handleConsoleEvent(Application& app, const SDL_Event& event) {
         case SDL_JOYBUTTONUP: joyButtonUp(app, event.jbutton.button); break;
         case SDL_KEYDOWN: keyDown(app, event.key.keysym.sym); break;
         case SDL_MOUSEBUTTONDOWN: mouseDown(app, event.button); break;
-        case SDL_MOUSEBUTTONUP: mouseUp(app, event.button.button); break;
+        case SDL_MOUSEBUTTONUP: mouseUp(app, event.button); break;
         case SDL_QUIT: app.overlays.requestQuit(); break;
         default: break;
     }
@@ -405,7 +433,8 @@ bool translateDesktopEvent(const SDL_Event& event, SDL_Event& translated) {
 
 void handleEvent(Application& app, const SDL_Event& event) {
     if (!consoleBuild()) {
-        if (event.type == SDL_KEYDOWN && historyChord(app, event.key.keysym)) return;
+        if (event.type == SDL_KEYDOWN && ctrlChord(app, event.key.keysym)) return;
+        switchDeviceFor(app, event);
         SDL_Event translated;
         if (translateDesktopEvent(event, translated)) {
             handleConsoleEvent(app, translated);
@@ -417,6 +446,29 @@ void handleEvent(Application& app, const SDL_Event& event) {
         }
     }
     handleConsoleEvent(app, event);
+}
+
+bool switchDeviceFor(Application& app, const SDL_Event& event) {
+    if (consoleBuild() || !platform().mouseAsTouch) return false;
+    bool wanted = false;  // the mode the event asks for differs from the one in force
+    switch (event.type) {
+        case SDL_MOUSEMOTION: wanted = !app.modes.f200; break;
+        case SDL_MOUSEBUTTONDOWN: wanted = !app.modes.f200 && !wheelButton(event.button.button); break;
+        case SDL_KEYDOWN: {
+            const int button = buttonForKey(event.key.keysym.sym);
+            wanted = app.modes.f200 && (button == BTN_UP || button == BTN_DOWN ||
+                                        button == BTN_LEFT || button == BTN_RIGHT);
+            break;
+        }
+        case SDL_JOYHATMOTION:
+            // A direction newly pressed on the gamepad's D-pad.
+            wanted = app.modes.f200 && event.jhat.which == 0 && event.jhat.hat == 0 &&
+                     (event.jhat.value & ~app.desktop.hat) != 0;
+            break;
+        default: break;
+    }
+    if (wanted) switchControlMode(app);
+    return wanted;
 }
 
 void updatePointer(Application& app) {

@@ -25,6 +25,12 @@ SDL_Event consoleButtonEvent(int button, bool down);
 // Desktop stand-ins first (keys and hat as console buttons), then the
 // tables of the console, keys, mouse and window.
 void handleEvent(Application& app, const SDL_Event& event);
+// Desktops: the mouse moving over the window or one of its buttons pressed
+// while the D-pad drives the pointer switches to the mouse as the
+// touchscreen (F200 mode), and a D-pad key or the gamepad's D-pad pressed in
+// that mode switches back, with B's messages; the event then acts in the
+// new mode. True when it switched.
+bool switchDeviceFor(Application& app, const SDL_Event& event);
 // The console-button event a desktop key or hat stands for; false when the
 // event is not a stand-in.
 bool translateDesktopEvent(const SDL_Event& event, SDL_Event& translated);

@@ -39,26 +39,6 @@ void jukeboxPlay(Application& app) {
     showIfAny(app, app.jukebox.play(app.resources, *app.sound, true));
 }
 void jukeboxStop(Application& app) { showIfAny(app, app.jukebox.stop(*app.sound)); }
-// A save or load that succeeds puts the canvas in a file: its recovery
-// copy is no longer needed.
-void saveToSlot(Application& app) {
-    const std::string shown = saveSlot(app.canvas, app.slot.id, app.slot.png);
-    if (shown.rfind("Image saved in ", 0) == 0) canvasInFile(app);
-    app.showStatus(shown);
-}
-// A loaded picture replaces the canvas; the picture before becomes an undo step.
-void loadFromSlot(Application& app) {
-    finishStroke(app);
-    SDL_Surface* previous = nullptr;
-    const std::string message = loadSlot(app.canvas, app.slot.id, app.slot.png, &previous);
-    const bool loaded = previous != nullptr;
-    const RecordOutcome recorded = app.history.recordReplaced(previous);
-    if (loaded) canvasInFile(app);
-    if (recorded == RecordOutcome::NoMemory)
-        app.showStatus(kNoMemoryForUndo);
-    else
-        app.showStatus(message);
-}
 void openNewImageDialog(Application& app) { app.overlays.open(Overlay::NewImageDialog); }
 
 // The jukebox and file buttons, drawn in this order and then clicked in this
@@ -93,6 +73,28 @@ bool clicked(const Application& app, const Box& box) {
 }
 
 }  // namespace
+
+// A save or load that succeeds puts the canvas in a file: its recovery
+// copy is no longer needed.
+void saveToSlot(Application& app) {
+    const std::string shown = saveSlot(app.canvas, app.slot.id, app.slot.png);
+    if (shown.rfind("Image saved in ", 0) == 0) canvasInFile(app);
+    app.showStatus(shown);
+}
+
+// A loaded picture replaces the canvas; the picture before becomes an undo step.
+void loadFromSlot(Application& app) {
+    finishStroke(app);
+    SDL_Surface* previous = nullptr;
+    const std::string message = loadSlot(app.canvas, app.slot.id, app.slot.png, &previous);
+    const bool loaded = previous != nullptr;
+    const RecordOutcome recorded = app.history.recordReplaced(previous);
+    if (loaded) canvasInFile(app);
+    if (recorded == RecordOutcome::NoMemory)
+        app.showStatus(kNoMemoryForUndo);
+    else
+        app.showStatus(message);
+}
 
 void drawToolbar(Application& app) {
     Engine& engine = *app.engine;

@@ -1,7 +1,8 @@
 // Build-time generator of Mirsel's pictures: reads the text pixel art in
 // icons.txt and writes icons/<name>.bmp, then computes the colour chart
-// colors.bmp; given a third folder, it also writes the program's own icon
-// there as hicolor/<N>x<N>/apps/mirsel.png, enlarged nearest-neighbour.
+// colors.bmp and the window's icon icons/mirsel.bmp; given a third folder, it
+// also writes the program's own icon there as hicolor/<N>x<N>/apps/mirsel.png.
+// Both icons are the same art enlarged nearest-neighbour.
 // Usage: mirsel_assets <assets source dir> <output dir> [<desktop icons dir>].
 #include <SDL.h>
 
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -59,6 +61,8 @@ const Expected kExpected[] = {
 
 // The sizes of the desktop icon; each a whole multiple of the pixel art's.
 const int kDesktopIconSizes[] = {16, 32, 48, 256};
+// The size of the window's icon (icons/mirsel.bmp), also a whole multiple.
+const int kWindowIconSize = 32;
 
 const int kChartWidth = 175;
 const int kChartHeight = 187;
@@ -162,10 +166,13 @@ bool checkIcons(const std::string& path, const std::map<char, Rgb>& legend, cons
         if (icon.width < expected->width || icon.height < expected->height)
             return fail(where, icon.file + " must be at least " + std::to_string(expected->width) + "x" +
                                    std::to_string(expected->height));
-        if (icon.file == "mirsel.png")
-            for (int size : kDesktopIconSizes)
+        if (icon.file == "mirsel.png") {
+            std::vector<int> sizes(std::begin(kDesktopIconSizes), std::end(kDesktopIconSizes));
+            sizes.push_back(kWindowIconSize);
+            for (int size : sizes)
                 if (icon.width != icon.height || size % icon.width != 0)
                     return fail(where, "mirsel.png must be square and divide " + std::to_string(size));
+        }
         if (icon.keyed != expected->keyed)
             return fail(where, icon.file + (expected->keyed ? " is loaded with a colour key" : " has no colour key"));
         if (!icon.keyed) continue;
@@ -202,6 +209,16 @@ void paintIcon(SDL_Surface* s, const Icon& icon, const std::map<char, Rgb>& lege
     for (int y = 0; y < icon.height; ++y)
         for (int x = 0; x < icon.width; ++x) {
             char c = icon.rows[y][x];
+            setPixel(s, x, y, c == '.' ? icon.background : legend.at(c));
+        }
+}
+
+// The picture enlarged to fill s, each pixel a square block.
+void paintEnlarged(SDL_Surface* s, const Icon& icon, const std::map<char, Rgb>& legend) {
+    const int factor = s->w / icon.width;
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) {
+            char c = icon.rows[y / factor][x / factor];
             setPixel(s, x, y, c == '.' ? icon.background : legend.at(c));
         }
 }
@@ -315,6 +332,12 @@ int main(int argc, char** argv) {
     const Icon* palette = nullptr;
     for (const Icon& icon : icons) {
         if (icon.file == "mirsel.png") {
+            // The window's icon: the same art at 32 pixels, black around it
+            // (the engine keys the icon on black).
+            SDL_Surface* window = newSurface(kWindowIconSize, kWindowIconSize);
+            if (!window) return 1;
+            paintEnlarged(window, icon, legend);
+            if (!save(window, output + "/icons/mirsel.bmp")) return 1;
             if (argc < 4) continue;
             for (int size : kDesktopIconSizes) {
                 const std::string folder = std::string(argv[3]) + "/hicolor/" + std::to_string(size) + "x" +

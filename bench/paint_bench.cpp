@@ -1,6 +1,7 @@
 // Painting costs: flood fill, inversion, joined strokes, the undo history
 // and the view at several canvas sizes and zooms, on a headless 320x240
-// 16-bit screen.
+// 16-bit screen; and the flip's enlargement of that screen into a larger
+// window.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -11,6 +12,7 @@
 
 #include "engine/drawing.h"
 #include "engine/engine.h"
+#include "engine/scaler.h"
 #include "paint/canvas.h"
 #include "paint/colours.h"
 #include "paint/fill.h"
@@ -323,5 +325,26 @@ void BM_DrawViewZoom1_5(benchmark::State& state) {
     for (auto _ : state) canvas.drawView(engine);
 }
 BENCHMARK(BM_DrawViewZoom1_5)->Unit(benchmark::kMicrosecond);
+
+// The flip's enlargement of the 320x240 screen into a window of factor f
+// (f 4: the 1280x960 picture of full screen on a 1920x1080 desktop), with
+// 16-bit window pixels or the 32-bit ones a desktop window has.
+void BM_EnlargeScreen(benchmark::State& state) {
+    const int f = static_cast<int>(state.range(0));
+    const bool wide = state.range(1) == 32;
+    SDL_Surface* screen = SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 240, 16, 0xF800, 0x07E0, 0x001F, 0);
+    SDL_Surface* window =
+        wide ? SDL_CreateRGBSurface(SDL_SWSURFACE, 320 * f, 240 * f, 32, 0xFF0000, 0x00FF00, 0x0000FF, 0)
+             : SDL_CreateRGBSurface(SDL_SWSURFACE, 320 * f, 240 * f, 16, 0xF800, 0x07E0, 0x001F, 0);
+    fillPattern(screen);
+    const ScreenLayout layout = windowedLayout(320, 240, f);
+    for (auto _ : state) {
+        enlargeScreen(screen, window, layout);
+        benchmark::ClobberMemory();
+    }
+    SDL_FreeSurface(screen);
+    SDL_FreeSurface(window);
+}
+BENCHMARK(BM_EnlargeScreen)->ArgsProduct({{1, 2, 3, 4}, {16, 32}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,12 +2,14 @@
 # Instructions per loop pass for each scene, counted by callgrind inside the
 # pass only, against a bare frame measured the same way. Fails when a scene
 # costs more than twice the bare frame or more than 1,000,000 instructions.
+# A scene in an enlarged window (NAME-xF, listed after NAME) has instead the
+# budget of NAME plus one bare frame for the enlargement (and the same cap).
 # Usage: bench/pass_cost.sh [build dir]   (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD="${1:-build}"
 PASSES=50
-SCENES="startup airbrush canvas320-z1 canvas320-z2 canvas320-z16 canvas2048-z1 canvas2048-z3 \
+SCENES="startup startup-x3 airbrush canvas320-z1 canvas320-z2 canvas320-z16 canvas2048-z1 canvas2048-z3 \
 canvas2048-z16 canvas4096-z1 canvas4096-z3 canvas4096-z16 toolbar-hidden palette-editor"
 cmake --build "$BUILD" --target mirsel_scenes mirsel_runtime >/dev/null
 OUT=$(mktemp -d)
@@ -26,11 +28,19 @@ BARE=$(measure bare)
 printf "%-16s %12s %8s\n" scene instr/pass "x bare"
 printf "%-16s %12d %8s\n" bare "$BARE" "1.00"
 FAIL=0
+declare -A COST
 for s in $SCENES; do
   n=$(measure "$s")
+  COST[$s]=$n
   ratio=$(awk -v n="$n" -v b="$BARE" 'BEGIN { printf "%.2f", n / b }')
   flag=""
-  if [ "$n" -gt $(( 2 * BARE )) ] || [ "$n" -gt 1000000 ]; then flag="  OVER BUDGET"; FAIL=1; fi
+  budget=$(( 2 * BARE ))
+  base=${s%-x[0-9]*}
+  if [ "$base" != "$s" ]; then
+    budget=$(( ${COST[$base]} + BARE ))
+    flag="  (enlargement: +$(( n - ${COST[$base]} )))"
+  fi
+  if [ "$n" -gt "$budget" ] || [ "$n" -gt 1000000 ]; then flag="$flag  OVER BUDGET"; FAIL=1; fi
   printf "%-16s %12d %8s%s\n" "$s" "$n" "$ratio" "$flag"
 done
 exit $FAIL

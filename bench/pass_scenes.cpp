@@ -1,7 +1,8 @@
 // Runs the real Application headless through one named scene and counts,
 // under callgrind, only the instructions inside the loop passes (collection
 // is switched on around each pass). "bare" measures a bare frame instead:
-// clear the screen, blit one 320x240 picture, flip.
+// clear the screen, blit one 320x240 picture, flip. "startup-x3" is the
+// start-up scene in a window three times the screen's size.
 // Usage: mirsel_scenes <scene> <passes> <runtime dir>
 #include <valgrind/callgrind.h>
 
@@ -31,7 +32,7 @@ void prepare(Application& app, const std::string& scene) {
         app.pointer.x = 150;
         app.pointer.y = 100;
     };
-    if (scene == "startup") return;
+    if (scene == "startup" || scene == "startup-x3") return;
     if (scene == "airbrush") {
         app.tools.current = TOOL_AIRBRUSH;
         app.pointer.x = 160;
@@ -83,6 +84,8 @@ int main(int argc, char** argv) {
     clockseam::FakeClock clock(100000);
 
     Application app;
+    // The window three times the screen: every flip enlarges the screen.
+    if (scene == "startup-x3") app.commandLineScale = 3;
     app.startUp();
     seedRandom(1);
     if (scene == "bare") {

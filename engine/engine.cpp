@@ -1,29 +1,81 @@
-// Engine core: SDL start-up, the window, flip, delays, the frame limiter,
-// the frames-per-second counter and the picture cursor.
+// Engine core: SDL start-up, the window and its enlargement, flip, delays,
+// the frame limiter, the frames-per-second counter, the picture cursor and
+// the termination signals.
 #include "engine/engine.h"
 
 #include <SDL_image.h>
+#include <csignal>
 #include <cstdlib>
 
 #include "engine/clock.h"
 #include "engine/platform.h"
 #include "engine/report.h"
 
+namespace {
+
+// SIGTERM, SIGINT and SIGHUP only raise this flag; the main loop sees it
+// through isRunning() and the program shuts down as after its quit icon.
+volatile std::sig_atomic_t terminationSignal = 0;
+const int kTerminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
+struct sigaction previousActions[3];
+bool handlersInstalled = false;
+
+void onTerminationSignal(int) { terminationSignal = 1; }
+
+// After SDL_Init, which turns SIGTERM and SIGINT into quit requests that
+// the program answers with its quit confirmation.
+void installTerminationHandlers() {
+    terminationSignal = 0;
+    if (handlersInstalled) return;
+    struct sigaction action {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int i = 0; i < 3; ++i) sigaction(kTerminationSignals[i], &action, &previousActions[i]);
+    handlersInstalled = true;
+}
+
+void restoreTerminationHandlers() {
+    if (!handlersInstalled) return;
+    for (int i = 0; i < 3; ++i) sigaction(kTerminationSignals[i], &previousActions[i], nullptr);
+    handlersInstalled = false;
+}
+
+}  // namespace
+
 Engine::Engine(ResourceManager& resourcesArg, const std::string& caption, uint16_t width,
                uint16_t height, uint16_t bitsPerPixelArg, bool fullscreenArg,
                bool customCursorArg, const std::string& cursorFile, uint16_t keyRed,
-               uint16_t keyGreen, uint16_t keyBlue)
+               uint16_t keyGreen, uint16_t keyBlue, int windowScaleArg)
     : resources(resourcesArg) {
     if (SDL_Init(SDL_INIT_EVERYTHING) == -1) {
         reportSdlError("_Can't initialize SDL :");
         std::exit(1);
     }
+    if (!consoleBuild()) installTerminationHandlers();
     SDL_JoystickOpen(0);
 
-    fullscreen = fullscreenArg ? 1 : 0;
-    screen = SDL_SetVideoMode(width, height, bitsPerPixelArg,
-                              fullscreenArg ? SDL_FULLSCREEN : SDL_SWSURFACE);
-    if (screen == nullptr) {
+    // The desktop's size is known only before the first video mode is set.
+    // The console's screen is never enlarged.
+    if (!consoleBuild()) {
+        const SDL_VideoInfo* info = SDL_GetVideoInfo();
+        desktopWidth = info ? info->current_w : 0;
+        desktopHeight = info ? info->current_h : 0;
+        windowScale = windowScaleArg == 0
+                          ? automaticScale(desktopWidth, desktopHeight, width, height)
+                          : (windowScaleArg < 1 ? 1
+                                                : (windowScaleArg > kMaxWindowScale ? kMaxWindowScale
+                                                                                    : windowScaleArg));
+    }
+    bitsPerPixel = bitsPerPixelArg;
+    const ScreenLayout wanted = fullscreenArg
+                                    ? fullscreenLayout(desktopWidth, desktopHeight, width, height)
+                                    : windowedLayout(width, height, windowScale);
+    bool set = setVideoMode(wanted, fullscreenArg ? SDL_FULLSCREEN : SDL_SWSURFACE);
+    // A desktop that refuses full screen still gets a window.
+    if (!set && fullscreenArg && !consoleBuild())
+        set = setVideoMode(windowedLayout(width, height, windowScale), SDL_SWSURFACE);
+    if (!set) {
         reportSdlError("_Can't set video mode: ");
         std::exit(1);
     }
@@ -39,7 +91,7 @@ Engine::Engine(ResourceManager& resourcesArg, const std::string& caption, uint16
             customCursor = 0;
             SDL_ShowCursor(SDL_ENABLE);
         } else {
-            cursorImage = SDL_DisplayFormat(loaded);
+            cursorImage = displayFormatCopy(loaded);
             SDL_FreeSurface(loaded);
             if (cursorImage == nullptr) {
                 reportSdlError("_Can't convert custom cursor: ");
@@ -69,6 +121,12 @@ Engine::~Engine() {
     releaseDrawingCache();
     if (customCursor == 1 && cursorImage != nullptr) SDL_FreeSurface(cursorImage);
     cursorImage = nullptr;
+    if (enlargedScreen != nullptr) SDL_FreeSurface(enlargedScreen);
+    enlargedScreen = nullptr;
+    screen = window = nullptr;
+    activeLayout() = ScreenLayout();
+    setActiveScreen(nullptr);
+    restoreTerminationHandlers();
     SDL_Quit();
     // On the console the menu program takes over; a desktop build simply ends.
     if (consoleBuild()) returnToMenu();
@@ -76,8 +134,86 @@ Engine::~Engine() {
 
 void Engine::flip(uint16_t pauseMs) {
     lastFlipTicks = clockseam::ticks();
-    SDL_Flip(screen);
+    if (takeFullscreenRequest()) toggleWindowFullscreen();
+    if (window != nullptr && screen == window) SDL_Flip(screen);
+    else presentEnlarged();  // nothing without a video mode (reported when it was lost)
     if (pauseMs != 0) clockseam::sleep(pauseMs);
+}
+
+bool Engine::isRunning() const { return running == 1 && terminationSignal == 0; }
+
+bool Engine::terminationRequested() { return terminationSignal != 0; }
+
+void Engine::presentEnlarged() {
+    if (window == nullptr || screen == nullptr) return;
+    if (SDL_MUSTLOCK(window) && SDL_LockSurface(window) < 0) return;
+    enlargeScreen(screen, window, layout);
+    if (SDL_MUSTLOCK(window)) SDL_UnlockSurface(window);
+    if (window->flags & SDL_DOUBLEBUF) {
+        SDL_Flip(window);
+    } else {
+        SDL_UpdateRect(window, layout.offsetX, layout.offsetY, layout.screenWidth * layout.factor,
+                       layout.screenHeight * layout.factor);
+    }
+}
+
+bool Engine::setVideoMode(const ScreenLayout& wanted, Uint32 flags) {
+    const bool set = changeVideoMode(wanted, flags);
+    setActiveScreen(screen);
+    return set;
+}
+
+bool Engine::changeVideoMode(const ScreenLayout& wanted, Uint32 flags) {
+    // The window's surface goes with the old mode: the screen's picture is
+    // kept aside and put back, so a mode change never blanks what was drawn.
+    SDL_Surface* picture = enlargedScreen;
+    enlargedScreen = nullptr;
+    if (picture == nullptr && screen != nullptr)
+        picture = SDL_ConvertSurface(screen, screen->format, SDL_SWSURFACE);
+
+    // Not enlarged, the screen is the window's own surface. Enlarged, a
+    // desktop window takes 32-bit pixels: the enlargement converts the
+    // screen's pixels on the way far faster than SDL's own update would.
+    const bool direct = wanted.factor == 1 && wanted.windowWidth == wanted.screenWidth &&
+                        wanted.windowHeight == wanted.screenHeight;
+    const int depth = direct || consoleBuild() ? bitsPerPixel : 32;
+    SDL_Surface* video = SDL_SetVideoMode(wanted.windowWidth, wanted.windowHeight, depth, flags);
+    if (video == nullptr ||
+        (!direct && (video->w < wanted.windowWidth || video->h < wanted.windowHeight))) {
+        // Leave something to draw on; the caller decides what comes next.
+        window = nullptr;
+        enlargedScreen = screen = picture;
+        return false;
+    }
+    window = video;
+    layout = wanted;
+    activeLayout() = wanted;
+    fullscreen = (flags & SDL_FULLSCREEN) ? 1 : 0;
+
+    if (direct) {
+        screen = video;
+        if (picture != nullptr) {
+            SDL_BlitSurface(picture, nullptr, video, nullptr);
+            SDL_FreeSurface(picture);
+        }
+        return true;
+    }
+    // The screen keeps the program's own depth whatever the window's.
+    if (picture == nullptr || picture->format->BitsPerPixel != bitsPerPixel ||
+        picture->w != wanted.screenWidth || picture->h != wanted.screenHeight) {
+        SDL_Surface* fresh = SDL_CreateRGBSurface(SDL_SWSURFACE, wanted.screenWidth,
+                                                  wanted.screenHeight, bitsPerPixel, 0, 0, 0, 0);
+        if (fresh != nullptr && picture != nullptr) SDL_BlitSurface(picture, nullptr, fresh, nullptr);
+        if (picture != nullptr) SDL_FreeSurface(picture);
+        picture = fresh;
+    }
+    if (picture == nullptr) {
+        window = screen = nullptr;  // out of memory
+        return false;
+    }
+    enlargedScreen = screen = picture;
+    SDL_FillRect(video, nullptr, SDL_MapRGB(video->format, 0, 0, 0));
+    return true;
 }
 
 void Engine::delay(uint32_t ms) { clockseam::sleep(ms); }
@@ -124,27 +260,37 @@ uint16_t Engine::framesPerSecond(uint32_t intervalMs) {
 }
 
 SDL_Surface* Engine::toggleFullscreen(uint16_t width, uint16_t height, uint16_t depth) {
-    if (width == 0 && height == 0 && depth == 0) {
-        width = screenWidth();
-        height = screenHeight();
-        depth = bitsPerPixel;
-    }
-    if (fullscreen == 0) {
-        screen = SDL_SetVideoMode(width, height, depth, SDL_HWSURFACE | SDL_DOUBLEBUF | SDL_FULLSCREEN);
-        fullscreen = 1;
-    } else {
-        screen = SDL_SetVideoMode(width, height, depth, SDL_HWSURFACE | SDL_DOUBLEBUF);
-        fullscreen = 0;
-    }
+    if (width == 0 && height == 0 && depth == 0) return toggleWindowFullscreen() ? screen : nullptr;
     bitsPerPixel = depth;
-    return screen;
+    const Uint32 flags = SDL_HWSURFACE | SDL_DOUBLEBUF | (fullscreen == 0 ? SDL_FULLSCREEN : 0);
+    return setVideoMode(windowedLayout(width, height, 1), flags) ? screen : nullptr;
+}
+
+bool Engine::toggleWindowFullscreen() {
+    const ScreenLayout previous = layout;
+    const Uint32 previousFlags = fullscreen ? SDL_FULLSCREEN : SDL_SWSURFACE;
+    const ScreenLayout wanted =
+        fullscreen == 0
+            ? fullscreenLayout(desktopWidth, desktopHeight, layout.screenWidth, layout.screenHeight)
+            : windowedLayout(layout.screenWidth, layout.screenHeight, windowScale);
+    if (setVideoMode(wanted, fullscreen == 0 ? SDL_FULLSCREEN : SDL_SWSURFACE)) return true;
+    if (!setVideoMode(previous, previousFlags)) {
+        reportSdlError("_Can't set video mode: ");
+        stop();
+    }
+    return false;
 }
 
 void Engine::setCaption(const std::string& text) { SDL_WM_SetCaption(text.c_str(), nullptr); }
 
 void Engine::setIcon(const std::string& file) {
+    // SDL copies the picture into the window system's own icon; black
+    // pixels become transparent there.
     SDL_Surface* icon = IMG_Load(file.c_str());
-    if (icon != nullptr) SDL_WM_SetIcon(icon, nullptr);
+    if (icon == nullptr) return;
+    SDL_SetColorKey(icon, SDL_SRCCOLORKEY, SDL_MapRGB(icon->format, 0, 0, 0));
+    SDL_WM_SetIcon(icon, nullptr);
+    SDL_FreeSurface(icon);
 }
 
 void Engine::enableUnicode(uint16_t on) { SDL_EnableUNICODE(on); }

@@ -1,6 +1,8 @@
 // The Engine: SDL's video side (window, flip, timing, frame limiter, cursor)
 // and the drawing primitives (engine/drawing.cpp) as further members; named
-// pictures come from the resource manager it is given.
+// pictures come from the resource manager it is given. On desktops the
+// program's screen is enlarged into the window by a whole factor at each flip
+// (engine/scaler.h), and the termination signals end the main loop.
 #pragma once
 #include <SDL.h>
 #include <cstdint>
@@ -8,14 +10,18 @@
 #include "engine/drawing.h"
 #include "engine/input.h"
 #include "engine/resources.h"
+#include "engine/scaler.h"
 
 class Engine {
 public:
     // resources: where drawImage finds pictures by name; it must outlive
-    // every drawImage call.
+    // every drawImage call. windowScale (desktop builds): the window is that
+    // many times the screen; 0 picks the largest factor that fits the desktop
+    // comfortably. Full screen takes the largest factor that fits the desktop.
     Engine(ResourceManager& resources, const std::string& caption, uint16_t width,
            uint16_t height, uint16_t bitsPerPixel, bool fullscreen, bool customCursor,
-           const std::string& cursorFile, uint16_t keyRed, uint16_t keyGreen, uint16_t keyBlue);
+           const std::string& cursorFile, uint16_t keyRed, uint16_t keyGreen, uint16_t keyBlue,
+           int windowScale = 1);
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -23,8 +29,11 @@ public:
     // Core (engine/engine.cpp).
     void flip(uint16_t pauseMs);
     void delay(uint32_t ms);
-    bool isRunning() const { return running == 1; }
+    // False once stop() was called or a termination signal arrived.
+    bool isRunning() const;
     void stop() { running = 0; }
+    // The program's screen: every drawing goes here. At factor 1 in a window
+    // it is the window's own surface; otherwise the flip enlarges it.
     SDL_Surface* getScreen() const { return screen; }
     uint16_t screenWidth() const;
     uint16_t screenHeight() const;
@@ -35,8 +44,19 @@ public:
     uint32_t getFrameRate() const { return frameRate; }
     void waitFrame();
     uint16_t framesPerSecond(uint32_t intervalMs);
+    // (0, 0, 0): toggleWindowFullscreen. Other values: a video mode of exactly
+    // that size and depth, not enlarged, with the opposite full-screen state.
     SDL_Surface* toggleFullscreen(uint16_t width, uint16_t height, uint16_t bitsPerPixel);
+    // Full screen at the largest whole factor that fits, centred on black,
+    // or back to the window's factor; the screen keeps its picture. False
+    // when SDL refuses the mode (the previous one is set again).
+    bool toggleWindowFullscreen();
+    // The factor in force: window pixels per screen pixel across.
+    int scaleFactor() const { return layout.factor; }
+    // A SIGTERM, SIGINT or SIGHUP arrived since this Engine was made.
+    static bool terminationRequested();
     void setCaption(const std::string& text);
+    // The window's icon from a picture file; its black is transparent.
     void setIcon(const std::string& file);
     void enableUnicode(uint16_t on);
     void drawCursor();
@@ -94,4 +114,19 @@ public:
     float frameMs = 1000.0f / 60.0f;
     // Turned copies of pictures drawn with an angle (engine/drawing.cpp).
     TurnedPictureCache turnedPictures;
+
+    // The enlargement (engine/scaler.h).
+    SDL_Surface* window = nullptr;        // the video surface; == screen when not enlarged
+    SDL_Surface* enlargedScreen = nullptr;  // owned: the screen while enlarged
+    ScreenLayout layout;                  // as in activeLayout() while this Engine runs
+    int desktopWidth = 0;                 // seen before the first video mode; 0 unknown
+    int desktopHeight = 0;
+    int windowScale = 1;                  // the factor of the windowed mode
+
+private:
+    // Sets the video mode for the layout with SDL's flags, keeping the
+    // screen's picture; false when SDL refuses it.
+    bool setVideoMode(const ScreenLayout& wanted, Uint32 flags);
+    bool changeVideoMode(const ScreenLayout& wanted, Uint32 flags);
+    void presentEnlarged();
 };

@@ -1,5 +1,7 @@
 // Input: the SDL event queue and the mouse; the Pointer also reads the
-// touchscreen (engine/touch.h).
+// touchscreen (engine/touch.h). Mouse positions, in events and in the
+// mouse state alike, come in screen pixels: a window enlarged by the Engine
+// is mapped back through the layout in force (engine/scaler.h).
 #pragma once
 #include <SDL.h>
 #include <cstdint>
@@ -7,6 +9,9 @@
 
 class Input {
 public:
+    // On desktops the keys that toggle full screen (isFullscreenKey) are
+    // taken from the queue here and never returned: the Engine's next flip
+    // carries the request out (takeFullscreenRequest).
     int poll();
     int wait();
     Uint8 getType() const;
@@ -16,6 +21,14 @@ public:
 
     SDL_Event event{};
 };
+
+// F11, or Return with Alt held, pressed or released.
+bool isFullscreenKey(const SDL_Event& event);
+// Whether a full-screen toggle was asked for since the last call.
+bool takeFullscreenRequest();
+// Moves an event's mouse position (button or motion) from window points to
+// screen pixels through the layout in force.
+void mapMouseEvent(SDL_Event& event);
 
 struct TouchSample {
     Uint16 x = 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/drawing.h"
+#include "engine/scaler.h"
 
 uint32_t readRawPixel(const SDL_Surface* s, int x, int y) {
     const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
@@ -40,7 +41,10 @@ SDL_Surface* displayFormatCopy(SDL_Surface* picture) {
         SDL_SetError("No video mode has been set");
         return nullptr;
     }
-    return SDL_DisplayFormat(picture);
+    // The program's screen, which an enlarged window's surface is not: what
+    // SDL_DisplayFormat does, with the screen's format in place of SDL's.
+    const Uint32 kept = picture->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA | SDL_RLEACCELOK);
+    return SDL_ConvertSurface(picture, activeScreen()->format, SDL_SWSURFACE | kept);
 }
 
 namespace {

@@ -27,6 +27,7 @@ const char* kCreatedDocument =
     "     <option name=\"newImageWidth\" value=\"320\" />\n"
     "     <option name=\"newImageHeight\" value=\"240\" />\n"
     "     <option name=\"jukeboxFolder\" value=\"./jukebox\" />\n"
+    "     <option name=\"windowScale\" value=\"0\" />        (window N times the screen; 0: as fits the desktop)\n"
     "-->\n"
     "<settings>\n"
     "</settings>\n";

@@ -8,6 +8,7 @@
 #include <list>
 
 #include "engine/report.h"
+#include "engine/scaler.h"
 
 uint16_t TextRenderer::fontSize = 16;
 
@@ -134,6 +135,6 @@ void TextRenderer::drawText(const std::string& fontName, const std::string& text
     if (rendered == nullptr || rendered->surface == nullptr) return;
     renderedText = rendered->surface;
     SDL_Rect at = destination;  // SDL clips its copy, not the recorded position
-    SDL_BlitSurface(renderedText, nullptr, SDL_GetVideoSurface(), &at);
+    SDL_BlitSurface(renderedText, nullptr, activeScreen(), &at);
     renderedText = nullptr;  // the surface stays in the cache
 }

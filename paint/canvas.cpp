@@ -10,6 +10,7 @@
 #include "engine/drawing.h"
 #include "engine/engine.h"
 #include "engine/report.h"
+#include "engine/scaler.h"
 
 Uint32 redMask = 0x000000FF, greenMask = 0x0000FF00, blueMask = 0x00FF0000,
        alphaMask = 0xFF000000;
@@ -23,7 +24,7 @@ bool sizeAllowed(int width, int height) {
 // Whether a picture without a palette has a colour channel of fewer bits
 // than the screen's.
 bool narrowerThanScreen(const SDL_Surface* picture) {
-    const SDL_Surface* screen = SDL_GetVideoSurface();
+    const SDL_Surface* screen = activeScreen();
     if (screen == nullptr || picture->format->palette != nullptr) return false;
     const SDL_PixelFormat* p = picture->format;
     const SDL_PixelFormat* s = screen->format;

@@ -8,11 +8,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# LEAD: set to 1 once SIGTERM ends the program with status 0 (the desktop
-# issue). Until then SIGTERM only opens the quit confirmation, so the check
-# sees the program still running after it and then stops it with SIGKILL.
-SIGTERM_QUITS=0
-
 fail() { echo "package-test: $*" >&2; exit 1; }
 
 SUDO=""
@@ -71,21 +66,13 @@ for _ in $(seq 600); do
 done
 kill -0 "$pid" 2>/dev/null || { wait "$pid" || true; cat "$work/err" >&2; fail "the program ended at start"; }
 kill -TERM "$pid"
-if [ "$SIGTERM_QUITS" = 1 ]; then
-  status=0
-  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  wait "$pid" || status=$?
-  pid=""
-  [ "$status" -eq 0 ] || fail "status $status after SIGTERM"
-else
-  # SIGTERM opens the quit confirmation: the loop answers it and goes on.
-  sleep 2
-  kill -0 "$pid" 2>/dev/null || fail "the program ended after SIGTERM without the confirmation"
-  kill -KILL "$pid"
-  wait "$pid" 2>/dev/null || true
-  pid=""
-  echo "(SIGTERM opened the quit confirmation; the run was stopped with SIGKILL)"
-fi
+# SIGTERM ends the program as its quit icon does, with status 0.
+for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && fail "still running 10 s after SIGTERM"
+status=0
+wait "$pid" || status=$?
+pid=""
+[ "$status" -eq 0 ] || fail "status $status after SIGTERM"
 [ ! -s "$work/err" ] || { cat "$work/err" >&2; fail "the program reported problems (above)"; }
 [ ! -s "$work/out" ] || { cat "$work/out" >&2; fail "the program printed something (above)"; }
 cmp -s "$folder/config.xml" /usr/share/mirsel/config.xml || fail "no default config.xml in $folder"

@@ -17,4 +17,4 @@ if [ -z "${SDL_AUDIODRIVER:-}" ] && [ ! -d /dev/snd ] && [ -z "${PULSE_SERVER:-}
   export SDL_AUDIODRIVER=dummy
 fi
 cd "$RUNDIR"
-exec ../build/mirsel
+exec ../build/mirsel "$@"

@@ -42,6 +42,7 @@ const Picture kPictures[] = {
     {"icons/close.bmp", 0, 0, 16, 16, false, 0, 0, 0},
     {"icons/quit.bmp", 0, 0, 16, 16, false, 0, 0, 0},
     {"icons/colors.bmp", 0, 0, 10, 10, false, 0, 0, 0},
+    {"icons/mirsel.bmp", 0, 0, 32, 32, true, 0, 0, 0},
     {"colors.bmp", 0, 0, 175, 187, false, 0, 0, 0},
 };
 
@@ -192,8 +193,24 @@ TEST(Assets, DesktopIconsAreThePixelArtEnlarged) {
         EXPECT_EQ(mismatches, 0);
         SDL_FreeSurface(big);
     }
+    // The window's icon is the same art at 32 pixels, black where the menu's
+    // icons are transparent (the engine keys it on black).
+    SDL_Surface* window = IMG_Load((std::string(MIRSEL_RUNTIME_DIR) + "/icons/mirsel.bmp").c_str());
+    ASSERT_NE(window, nullptr);
+    SDL_Surface* windowRgba = SDL_ConvertSurface(window, small->format, SDL_SWSURFACE);
+    ASSERT_NE(windowRgba, nullptr);
+    ASSERT_EQ(windowRgba->w, 32);
+    int mismatches = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const Uint32 art = rgba(small, x / 2, y / 2);
+            const Uint32 expected = (art & 0xFF) == 0 ? 0x000000FFu : (art | 0xFF);
+            if (rgba(windowRgba, x, y) != expected) ++mismatches;
+        }
+    EXPECT_EQ(mismatches, 0);
+    SDL_FreeSurface(windowRgba);
+    SDL_FreeSurface(window);
     SDL_FreeSurface(small);
-    // It is no picture of the running program.
+    // The menu's PNG is no picture of the running program.
     EXPECT_TRUE(readFile(std::string(MIRSEL_RUNTIME_DIR) + "/icons/mirsel.png").empty());
-    EXPECT_TRUE(readFile(std::string(MIRSEL_RUNTIME_DIR) + "/icons/mirsel.bmp").empty());
 }

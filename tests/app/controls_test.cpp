@@ -1,6 +1,9 @@
 // Input mapping and control modes on the real Application: pointer, buttons, keys, mouse, touchscreen.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "app/controls.h"
 #include "engine/platform.h"
 #include "engine/touch.h"
@@ -184,7 +187,7 @@ TEST_F(Controls, YCyclesTheViewModes) {
 }
 
 TEST_F(Controls, MouseButtonsZoomAndResetTheScroll) {
-    app.pointer.y = 100;
+    SDL_WarpMouse(100, 100);
     app.canvas.scrollX = 33;
     h.pushMouse(SDL_BUTTON_RIGHT, true);
     h.pushMouse(SDL_BUTTON_RIGHT, false);
@@ -204,7 +207,7 @@ TEST_F(Controls, MouseButtonsZoomAndResetTheScroll) {
     EXPECT_FALSE(app.pointer.pressed);
     EXPECT_FALSE(app.pointer.rightHeld);
     // Over the toolbar the zoom tool does nothing.
-    app.pointer.y = 213;
+    SDL_WarpMouse(100, 213);
     h.pushMouse(SDL_BUTTON_LEFT, true);
     h.pushMouse(SDL_BUTTON_LEFT, false);
     h.pass();
@@ -424,11 +427,12 @@ TEST_F(Controls, EveryPressIsOneUndoStep) {
     h.pass();
     h.pushJoy(BTN_A, false);
     h.pass();
-    app.pointer.x = 30;
+    SDL_WarpMouse(30, 10);  // the mouse takes over the pointer
     h.pushMouse(SDL_BUTTON_LEFT, true);
     h.pass();
     h.pushMouse(SDL_BUTTON_LEFT, false);
     h.pass();
+    h.pass();  // the pen lifts at the next reading
     EXPECT_EQ(app.history.steps(), 3u);
     for (int x : {30, 20, 10}) {
         ASSERT_EQ(h.canvasPixel(x, 10).r, 255);
@@ -436,4 +440,148 @@ TEST_F(Controls, EveryPressIsOneUndoStep) {
         h.pass();
         EXPECT_EQ(h.canvasPixel(x, 10).r, 0) << x;
     }
+}
+
+namespace {
+
+SDL_Event mouseMotion(int x, int y) {
+    SDL_Event e{};
+    e.type = e.motion.type = SDL_MOUSEMOTION;
+    e.motion.x = static_cast<Uint16>(x);
+    e.motion.y = static_cast<Uint16>(y);
+    return e;
+}
+
+SDL_Event keyEvent(SDLKey key, SDLMod mod = KMOD_NONE, bool down = true) {
+    SDL_Event e{};
+    e.type = e.key.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = key;
+    e.key.keysym.mod = mod;
+    return e;
+}
+
+SDL_Event hatEvent(Uint8 value) {
+    SDL_Event e{};
+    e.type = e.jhat.type = SDL_JOYHATMOTION;
+    e.jhat.value = value;
+    return e;
+}
+
+}  // namespace
+
+// On desktops the mouse takes the pointer over as soon as it moves over the
+// window, and a D-pad key or the gamepad's D-pad hands it back, each with
+// B's message; the event then acts in the new mode. Other keys, the Ctrl
+// chords, D-pad releases and B keep working as they did.
+TEST_F(Controls, TheMouseAndTheDPadTakeThePointerOver) {
+    const struct {
+        SDL_Event event;
+        bool f200After;
+        const char* message;  // nullptr: no switch, the status line as it was
+    } steps[] = {
+        {mouseMotion(50, 60), true, "F200 mode."},
+        {mouseMotion(51, 60), true, nullptr},
+        {keyEvent(SDLK_SPACE), true, nullptr},
+        {keyEvent(SDLK_x), true, nullptr},
+        {keyEvent(SDLK_s, KMOD_LCTRL), true, nullptr},
+        {keyEvent(SDLK_d, KMOD_NONE, false), true, nullptr},
+        {keyEvent(SDLK_d), false, "F100 mode."},
+        {keyEvent(SDLK_d), false, nullptr},
+        {mouseMotion(52, 60), true, "F200 mode."},
+        {hatEvent(SDL_HAT_UP), false, "F100 mode."},
+        {hatEvent(SDL_HAT_CENTERED), false, nullptr},
+        {keyEvent(SDLK_b, KMOD_NONE, false), true, "F200 mode."},
+        {keyEvent(SDLK_b, KMOD_NONE, false), false, "F100 mode."},
+    };
+    int i = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(i++);
+        app.showStatus("-");
+        SDL_Event e = step.event;
+        SDL_PushEvent(&e);
+        h.pass();
+        EXPECT_EQ(app.modes.f200, step.f200After);
+        if (step.message) {
+            EXPECT_EQ(app.status.text, step.message);
+        } else {
+            EXPECT_NE(app.status.text, "F100 mode.");
+            EXPECT_NE(app.status.text, "F200 mode.");
+        }
+    }
+    // The keys that switched back drive the pointer at once.
+    h.pushKey(SDLK_a);
+    h.pass();
+    EXPECT_TRUE(app.dpad.left);
+}
+
+// A newcomer's first press of the mouse paints where it went down, in the
+// keyboard-pointer mode the program starts in, and the drag goes on.
+TEST_F(Controls, TheFirstMousePressPaintsAtOnce) {
+    ASSERT_FALSE(app.modes.f200);
+    app.pointer.x = 10;  // the keyboard's pointer, elsewhere
+    app.pointer.y = 10;
+    // The mouse is over (100, 50) but no motion was seen.
+    SDL_WarpMouse(100, 50);
+    SDL_Event dropped[8];
+    SDL_PeepEvents(dropped, 8, SDL_GETEVENT, SDL_MOUSEMOTIONMASK);
+    SDL_Event press{};
+    press.type = press.button.type = SDL_MOUSEBUTTONDOWN;
+    press.button.button = SDL_BUTTON_LEFT;
+    press.button.x = 100;
+    press.button.y = 50;
+    SDL_PushEvent(&press);
+    h.pass();
+    EXPECT_TRUE(app.modes.f200);
+    EXPECT_EQ(app.status.text, "F200 mode.");
+    EXPECT_EQ(h.canvasPixel(100, 50).r, 255);
+    EXPECT_EQ(h.canvasPixel(10, 10).r, 0);
+    for (int x = 110; x <= 140; x += 10) {
+        SDL_WarpMouse(static_cast<Uint16>(x), 50);
+        h.clock.advance(16);
+        h.pass();
+    }
+    h.pushMouse(SDL_BUTTON_LEFT, false);
+    h.pass();
+    h.pass();
+    for (int x = 100; x <= 140; ++x) EXPECT_EQ(h.canvasPixel(x, 50).r, 255) << x;
+    EXPECT_EQ(app.history.steps(), 1u);
+}
+
+// Ctrl+S and Ctrl+O are the toolbar's save and load buttons: the same
+// files, the same messages, the load one undo step; s stays no D-pad key.
+TEST_F(Controls, CtrlSSavesAndCtrlOLoadsTheCurrentSlot) {
+    h.clickAt(40, 40);
+    h.release();
+    h.pushKey(SDLK_s, true, KMOD_LCTRL);
+    h.pass();
+    EXPECT_EQ(app.status.text, "Image saved in \"save/img_0.bmp\"");
+    EXPECT_FALSE(app.dpad.down);
+    const std::string bySaveKey = readFile("save/img_0.bmp");
+    ASSERT_FALSE(bySaveKey.empty());
+    std::remove("save/img_0.bmp");
+    h.clock.advance(500);
+    h.clickAt(313, 232);  // the toolbar's save
+    h.release();
+    EXPECT_EQ(readFile("save/img_0.bmp"), bySaveKey);
+
+    h.clickAt(80, 80);
+    h.release();
+    const size_t steps = app.history.steps();
+    h.pushKey(SDLK_o, true, KMOD_RCTRL);
+    h.pass();
+    EXPECT_EQ(app.status.text, "Image \"save/img_0.bmp\" loaded.");
+    EXPECT_EQ(h.canvasPixel(80, 80).r, 0);
+    EXPECT_EQ(h.canvasPixel(40, 40).r, 255);
+    EXPECT_EQ(app.history.steps(), steps + 1);
+    // Not while a dialog is in front, as the buttons.
+    app.overlays.open(Overlay::NewImageDialog);
+    h.pushKey(SDLK_s, true, KMOD_LCTRL);
+    h.pass();
+    EXPECT_EQ(app.status.text, "Image \"save/img_0.bmp\" loaded.");
+    app.overlays.close(Overlay::NewImageDialog);
+    // Without Ctrl, s is the D-pad's down.
+    h.pushKey(SDLK_s);
+    h.pass();
+    EXPECT_TRUE(app.dpad.down);
 }

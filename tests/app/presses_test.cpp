@@ -164,25 +164,50 @@ TEST_F(Presses, PressesThatChangeNothingTakeNoStep) {
     EXPECT_EQ(h.canvasPixel(20, 20).r, 0);
 }
 
-// A wheel notch is no press: nothing painted, no step, and a stroke under
-// way goes on.
-TEST_F(Presses, WheelNotchesNeverPaint) {
+// A wheel notch is no press: nothing painted, no step, no switch to the
+// mouse, and a stroke under way goes on. It zooms where the mouse is, as the
+// zoom tool's clicks do, whatever the tool; never on the toolbar or under
+// an overlay.
+TEST_F(Presses, WheelNotchesZoomAndNeverPaint) {
+    auto notch = [&](int button, int y) {
+        SDL_Event e{};
+        e.button.button = static_cast<Uint8>(button);
+        e.button.x = 60;
+        e.button.y = static_cast<Uint16>(y);
+        for (Uint8 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            e.type = e.button.type = type;
+            SDL_PushEvent(&e);
+        }
+        h.pass();
+    };
     dot(20, 20);
     app.pointer.x = 60;
     app.pointer.y = 60;
-    for (int button : {SDL_BUTTON_WHEELUP, SDL_BUTTON_WHEELDOWN}) {
-        h.pushMouse(button, true);
-        h.pushMouse(button, false);
-        h.pass();
-    }
+    notch(SDL_BUTTON_WHEELUP, 60);
+    notch(SDL_BUTTON_WHEELUP, 60);
+    EXPECT_EQ(app.canvas.zoom, 2.0);
+    notch(SDL_BUTTON_WHEELDOWN, 60);
+    EXPECT_EQ(app.canvas.zoom, 1.5);
+    notch(SDL_BUTTON_WHEELUP, kToolbarTop);  // on the toolbar
+    EXPECT_EQ(app.canvas.zoom, 1.5);
+    app.canvas.scrollX = 40;
+    notch(SDL_BUTTON_WHEELDOWN, 60);
+    notch(SDL_BUTTON_WHEELDOWN, 60);  // at zoom 1: the view back at the top left
+    EXPECT_EQ(app.canvas.zoom, 1.0);
+    EXPECT_EQ(app.canvas.scrollX, 0);
+    app.overlays.open(Overlay::QuitConfirm);
+    notch(SDL_BUTTON_WHEELUP, 60);
+    EXPECT_EQ(app.canvas.zoom, 1.0);
+    app.overlays.close(Overlay::QuitConfirm);
+    EXPECT_FALSE(app.modes.f200);
     EXPECT_EQ(h.canvasPixel(60, 60).r, 0);
     EXPECT_EQ(app.history.steps(), 1u);
     pressU();
     EXPECT_EQ(h.canvasPixel(20, 20).r, 0);
 
     h.clickAt(80, 80);
-    h.pushMouse(SDL_BUTTON_WHEELUP, true);
-    h.pushMouse(SDL_BUTTON_WHEELUP, false);
+    notch(SDL_BUTTON_WHEELUP, 200);
+    notch(SDL_BUTTON_WHEELDOWN, 200);
     app.pointer.x = 90;
     h.pass();
     h.release();

@@ -83,6 +83,28 @@ TEST(Strokes, AFastDragLeavesNoGapUnlessJoiningIsOff) {
     }
 }
 
+// The last move of a drag and the release can arrive in one pass, before
+// the mouse's state shows the move: the line still reaches the release.
+TEST(Strokes, ALineReachesWhereTheMouseLetGo) {
+    AppHarness h;
+    mouseMode(h);
+    drag(h, row(40, 80, 20, 100));  // down at 40, up at 80: a finished stroke
+    SDL_WarpMouse(40, 120);
+    h.pass();
+    h.pushMouse(SDL_BUTTON_LEFT, true);
+    h.pass();
+    SDL_Event up{};
+    up.type = up.button.type = SDL_MOUSEBUTTONUP;
+    up.button.button = SDL_BUTTON_LEFT;
+    up.button.x = 100;
+    up.button.y = 120;
+    SDL_PushEvent(&up);
+    h.pass();
+    h.pass();
+    EXPECT_EQ(litColumns(h, 120), range(40, 100));
+    EXPECT_EQ(h.app.history.steps(), 2u);
+}
+
 // A drag of a pixel a pass, straight or diagonal, with a circle pen paints
 // the same joined or not.
 TEST(Strokes, ASlowDragIsUnchanged) {

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""End-to-end tests: the real mirsel binary in a real X server (Xvfb),
-driven from outside with xdotool through the desktop controls, checked by
-screenshots of the window and by the files the program writes.
+"""End-to-end tests: the real mirsel binary in a real X server (Xvfb,
+1920x1080), driven from outside with xdotool through the desktop controls,
+checked by screenshots of the window and by the files the program writes.
+Most tests run the window at its plain size (--scale 1); one runs it enlarged
+and full screen, one ends it with signals.
 
 Screens are compared in the 16-bit 5-6-5 colour space the program draws in,
 since an X screenshot and SDL's read-back expand those bits differently.
@@ -118,7 +120,7 @@ def read_png(path):
 class Program:
     """One run of mirsel in a fresh working directory."""
 
-    def __init__(self, display, config=None, tracks=(), audio_file=None):
+    def __init__(self, display, config=None, tracks=(), audio_file=None, args=("--scale", "1")):
         self.display = display
         self.dir = tempfile.mkdtemp(prefix="mirsel-e2e-")
         shutil.copytree(ARGS.runtime, self.dir, dirs_exist_ok=True)
@@ -133,18 +135,21 @@ class Program:
                     '<option name="newImageHeight" value="100"/></settings>\n')
         env = dict(os.environ, DISPLAY=display)
         env.pop("SDL_VIDEODRIVER", None)
+        # The mouse waits outside the window: the program starts with the
+        # keyboard's pointer, and the mouse takes over when it comes in.
+        run(["xdotool", "mousemove", "1910", "1070"], env=env)
         if audio_file:
             env.update(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=audio_file, SDL_DISKAUDIODELAY="46")
         else:
             env["SDL_AUDIODRIVER"] = "dummy"
         self.env = env
+        self.args = list(args)
         self.launch()
 
     def launch(self):
-        self.proc = subprocess.Popen([ARGS.binary], cwd=self.dir, env=self.env,
+        self.proc = subprocess.Popen([ARGS.binary, *self.args], cwd=self.dir, env=self.env,
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.window = self._wait_window()
-        run(["xdotool", "mousemove", "160", "120"], env=self.env)
         time.sleep(0.3)
 
     def kill9(self):
@@ -201,20 +206,20 @@ class Program:
         time.sleep(0.1)
 
     def mouse_mode(self):
-        """Key b: the mouse drives the pointer and the pen (F200 mode)."""
-        self.key("b")
+        """The mouse moved over the window drives the pointer and the pen (F200 mode)."""
+        self.move(W // 2 + 7, H // 2 + 3)
 
-    def shot(self, name="shot"):
+    def shot(self, name="shot", width=W, height=H):
         path = os.path.join(self.dir, name + ".png")
-        run(["import", "-window", "root", "-crop", "%dx%d+0+0" % (W, H), "+repage", path],
+        run(["import", "-window", "root", "-crop", "%dx%d+0+0" % (width, height), "+repage", path],
             env=self.env)
         return Image.load(path)
 
-    def shot_until(self, predicate, name="shot", timeout=15.0, what="the screen"):
+    def shot_until(self, predicate, name="shot", timeout=15.0, what="the screen", size=(W, H)):
         """Screenshots until predicate(image) holds: a busy machine may draw late."""
         deadline = time.time() + timeout
         while True:
-            img = self.shot(name)
+            img = self.shot(name, *size)
             if predicate(img):
                 return img
             if time.time() > deadline:
@@ -233,6 +238,14 @@ class Program:
                 return img
             last = img
         raise AssertionError("the screen kept changing")
+
+    def geometry(self):
+        out = run(["xdotool", "getwindowgeometry", self.window], env=self.env).stdout.decode()
+        size = out.split("Geometry:")[1].split()[0]
+        return tuple(int(v) for v in size.split("x"))
+
+    def wait_geometry(self, size):
+        self.wait_for(lambda: self.geometry() == size, what="window of %dx%d" % size)
 
     def file(self, *parts):
         return os.path.join(self.dir, *parts)
@@ -264,7 +277,7 @@ class E2E(unittest.TestCase):
             if not os.path.exists("/tmp/.X11-unix/X%d" % n) and not os.path.exists("/tmp/.X%d-lock" % n):
                 cls.display = ":%d" % n
                 break
-        cls.xvfb = subprocess.Popen(["Xvfb", cls.display, "-screen", "0", "640x480x24",
+        cls.xvfb = subprocess.Popen(["Xvfb", cls.display, "-screen", "0", "1920x1080x24",
                                      "-nolisten", "tcp", "-noreset"],
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         deadline = time.time() + 10
@@ -333,7 +346,6 @@ class E2E(unittest.TestCase):
 
     def test_paint_with_keys_and_with_the_mouse(self):
         p = self.start()
-        p.move(300, 5)
         p.xdo("keydown", "--window", p.window, "space")
         p.xdo("keydown", "--window", p.window, "s")
         time.sleep(0.25)
@@ -556,7 +568,7 @@ class E2E(unittest.TestCase):
         p = self.start()
         p.key("Escape")
         p.shot_until(lambda i: i.px565(160, 135) == GREY220, "confirm", what="the confirmation")
-        p.mouse_mode()  # b works under the overlay too
+        p.mouse_mode()  # the mouse takes over under the overlay too
         p.click(208, 128)  # close icon: back to painting
         p.shot_until(lambda i: i.px565(160, 135) == BLACK, "closed", what="the closed confirmation")
         run([ARGS.wm_close, p.window], env=p.env)
@@ -690,6 +702,101 @@ class E2E(unittest.TestCase):
         p.xdo("mouseup", "1")
         self.assertEqual(p.proc.returncode, 0)
         self.assertNotIn("recovery.png", files_in_save())
+
+
+    # -- the desktop side: an enlarged window, full screen, the icon, signals
+
+    def assert_enlarged(self, img, golden, factor, left=0, top=0):
+        """img shows golden with each pixel as a factor x factor block at (left, top)."""
+        wrong = []
+        for y in range(H):
+            for x in range(W):
+                want = golden.px565(x, y)
+                for dx, dy in ((0, 0), (factor - 1, factor - 1)):
+                    if img.px565(left + x * factor + dx, top + y * factor + dy) != want:
+                        wrong.append((x, y))
+        self.assertEqual(wrong[:10], [], "the enlarged window does not show the screen")
+
+    def test_automatic_factor_3_on_1920x1080_with_icon(self):
+        p = self.start(args=())
+        self.assertEqual(p.geometry(), (960, 720))
+        hints = run(["xprop", "-id", p.window, "WM_HINTS"], env=p.env).stdout.decode()
+        self.assertIn("bitmap id # to use for icon", hints)
+        img = p.shot("auto3", 960, 720)
+        golden = Image.load(os.path.join(ARGS.golden, "startup.png"))
+        self.assert_enlarged(img, golden, 3)
+        # A newcomer drags at once, no key pressed first: a line where the
+        # mouse went, canvas row 100 from column 40 to 200.
+        p.move(3 * 40 + 1, 3 * 100 + 1)
+        p.xdo("mousedown", "1")
+        for x in range(40, 201, 8):
+            p.move(3 * x + 1, 3 * 100 + 1)
+        p.xdo("mouseup", "1")
+        p.move(3 * 250, 3 * 180)
+        img = p.shot_until(lambda i: i.px565(3 * 200, 3 * 100) == WHITE, "drag3", what="the line's end",
+                           size=(960, 720))
+        self.assertEqual([x for x in range(40, 201) if img.px565(3 * x + 1, 3 * 100 + 1) != WHITE], [],
+                         "gaps in the line")
+        self.assertEqual(img.px565(3 * 100 + 1, 3 * 99 + 1), BLACK)
+        self.assertEqual(img.px565(3 * 100 + 1, 3 * 101 + 1), BLACK)
+
+    def test_factor_3_click_maps_to_its_canvas_pixel_and_full_screen_toggles(self):
+        p = self.start(args=("--scale", "3"))
+        self.assertEqual(p.geometry(), (960, 720))
+        p.mouse_mode()
+        p.click(3 * 100 + 2, 3 * 50 + 2)  # the last window pixel of canvas pixel (100, 50)
+        p.move(3 * 200, 3 * 150)
+        img = p.shot_until(lambda i: i.px565(301, 151) == WHITE, "scaled", what="the dot", size=(960, 720))
+        for x, y in ((300, 150), (302, 152), (300, 152), (302, 150)):
+            self.assertEqual(img.px565(x, y), WHITE, (x, y))
+        for x, y in ((299, 151), (303, 151), (301, 149), (301, 153)):
+            self.assertEqual(img.px565(x, y), BLACK, (x, y))
+
+        p.key("F11")
+        p.wait_geometry((1920, 1080))
+        # Factor 4 centred: the picture spans (320, 60) to (1600, 1020).
+        p.click(320 + 4 * 120 + 3, 60 + 4 * 60)  # canvas pixel (120, 60)
+        p.move(320 + 4 * 200, 60 + 4 * 150)
+        full = p.shot_until(lambda i: i.px565(320 + 4 * 120 + 1, 60 + 4 * 60 + 1) == WHITE, "fullscreen",
+                            what="the dot in full screen", size=(1920, 1080))
+        for x, y in ((100, 50), (120, 60)):
+            self.assertEqual(full.px565(320 + 4 * x, 60 + 4 * y), WHITE, (x, y))
+            self.assertEqual(full.px565(320 + 4 * x + 3, 60 + 4 * y + 3), WHITE, (x, y))
+            self.assertEqual(full.px565(320 + 4 * x + 4, 60 + 4 * y), BLACK, (x, y))
+        self.assertEqual(full.count(lambda c: c != BLACK, 0, 0, 320, 1080), 0, "left border")
+        self.assertEqual(full.count(lambda c: c != BLACK, 0, 0, 1920, 60), 0, "top border")
+        self.assertEqual(full.px565(320 + 4 * 80, 60 + 4 * 226), GREY220)  # the toolbar
+
+        p.xdo("key", "--window", p.window, "alt+Return")
+        p.wait_geometry((960, 720))
+        back = p.shot_until(lambda i: i.px565(3 * 120 + 1, 3 * 60 + 1) == WHITE, "back", what="the window again",
+                            size=(960, 720))
+        self.assertEqual(back.px565(3 * 120 + 1, 3 * 60 + 1), WHITE)
+        self.assertIsNone(p.proc.poll(), "Alt+Enter must not reach the quit confirmation")
+        self.assertNotEqual(back.px565(480, 405), GREY220)
+
+    def test_signals_end_the_program_with_status_zero(self):
+        for sig in (signal.SIGINT, signal.SIGHUP):
+            p = self.start()
+            p.proc.send_signal(sig)
+            p.proc.wait(timeout=5)
+            self.assertEqual(p.proc.returncode, 0, sig)
+            p.close()
+        # SIGTERM while the jukebox fades out (in real time, through the disk
+        # driver) ends the program just as well, without waiting for the fade.
+        audio = tempfile.mktemp(prefix="mirsel-audio-")
+        try:
+            p = self.start(tracks=[("tone.ogg", 10)], audio_file=audio)
+            p.mouse_mode()
+            p.click(223, 232)  # play
+            time.sleep(0.5)
+            p.click(235, 232)  # stop: the fade-out begins
+            p.proc.send_signal(signal.SIGTERM)
+            p.proc.wait(timeout=2)
+            self.assertEqual(p.proc.returncode, 0)
+        finally:
+            if os.path.exists(audio):
+                os.remove(audio)
 
 
 def main():

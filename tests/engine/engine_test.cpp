@@ -1,5 +1,9 @@
-// The engine core: the window, the missing cursor picture, the frame limiter and frame counting, flips.
+// The engine core: the window and its enlargement, the missing cursor
+// picture, the frame limiter and frame counting, flips, the full-screen keys
+// and the termination signals.
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 #include "engine/clock.h"
 #include "engine/engine.h"
@@ -93,4 +97,144 @@ TEST_F(EngineTest, FlipPausesOnlyWhenAsked) {
     engine.flip(20);
     EXPECT_EQ(clock.now(), before + 20);
     EXPECT_EQ(engine.timeSinceFlip(10), 2u);
+}
+
+namespace {
+
+Uint16 screenValue(SDL_Surface* s, int x, int y) {
+    return static_cast<const Uint16*>(s->pixels)[y * s->pitch / 2 + x];
+}
+
+// An enlarged window has 32-bit pixels (8-8-8).
+Uint32 windowValue(SDL_Surface* s, int x, int y) {
+    return static_cast<const Uint32*>(s->pixels)[y * s->pitch / 4 + x];
+}
+
+}  // namespace
+
+TEST_F(EngineTest, EnlargedWindowShowsTheScreenAndMapsTheMouseBack) {
+    {
+        Engine automatic(resources, "t", 320, 240, 16, false, true, "", 255, 0, 255, 0);
+        EXPECT_EQ(automatic.scaleFactor(), 1);  // the dummy driver reports no desktop size
+        EXPECT_EQ(automatic.getScreen(), automatic.window);
+    }
+    Engine engine(resources, "t", 320, 240, 16, false, true, "", 255, 0, 255, 3);
+    SDL_Surface* screen = engine.getScreen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->w, 320);
+    EXPECT_EQ(screen->h, 240);
+    ASSERT_NE(engine.window, nullptr);
+    EXPECT_EQ(engine.window->w, 960);
+    EXPECT_EQ(engine.window->h, 720);
+    EXPECT_EQ(engine.scaleFactor(), 3);
+
+    EXPECT_EQ(screen->format->BitsPerPixel, 16);
+    EXPECT_EQ(engine.window->format->BitsPerPixel, 32);
+
+    engine.putPixel(100, 50, 255, 0, 0, 1);
+    engine.flip(0);
+    EXPECT_EQ(screenValue(screen, 100, 50), 0xF800);
+    const Uint32 red = 0xF80000;
+    for (int y = 150; y < 153; ++y)
+        for (int x = 300; x < 303; ++x) EXPECT_EQ(windowValue(engine.window, x, y), red) << x << "," << y;
+    EXPECT_NE(windowValue(engine.window, 299, 150), red);
+    EXPECT_NE(windowValue(engine.window, 303, 152), red);
+    EXPECT_NE(windowValue(engine.window, 300, 153), red);
+
+    Input input;
+    SDL_Event press{};
+    press.type = SDL_MOUSEBUTTONDOWN;
+    press.button.button = SDL_BUTTON_LEFT;
+    press.button.x = 302;
+    press.button.y = 152;
+    SDL_PushEvent(&press);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 959;
+    motion.motion.y = 719;
+    motion.motion.xrel = 3;
+    motion.motion.yrel = 0;
+    SDL_PushEvent(&motion);
+    ASSERT_EQ(input.poll(), 1);
+    EXPECT_EQ(input.getEvent().button.x, 100);
+    EXPECT_EQ(input.getEvent().button.y, 50);
+    ASSERT_EQ(input.poll(), 1);
+    EXPECT_EQ(input.getEvent().motion.x, 319);
+    EXPECT_EQ(input.getEvent().motion.y, 239);
+    EXPECT_EQ(input.getEvent().motion.xrel, 1);
+    EXPECT_EQ(input.getEvent().motion.yrel, 0);
+
+    Pointer pointer;
+    pointer.warp(100, 50);
+    int rawX = 0, rawY = 0;
+    SDL_GetMouseState(&rawX, &rawY);
+    EXPECT_EQ(rawX, 301);
+    EXPECT_EQ(rawY, 151);
+    EXPECT_EQ(pointer.getMouseX(), 100);
+    EXPECT_EQ(pointer.getMouseY(), 50);
+    EXPECT_EQ(pointer.getPosition()->x, 100);
+}
+
+TEST_F(EngineTest, FullScreenKeysToggleAtTheNextFlipAndKeepThePicture) {
+    Engine engine(resources, "t", 320, 240, 16, false, true, "", 255, 0, 255, 3);
+    engine.putPixel(100, 50, 255, 0, 0, 1);
+    const Uint16 red = screenValue(engine.getScreen(), 100, 50);
+    Input input;
+    auto key = [](SDLKey sym, SDLMod mod, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.sym = sym;
+        e.key.keysym.mod = mod;
+        SDL_PushEvent(&e);
+    };
+
+    key(SDLK_F11, KMOD_NONE, true);
+    key(SDLK_F11, KMOD_NONE, false);
+    EXPECT_EQ(input.poll(), 0);  // the program never sees them
+    EXPECT_EQ(engine.fullscreen, 0);
+    engine.flip(0);
+    EXPECT_EQ(engine.fullscreen, 1);
+    ASSERT_NE(engine.window, nullptr);
+    EXPECT_TRUE(engine.window->flags & SDL_FULLSCREEN);
+    EXPECT_EQ(engine.scaleFactor(), 1);  // no desktop size under the dummy driver
+    EXPECT_EQ(screenValue(engine.getScreen(), 100, 50), red);
+
+    key(SDLK_RETURN, KMOD_LALT, true);
+    key(SDLK_RETURN, KMOD_NONE, true);  // Return alone is the program's
+    EXPECT_EQ(input.poll(), 1);
+    EXPECT_EQ(input.getKey(), SDLK_RETURN);
+    engine.flip(0);
+    EXPECT_EQ(engine.fullscreen, 0);
+    EXPECT_EQ(engine.window->w, 960);
+    EXPECT_EQ(engine.scaleFactor(), 3);
+    EXPECT_EQ(screenValue(engine.getScreen(), 100, 50), red);
+    EXPECT_EQ(windowValue(engine.window, 301, 151), 0xF80000u);
+
+    // The engine's own interface: (0, 0, 0) toggles as the keys do; a size
+    // sets that exact mode, not enlarged.
+    ASSERT_NE(engine.toggleFullscreen(0, 0, 0), nullptr);
+    EXPECT_EQ(engine.fullscreen, 1);
+    SDL_Surface* exact = engine.toggleFullscreen(640, 480, 16);
+    ASSERT_NE(exact, nullptr);
+    EXPECT_EQ(engine.fullscreen, 0);
+    EXPECT_EQ(exact, engine.window);
+    EXPECT_EQ(exact->w, 640);
+    EXPECT_EQ(engine.scaleFactor(), 1);
+}
+
+TEST_F(EngineTest, TerminationSignalsEndTheLoopAndAreHandedBackAfterwards) {
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        {
+            Engine engine(resources, "t", 320, 240, 16, false, true, "", 255, 0, 255);
+            EXPECT_TRUE(engine.isRunning());
+            EXPECT_FALSE(Engine::terminationRequested());
+            std::raise(sig);
+            EXPECT_TRUE(Engine::terminationRequested());
+            EXPECT_FALSE(engine.isRunning());
+        }
+        struct sigaction now {};
+        sigaction(sig, nullptr, &now);
+        EXPECT_EQ(now.sa_handler, SIG_DFL);
+    }
 }

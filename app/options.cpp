@@ -1,0 +1,177 @@
+// The command line and the control map. The map is kept here once: --help
+// prints it, and a test holds the README's Controls table to it.
+#include "app/options.h"
+
+#include <cstdio>
+
+#include "engine/scaler.h"
+#include "engine/settings.h"
+
+namespace {
+
+struct OptionRow {
+    const char* name;
+    const char* text;
+};
+
+const OptionRow kOptions[] = {
+    {"--scale N", "show the screen N times larger, N from 1 to 8 (default: windowScale in "
+                  "config.xml, or the largest that fits the desktop)"},
+    {"--fullscreen", "start full screen (F11 or Alt+Enter switches back to the window)"},
+    {"--help", "print this help and exit"},
+    {"--version", "print the version and exit"},
+};
+
+std::string invalid(const std::string& line) {
+    return "mirsel: " + line + " (mirsel --help lists the options)";
+}
+
+// A whole number from 1 to the largest factor, in plain digits.
+bool parseScale(const std::string& text, int& scale) {
+    if (text.empty() || text.size() > 2) return false;
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    if (value < 1 || value > kMaxWindowScale) return false;
+    scale = value;
+    return true;
+}
+
+}  // namespace
+
+const std::vector<ControlRow>& controlTable() {
+    static const std::vector<ControlRow> rows = {
+        {"up, down, left, right", "w, s, a, d (gamepad D-pad)",
+         "move the pointer, faster the longer you hold (keyboard-pointer mode); scroll by 40 "
+         "pixels in scrolling mode; in mouse mode: back to the keyboard-driven pointer, which "
+         "starts at the top left (on the console: scroll by 40 pixels)"},
+        {"A", "space", "paint (keyboard-pointer mode); show or hide the toolbar (mouse mode)"},
+        {"B", "b",
+         "switch between the keyboard-driven pointer (F100 mode) and the mouse as the touchscreen "
+         "(F200 mode: the pointer follows the mouse, the left button is the pen)"},
+        {"X", "x",
+         "with the zoom tool: zoom out; otherwise the next VOL mode (image saving → volume → pen "
+         "type → tool size)"},
+        {"Y", "y",
+         "with the zoom tool: zoom in (up to 16×); otherwise scrolling mode → hide toolbar → show "
+         "toolbar"},
+        {"VOL+, VOL−", "`=` or `+` or keypad +, `-` or keypad −",
+         "by VOL mode: PNG/BMP, music volume, pen type, tool size; in the new-image dialog: "
+         "height + / −"},
+        {"L, R", "q, e", "slot number + / −; in the new-image dialog: width + / −"},
+        {"SELECT", "Tab", "switch between the first and the second colour"},
+        {"START", "Return", "quit confirmation"},
+        {"touchscreen", "mouse",
+         "moving it over the window or pressing a button switches to mouse mode, where the "
+         "pointer follows it; the left button paints at the pointer and clicks the toolbar and "
+         "the dialogs"},
+        {"—", "left / right mouse button",
+         "with the zoom tool: zoom in / out; a right-button release at zoom 1 puts the view back "
+         "at the top left"},
+        {"—", "mouse wheel", "zoom in / out where the mouse is, as the zoom tool's clicks do"},
+        {"—", "Escape", "quit confirmation (so does the window's close button)"},
+        {"—", "0, 1", "slot number + / −"},
+        {"—", "Ctrl+S, Ctrl+O",
+         "save to / load from the current slot, as the toolbar's floppy and folder buttons"},
+        {"—", "u", "undo the last action; again: redo it"},
+        {"—", "Ctrl+Z", "step back through the undo history, one action at a time"},
+        {"—", "Ctrl+Y, Ctrl+Shift+Z", "step forward again"},
+        {"—", "arrow keys", "scroll by 40 pixels while zoomed"},
+        {"—", "F1, F2", "pen box size + / −"},
+        {"—", "F11, Alt+Enter",
+         "full screen, as large as whole pixels fit, centred on black; again: back to the window"},
+    };
+    return rows;
+}
+
+CommandLine parseCommandLine(const std::vector<std::string>& args) {
+    CommandLine result;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            result.action = CommandLine::Action::Help;
+            return result;
+        }
+        if (arg == "--version") {
+            result.action = CommandLine::Action::Version;
+            return result;
+        }
+        if (arg == "--fullscreen") {
+            result.fullscreen = true;
+            continue;
+        }
+        if (arg == "--scale" || arg.rfind("--scale=", 0) == 0) {
+            std::string value;
+            if (arg == "--scale") {
+                if (i + 1 >= args.size()) {
+                    result.action = CommandLine::Action::Error;
+                    result.error = invalid("--scale needs a number from 1 to 8");
+                    return result;
+                }
+                value = args[++i];
+            } else {
+                value = arg.substr(8);
+            }
+            if (!parseScale(value, result.scale)) {
+                result.action = CommandLine::Action::Error;
+                result.error = invalid("--scale takes a whole number from 1 to 8, not '" + value + "'");
+                return result;
+            }
+            continue;
+        }
+        result.action = CommandLine::Action::Error;
+        result.error = invalid(!arg.empty() && arg[0] == '-' ? "unknown option '" + arg + "'"
+                                                             : "unexpected argument '" + arg + "'");
+        return result;
+    }
+    return result;
+}
+
+std::string plainText(const std::string& markdown) {
+    std::string out;
+    for (char c : markdown)
+        if (c != '`') out += c;
+    return out;
+}
+
+std::string markdownRow(const ControlRow& row) {
+    return std::string("| ") + row.consoleButton + " | " + row.desktopKey + " | " + row.action + " |";
+}
+
+std::string helpText() {
+    std::string text =
+        "Usage: mirsel [--scale N] [--fullscreen] [--help] [--version]\n"
+        "Mirsel paints pictures; it is made for a 320x240 handheld console and runs on the\n"
+        "desktop with a keyboard, a mouse or a gamepad. Started in a folder that holds its\n"
+        "pictures, it keeps config.xml, save/ and jukebox/ there; otherwise in\n"
+        "~/.local/share/mirsel ($XDG_DATA_HOME/mirsel when that is set).\n"
+        "\n"
+        "Options:\n";
+    for (const OptionRow& o : kOptions) {
+        std::string name = o.name;
+        name.resize(14, ' ');
+        text += "  " + name + o.text + "\n";
+    }
+    text += "\nControls (console button | desktop key: what it does):\n";
+    for (const ControlRow& row : controlTable()) {
+        text += "  " + plainText(row.consoleButton) + " | " + plainText(row.desktopKey) + ":\n";
+        text += "      " + plainText(row.action) + "\n";
+    }
+    return text;
+}
+
+std::string versionText() { return std::string("Mirsel ") + kMirselVersion + "\n"; }
+
+int chooseWindowScale(int commandLineScale, Settings& settings) {
+    if (commandLineScale > 0) return commandLineScale;
+    const int configured = settings.getInt("windowScale", 0);
+    if (configured >= 0 && configured <= kMaxWindowScale) return configured;
+    std::fprintf(stderr,
+                 "mirsel: windowScale in config.xml must be 0 (automatic) to 8, not %d; "
+                 "choosing automatically\n",
+                 configured);
+    std::fflush(stderr);
+    return 0;
+}

@@ -1,0 +1,59 @@
+// The program's screen in a larger window (desktop builds): where the screen
+// lies in the window and by what whole factor it is enlarged, the mapping of
+// window points back to screen pixels, the choice of factor for a desktop,
+// and the nearest-neighbour enlargement done at each flip. Plain functions
+// on numbers and surfaces; the Engine sets the layout in force.
+#pragma once
+#include <SDL.h>
+
+// Largest factor accepted from the command line or the settings file.
+constexpr int kMaxWindowScale = 8;
+
+struct ScreenLayout {
+    int factor = 1;          // each screen pixel is factor x factor window pixels
+    int offsetX = 0;         // window point of the screen's top-left corner
+    int offsetY = 0;
+    int screenWidth = 320;   // the program's screen, in its own pixels
+    int screenHeight = 240;
+    int windowWidth = 320;   // the whole window (the desktop when full screen)
+    int windowHeight = 240;
+};
+
+struct ScreenPoint {
+    int x;
+    int y;
+};
+
+// A window of exactly factor times the screen, nothing around it.
+ScreenLayout windowedLayout(int screenWidth, int screenHeight, int factor);
+// Full screen on a desktop: the largest whole factor that fits, centred,
+// black around it. An unknown desktop (0) gives factor 1 in a window of
+// the screen's own size.
+ScreenLayout fullscreenLayout(int desktopWidth, int desktopHeight, int screenWidth,
+                              int screenHeight);
+// The largest factor whose window fits within 85% of the desktop; 1 when
+// the desktop is unknown (0) or too small, never above kMaxWindowScale.
+int automaticScale(int desktopWidth, int desktopHeight, int screenWidth, int screenHeight);
+
+// The screen pixel under window point (x, y): every point inside an
+// enlarged pixel is that pixel; points outside the picture (the black
+// border, beyond the window) go to the nearest edge pixel.
+ScreenPoint windowToScreen(const ScreenLayout& layout, int x, int y);
+// The window point at the centre of screen pixel (x, y).
+ScreenPoint screenToWindow(const ScreenLayout& layout, int x, int y);
+
+// Draws the whole of screen into window, enlarged by layout.factor, at the
+// layout's offset, converting the pixels when the formats differ (colour
+// bits shifted up, as SDL's blits do). Window must be large enough; the
+// caller locks it when it must be locked.
+void enlargeScreen(const SDL_Surface* screen, SDL_Surface* window, const ScreenLayout& layout);
+
+// The layout in force. The Engine sets it whenever it sets the video mode;
+// Input and Pointer map the mouse through it. Identity when no Engine runs.
+ScreenLayout& activeLayout();
+
+// The program's screen in force, for the engine parts that draw without an
+// Engine at hand (text): what Engine::getScreen() returns, or SDL's video
+// surface when no Engine has set one.
+SDL_Surface* activeScreen();
+void setActiveScreen(SDL_Surface* screen);
