@@ -15,9 +15,10 @@ int openRegularFile(const std::string& path);
 // when its header declares a side above maxSide (tooLarge set) or is
 // damaged in a way the decoder cannot survive (SDL's error text says how).
 // type: the file name's extension, which the decoder uses as a hint.
-// With format given, a PNG is read straight into a picture of that format
-// (the same pixels as decoding and converting, in a third of the memory);
-// other pictures come in the decoder's own format.
+// With format given, the picture comes in that format with the pixels a
+// conversion would give, in less memory: a PNG is read straight into it,
+// and a decoded picture of whole-byte channels is packed into it in place;
+// others (palettes, narrower channels) come in the decoder's own format.
 SDL_Surface* loadPicture(SDL_RWops* source, const char* type, int maxSide, bool& tooLarge,
                          const SDL_PixelFormat* format = nullptr);
 

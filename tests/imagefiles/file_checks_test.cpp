@@ -5,7 +5,10 @@
 
 #include <sys/stat.h>
 
+#include <SDL_image.h>
+
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -50,6 +53,88 @@ TEST(HugePictures, AreRefusedWithLittleMemory) {
         std::printf("%s (%zu bytes): peak memory +%ld KB\n", name, bytes.size(),
                     outcome.peakGrowthKb);
     }
+}
+
+// Decoded pictures of whole-byte channels packed into the canvas's format
+// in their own memory: the pixels a conversion gives, and a 4096x4096
+// JPEG costs the decoder's picture and no copy on top.
+TEST(PackedPictures, AreThePixelsAConversionGives) {
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+    TempDir dir;
+    std::string noise;
+    unsigned state = 11;
+    for (int i = 0; i < 53 * 17 * 4; ++i) {
+        state = state * 1103515245u + 12345u;
+        noise += char(state >> 16);
+    }
+    // A 24-bit PNM and a 32-bit TGA with alpha, 53x17 (odd rows).
+    const std::string pnm = "P6\n53 17\n255\n" + noise.substr(0, 53 * 17 * 3);
+    std::string tga("\0\0\2\0\0\0\0\0\0\0\0\0", 12);
+    makers::le16(tga, 53);
+    makers::le16(tga, 17);
+    tga += "\x20\x08";
+    tga += noise;
+    writeFile(dir.file("noise.ppm"), pnm);
+    writeFile(dir.file("noise.tga"), tga);
+    SDL_Surface* targets[] = {
+        SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 16, 0xF800, 0x07E0, 0x001F, 0),
+        SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 32, 0xFF0000, 0xFF00, 0xFF, 0),
+    };
+    for (const char* name : {"noise.ppm", "noise.tga"}) {
+        for (SDL_Surface* target : targets) {
+            SCOPED_TRACE(std::string(name) + " into " + std::to_string(target->format->BitsPerPixel));
+            SDL_Surface* decoded = IMG_Load(dir.file(name).c_str());
+            ASSERT_NE(decoded, nullptr) << IMG_GetError();
+            ASSERT_GE(decoded->format->BytesPerPixel, 3);
+            SDL_Surface* expected = SDL_ConvertSurface(decoded, target->format, SDL_SWSURFACE);
+            SDL_FreeSurface(decoded);
+            bool tooLarge = true;
+            SDL_Surface* packed = loadPictureFile(dir.file(name), 4096, tooLarge, target->format);
+            ASSERT_NE(packed, nullptr) << SDL_GetError();
+            if (target->format->BytesPerPixel > 3 && std::string(name) == "noise.ppm") {
+                // 3 bytes a pixel do not hold 4: it comes as decoded, for
+                // the canvas to convert.
+                ASSERT_EQ(packed->format->BytesPerPixel, 3);
+                SDL_Surface* converted = SDL_ConvertSurface(packed, target->format, SDL_SWSURFACE);
+                SDL_FreeSurface(packed);
+                packed = converted;
+            }
+            ASSERT_EQ(packed->format->BitsPerPixel, target->format->BitsPerPixel);
+            ASSERT_EQ(packed->pitch, expected->pitch);
+            const Uint32 mask = target->format->Rmask | target->format->Gmask | target->format->Bmask;
+            int wrong = 0;
+            for (int y = 0; y < 17; ++y) {
+                for (int x = 0; x < 53; ++x) {
+                    Uint32 a = 0, b = 0;
+                    const int bytes = target->format->BytesPerPixel;
+                    std::memcpy(&a, static_cast<Uint8*>(packed->pixels) + y * packed->pitch + x * bytes, bytes);
+                    std::memcpy(&b, static_cast<Uint8*>(expected->pixels) + y * expected->pitch + x * bytes, bytes);
+                    wrong += (a & mask) != (b & mask);
+                }
+            }
+            EXPECT_EQ(wrong, 0);
+            SDL_FreeSurface(packed);
+            SDL_FreeSurface(expected);
+        }
+    }
+    const SDL_PixelFormat* canvas = targets[0]->format;
+    writeFile(dir.file("big.jpg"), makers::jpeg(4096, 4096));
+    const ChildOutcome outcome = runInChild(
+        [&] {
+            bool tooLarge = false;
+            SDL_Surface* picture = loadPictureFile(dir.file("big.jpg"), 4096, tooLarge, canvas);
+            const bool good = picture != nullptr && picture->w == 4096 &&
+                              picture->format->BitsPerPixel == 16;
+            SDL_FreeSurface(picture);
+            return good ? 0 : 1;
+        },
+        120);
+    ASSERT_TRUE(outcome.ended);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_LT(outcome.peakGrowthKb, 56 * 1024);
+    std::printf("4096x4096 JPEG load: peak memory +%ld KB\n", outcome.peakGrowthKb);
+    for (SDL_Surface* target : targets) SDL_FreeSurface(target);
+    SDL_Quit();
 }
 
 TEST(FileChecks, OnlyRegularFilesAreOpened) {
