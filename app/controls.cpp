@@ -408,6 +408,8 @@ void pressPen(Application& app) {
     PointerState& p = app.pointer;
     p.pressed = true;
     p.pressBegan = true;
+    p.pressX = p.x;
+    p.pressY = p.y;
     if (app.overlays.any()) p.origin = PressOrigin::Overlay;
     else if (app.modes.toolbarShown && p.y >= kToolbarTop) p.origin = PressOrigin::Toolbar;
     else p.origin = PressOrigin::Canvas;

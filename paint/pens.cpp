@@ -274,6 +274,17 @@ ToolResult toolStep(int tool, const ToolContext& t) {
     switch (tool) {
         case TOOL_PENCIL:
         case TOOL_ERASER:
+            if (stroke.active && pointer.pressBegan && stroke.join &&
+                (pointer.pressX != pointer.x || pointer.pressY != pointer.y)) {
+                // The pointer moved on after the press within this pass (a
+                // quick drag, a slow pass): the stroke starts at the press.
+                PointerState atPress = pointer;
+                atPress.x = pointer.pressX;
+                atPress.y = pointer.pressY;
+                paintStroke(ToolContext{t.engine, t.canvas, t.pen, atPress, t.toolbarShown,
+                                        t.stroke, t.history},
+                            tool);
+            }
             if (stroke.active) paintStroke(t, tool);
             break;
         case TOOL_PICKER:

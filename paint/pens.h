@@ -70,6 +70,8 @@ struct PointerState {
     bool pressed = false;    // the pen is down (A button, a mouse button or touchscreen)
     bool rightHeld = false;  // the right mouse button is held
     bool pressBegan = false; // a press began in this pass, even if it also ended in it
+    int pressX = 0;          // where the latest press began (screen); the pointer
+    int pressY = 0;          // may have moved on within the pass
     PressOrigin origin = PressOrigin::None;  // where the latest press began
 };
 

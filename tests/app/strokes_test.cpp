@@ -105,6 +105,29 @@ TEST(Strokes, ALineReachesWhereTheMouseLetGo) {
     EXPECT_EQ(h.app.history.steps(), 2u);
 }
 
+// A whole drag can come in one pass (a quick flick, a busy machine): the
+// line runs from where the button went down to where it came up, whether
+// the mouse was already painting or took over from the D-pad with that move.
+TEST(Strokes, ADragWithinOnePassDrawsItsLine) {
+    for (const bool fromDPad : {false, true}) {
+        SCOPED_TRACE(fromDPad ? "the mouse takes over" : "in mouse mode");
+        AppHarness h;
+        if (!fromDPad) mouseMode(h);
+        SDL_WarpMouse(40, 100);
+        h.pushMouse(SDL_BUTTON_LEFT, true);
+        SDL_WarpMouse(100, 130);
+        h.pushMouse(SDL_BUTTON_LEFT, false);
+        h.pass();
+        h.pass();
+        EXPECT_TRUE(h.app.modes.f200);
+        EXPECT_EQ(h.canvasPixel(40, 100).r, 255);
+        EXPECT_EQ(h.canvasPixel(70, 115).r, 255);
+        EXPECT_EQ(h.canvasPixel(100, 130).r, 255);
+        EXPECT_EQ(litPixels(h), 61);
+        EXPECT_EQ(h.app.history.steps(), 1u);
+    }
+}
+
 // A drag of a pixel a pass, straight or diagonal, with a circle pen paints
 // the same joined or not.
 TEST(Strokes, ASlowDragIsUnchanged) {

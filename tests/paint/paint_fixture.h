@@ -48,6 +48,8 @@ protected:
     void press() {
         pointer.pressed = true;
         pointer.pressBegan = true;
+        pointer.pressX = pointer.x;
+        pointer.pressY = pointer.y;
         pointer.origin = PressOrigin::Canvas;
     }
 
