@@ -12,20 +12,11 @@
 #include "imagefiles/recovery.h"
 #include "imagefiles/picture_makers.h"
 #include "support/app_harness.h"
+#include "support/test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<uint16_t> pixelsOf(const SDL_Surface* s) {
-    std::vector<uint16_t> out;
-    for (int y = 0; y < s->h; ++y) {
-        const auto* row =
-            reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
-        out.insert(out.end(), row, row + s->w);
-    }
-    return out;
-}
 
 // The canvas in the recovery copy, or nothing when there is no copy.
 std::optional<std::vector<uint16_t>> copyOnDisk() {

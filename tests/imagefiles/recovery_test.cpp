@@ -96,15 +96,6 @@ protected:
             }
         }
     }
-    static std::vector<uint16_t> pixelsOf(const SDL_Surface* s) {
-        std::vector<uint16_t> out;
-        for (int y = 0; y < s->h; ++y) {
-            const auto* row = reinterpret_cast<const uint16_t*>(
-                static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
-            out.insert(out.end(), row, row + s->w);
-        }
-        return out;
-    }
     static std::set<std::string> saveFolder() {
         std::set<std::string> names;
         for (const auto& e : fs::directory_iterator("save")) names.insert(e.path().filename());

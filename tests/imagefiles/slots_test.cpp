@@ -50,16 +50,6 @@ void fillNoise(SDL_Surface* s, uint32_t seed) {
     }
 }
 
-std::vector<uint16_t> pixelsOf(const SDL_Surface* s) {
-    std::vector<uint16_t> out;
-    for (int y = 0; y < s->h; ++y) {
-        const auto* row =
-            reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
-        out.insert(out.end(), row, row + s->w);
-    }
-    return out;
-}
-
 std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 
 void putLE(std::string& out, uint32_t v, int bytes) {

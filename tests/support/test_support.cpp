@@ -57,6 +57,16 @@ void useHeadlessDrivers() {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
 }
 
+std::vector<uint16_t> pixelsOf(const SDL_Surface* s) {
+    std::vector<uint16_t> out;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row =
+            reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+        out.insert(out.end(), row, row + s->w);
+    }
+    return out;
+}
+
 SDL_Color surfacePixel(const SDL_Surface* s, int x, int y) {
     SDL_Color c{0, 0, 0, 0};
     uint32_t raw = readRawPixel(s, x, y);

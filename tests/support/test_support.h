@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 // A fresh directory under the system's temporary folder, removed at the end.
 class TempDir {
@@ -37,3 +38,5 @@ void useHeadlessDrivers();
 
 // Pixel of any surface as SDL_GetRGB reports it.
 SDL_Color surfacePixel(const SDL_Surface* s, int x, int y);
+// The pixels of a 16-bit surface, row after row, without the rows' padding.
+std::vector<uint16_t> pixelsOf(const SDL_Surface* s);
