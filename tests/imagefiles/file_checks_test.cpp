@@ -131,7 +131,11 @@ TEST(PackedPictures, AreThePixelsAConversionGives) {
         120);
     ASSERT_TRUE(outcome.ended);
     EXPECT_EQ(outcome.status, 0);
+#ifndef __SANITIZE_ADDRESS__
+    // The address checker copies on every realloc and keeps freed memory a
+    // while, so the figure means something only without it.
     EXPECT_LT(outcome.peakGrowthKb, 56 * 1024);
+#endif
     std::printf("4096x4096 JPEG load: peak memory +%ld KB\n", outcome.peakGrowthKb);
     for (SDL_Surface* target : targets) SDL_FreeSurface(target);
     SDL_Quit();
