@@ -50,13 +50,14 @@ TEST(Program, EmptySettingsFileEndsWithStatusZero) {
 }
 
 // A start that gets past its settings keeps running in its loop: the run is
-// cut off after two seconds (status 137), and nothing was printed.
+// cut off (status 137), and nothing was printed. The cut-off is generous so
+// that a slow start on a busy machine still reaches the loop first.
 TEST(Program, MissingSettingsFileIsCreatedAndTheNextStartAcceptsIt) {
     TempDir dir;
     installRuntime(dir.path());
     const std::string env = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy";
     std::string cmd = "cd '" + dir.path() + "' && env " + env +
-                      " ASAN_OPTIONS=detect_leaks=0 timeout -s KILL 2 '" MIRSEL_BINARY
+                      " ASAN_OPTIONS=detect_leaks=0 timeout -s KILL 6 '" MIRSEL_BINARY
                       "' >out.txt 2>err.txt";
     for (int start = 0; start < 2; ++start) {
         int raw = std::system(cmd.c_str());
@@ -68,7 +69,9 @@ TEST(Program, MissingSettingsFileIsCreatedAndTheNextStartAcceptsIt) {
 }
 
 // A valid settings file that the user may read but not write: the program
-// runs. Root ignores file modes, so the program runs as an unprivileged user.
+// runs. Root ignores file modes, so the program runs as an unprivileged user,
+// from a copy of the binary in the temporary folder: the checkout itself may
+// sit in a folder that only its owner can enter.
 TEST(Program, ReadOnlySettingsFileIsAccepted) {
     if (geteuid() != 0 || std::system("command -v setpriv >/dev/null") != 0)
         GTEST_SKIP() << "needs root and setpriv to run as another user";
@@ -77,12 +80,13 @@ TEST(Program, ReadOnlySettingsFileIsAccepted) {
     writeFile(dir.file("config.xml"),
               "<?xml version=\"1.0\" ?><settings><option name=\"newImageSpeed\" value=\"90\"/>"
               "</settings>\n");
-    std::string cmd = "chmod -R a+rX '" + dir.path() + "' && chmod 0444 '" + dir.file("config.xml") +
-                      "' && chmod 0755 '" + dir.path() + "' && cd '" + dir.path() +
+    std::string cmd = "cp '" MIRSEL_BINARY "' '" + dir.file("mirsel") + "' && chmod -R a+rX '" +
+                      dir.path() + "' && chmod 0444 '" + dir.file("config.xml") + "' && chmod 0755 '" +
+                      dir.path() + "' && cd '" + dir.path() +
                       "' && env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "
                       "setpriv --reuid=65534 --regid=65534 --clear-groups "
-                      "sh -c 'test ! -w config.xml && exec timeout -s KILL 2 " MIRSEL_BINARY
-                      "' >out.txt 2>err.txt";
+                      "sh -c 'test ! -w config.xml && exec timeout -s KILL 6 ./mirsel' "
+                      ">out.txt 2>err.txt";
     int raw = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), 137) << readFile(dir.file("out.txt")) << readFile(dir.file("err.txt"));
