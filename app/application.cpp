@@ -1,7 +1,9 @@
 // Start-up, the loop pass and shut-down of the application.
 #include "app/application.h"
 
+#include <algorithm>
 #include <ctime>
+#include <tuple>
 
 #include "app/controls.h"
 #include "app/dialogs.h"
@@ -61,6 +63,7 @@ void Application::showStatus(const std::string& message) {
     status.text = message;
     status.visible = true;
     status.timer.reset();
+    requestRedraw();
 }
 
 const char* undoMessage(UndoOutcome outcome) {
@@ -139,7 +142,7 @@ void runTool(Application& app) {
     const ToolResult result = toolStep(app.tools.current, context);
     switch (result.outcome) {
         case ToolOutcome::None:
-            break;
+            return;
         case ToolOutcome::Picked:
             app.scratchColor.r = static_cast<Uint8>(result.picked.r);
             app.scratchColor.g = static_cast<Uint8>(result.picked.g);
@@ -158,40 +161,126 @@ void runTool(Application& app) {
             app.tools.current = app.tools.previous;
             break;
     }
+    // The canvas or the tool changed.
+    app.requestRedraw();
 }
+
+// A button, key or the pen held down: its effect goes on pass after pass
+// (the pointer moves, the airbrush sprays, the size repeats, a click repeats).
+bool somethingHeld(const Application& app) {
+    const DPad& d = app.dpad;
+    return d.up || d.down || d.left || d.right || app.pointer.pressed || app.pointer.rightHeld ||
+           app.desktop.mouseTouchDown || app.newImage.widthStep != SizeStep::None ||
+           app.newImage.heightStep != SizeStep::None;
+}
+
+ScreenState screenState(Application& app) {
+    ScreenState s;
+    s.pointer = app.pointer;
+    const SDL_Rect* mouse = app.touch.getPosition();
+    s.mouseX = mouse->x;
+    s.mouseY = mouse->y;
+    s.tool = app.tools.current;
+    s.pen = app.pen;
+    s.palette = app.palette;
+    s.editedEntry = app.editedEntry;
+    s.modes = app.modes;
+    s.slot = app.slot;
+    s.overlay = app.overlays.front;
+    s.quitWaiting = app.overlays.quitWaiting;
+    s.newWidth = app.newImage.width;
+    s.newHeight = app.newImage.height;
+    s.statusText = app.status.text;
+    s.statusVisible = app.status.visible;
+    s.canvas = app.canvas.surface;
+    s.canvasWidth = app.canvas.width();
+    s.canvasHeight = app.canvas.height();
+    s.scrollX = app.canvas.scrollX;
+    s.scrollY = app.canvas.scrollY;
+    s.zoom = app.canvas.zoom;
+    s.running = app.engine && app.engine->isRunning();
+    return s;
+}
+
+// How often the loop reads an open touchscreen while waiting: it sends no events.
+constexpr uint32_t kTouchReadMs = 10;
 
 }  // namespace
 
-void Application::runPass() {
-    // Events may open or close the palette editor, so the view is drawn
-    // after them; the screen is cleared first as always.
+bool operator==(const ScreenState& a, const ScreenState& b) {
+    auto pointer = [](const PointerState& p) { return std::tie(p.x, p.y, p.pressed, p.rightHeld); };
+    auto pen = [](const PenSettings& p) {
+        return std::tie(p.firstColor, p.secondColor, p.activeSlot, p.shape, p.boxWidth,
+                        p.boxHeight, p.boxFilled, p.circleRadius, p.circleFilled, p.eraserSize,
+                        p.airbrushSize);
+    };
+    auto modes = [](const ControlModes& m) {
+        return std::tie(m.f200, m.scrolling, m.toolbarShown, m.vol);
+    };
+    auto rest = [](const ScreenState& s) {
+        return std::tie(s.mouseX, s.mouseY, s.tool, s.palette, s.editedEntry, s.slot.id,
+                        s.slot.png, s.overlay, s.quitWaiting, s.newWidth, s.newHeight,
+                        s.statusVisible, s.canvas, s.canvasWidth, s.canvasHeight, s.scrollX,
+                        s.scrollY, s.zoom, s.running, s.statusText);
+    };
+    return pointer(a.pointer) == pointer(b.pointer) && pen(a.pen) == pen(b.pen) &&
+           modes(a.modes) == modes(b.modes) && rest(a) == rest(b);
+}
+
+uint32_t Application::msUntilDue() const {
+    // Every timer whose end changes the screen. Add new ones here.
+    uint32_t due = kNothingDue;
+    auto at = [&due](uint32_t ms) { due = std::min(due, ms); };
+    if (status.visible) at(status.msLeft());          // the status line's end
+    if (touch.touchOpen()) at(kTouchReadMs);          // the touchscreen is read by passes
+    // The dialogs' closing pauses are waited out inside the pass; the size
+    // repeat and the pointer's acceleration run only while a button is held,
+    // and then every pass draws. The jukebox's fades and a track's end show
+    // nothing.
+    return due;
+}
+
+bool Application::runPass() {
+    updatePointer(*this);
+    bool inputCame = false;
+    while (input.poll() == 1) {
+        handleEvent(*this, input.getEvent());
+        inputCame = true;
+    }
+    if (!overlays.any()) runTool(*this);
+    adjustNewImageSize(newImage);
+
+    // Drawing below may change what it draws from (a click, the status
+    // line's end): that shows as a change in the next pass.
+    ScreenState now = screenState(*this);
+    const bool draw = inputCame || redraw.everyPass || redraw.requested || somethingHeld(*this) ||
+                      (status.visible && status.expired()) || !(now == redraw.drawnFrom);
+    if (!draw) return false;
+    redraw.requested = false;
+    redraw.drawnFrom = std::move(now);
+    drawAndFlip();
+    return true;
+}
+
+void Application::drawAndFlip() {
     SDL_Surface* screen = engine->getScreen();
-    const bool editorWasOpen = overlays.is(Overlay::PaletteEditor);
-    if (editorWasOpen) {
+    // The palette editor's panel is opaque: while it stays open, what it
+    // covers is neither cleared nor drawn.
+    const bool keepPanel = redraw.paletteEditorShown && overlays.is(Overlay::PaletteEditor);
+    if (keepPanel) {
         for (SDL_Rect r : kAroundPaletteEditor) {
             SDL_SetClipRect(screen, &r);
             engine->clearScreen(0, 0, 0);
-        }
-        SDL_SetClipRect(screen, nullptr);
-    } else {
-        engine->clearScreen(0, 0, 0);
-    }
-    updatePointer(*this);
-    while (input.poll() == 1) handleEvent(*this, input.getEvent());
-    if (!overlays.any()) runTool(*this);
-    adjustNewImageSize(newImage);
-    if (editorWasOpen && overlays.is(Overlay::PaletteEditor)) {
-        for (SDL_Rect r : kAroundPaletteEditor) {
-            SDL_SetClipRect(screen, &r);
             canvas.drawView(*engine);
         }
         SDL_SetClipRect(screen, nullptr);
     } else {
-        if (editorWasOpen) engine->clearScreen(0, 0, 0);
+        engine->clearScreen(0, 0, 0);
         canvas.drawView(*engine);
     }
     if (modes.toolbarShown) drawToolbar(*this);
     if (status.visible) drawStatusLine(*this);
+    redraw.paletteEditorShown = overlays.is(Overlay::PaletteEditor);
     switch (overlays.front) {
         case Overlay::PaletteEditor:
             drawPaletteEditor(*this);
@@ -212,15 +301,20 @@ void Application::runPass() {
     engine->flip(0);
 }
 
-void Application::runLoop() {
+bool Application::loopStep() {
     // The console's own speed sets the pace of its passes, and the D-pad
     // pointer and the airbrush move per pass. A desktop runs passes thousands
-    // of times faster, so there the loop keeps the console's 60 passes a second.
-    const bool paced = !consoleBuild();
-    while (engine && engine->isRunning()) {
-        runPass();
-        if (paced) engine->waitFrame();
-    }
+    // of times faster, so there the loop keeps the console's 60 passes a
+    // second. A pass that drew nothing had nothing to do: then the loop
+    // sleeps until input comes or a timer is due, on both.
+    const bool drew = runPass();
+    if (!drew) input.waitForEvent(msUntilDue());
+    else if (!consoleBuild()) engine->waitFrame();
+    return drew;
+}
+
+void Application::runLoop() {
+    while (engine && engine->isRunning()) loopStep();
 }
 
 int Application::shutDown() {

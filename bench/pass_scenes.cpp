@@ -1,7 +1,9 @@
 // Runs the real Application headless through one named scene and counts,
 // under callgrind, only the instructions inside the loop passes (collection
-// is switched on around each pass). "bare" measures a bare frame instead:
-// clear the screen, blit one 320x240 picture, flip.
+// is switched on around each pass). The scenes draw every pass, whether
+// anything changed or not, except "idle": passes with no input after the
+// first, which draw nothing. "bare" measures a bare frame instead: clear
+// the screen, blit one 320x240 picture, flip.
 // Usage: mirsel_scenes <scene> <passes> <runtime dir>
 #include <valgrind/callgrind.h>
 
@@ -30,6 +32,8 @@ void prepare(Application& app, const std::string& scene) {
         app.pointer.x = 150;
         app.pointer.y = 100;
     };
+    if (scene == "idle") return;
+    app.redraw.everyPass = true;
     if (scene == "startup") return;
     if (scene == "airbrush") {
         app.tools.current = TOOL_AIRBRUSH;

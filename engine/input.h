@@ -9,6 +9,11 @@ class Input {
 public:
     int poll();
     int wait();
+    // Waits until an event is queued or maxMs milliseconds have passed,
+    // looking at the queue every few milliseconds on the clock seam (SDL
+    // 1.2 cannot wait with a time-out). True when an event is waiting; it
+    // stays queued.
+    bool waitForEvent(uint32_t maxMs);
     Uint8 getType() const;
     SDLKey getKey() const;
     SDL_Event getEvent() const;

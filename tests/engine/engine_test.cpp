@@ -1,8 +1,11 @@
-// The engine core: the window, the missing cursor picture, the frame limiter and frame counting, flips.
+// The engine core: the window, the missing cursor picture, the frame limiter and frame counting, flips, and the wait for events with a time-out.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "engine/clock.h"
 #include "engine/engine.h"
+#include "engine/input.h"
 #include "support/test_support.h"
 
 namespace {
@@ -92,4 +95,31 @@ TEST_F(EngineTest, FlipPausesOnlyWhenAsked) {
     engine.flip(20);
     EXPECT_EQ(clock.now(), before + 20);
     EXPECT_EQ(engine.timeSinceFlip(10), 2u);
+}
+
+TEST_F(EngineTest, WaitForEventEndsAtItsTimeOutOrAtOnceForAQueuedEvent) {
+    Engine engine("t", 320, 240, 16, false, true, "", 255, 0, 255);
+    Input input;
+    while (input.poll() == 1) {
+    }
+    std::vector<uint32_t> sleeps;
+    clockseam::setSleeper([&](uint32_t ms) {
+        sleeps.push_back(ms);
+        clock.advance(ms);
+    });
+    uint32_t before = clock.now();
+    EXPECT_FALSE(input.waitForEvent(35));
+    EXPECT_EQ(clock.now(), before + 35);
+    EXPECT_EQ(sleeps, (std::vector<uint32_t>{10, 10, 10, 5}));  // looks every 10 ms
+    EXPECT_FALSE(input.waitForEvent(0));
+    EXPECT_EQ(clock.now(), before + 35);
+
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;
+    SDL_PushEvent(&e);
+    before = clock.now();
+    EXPECT_TRUE(input.waitForEvent(1000));
+    EXPECT_EQ(clock.now(), before);
+    ASSERT_EQ(input.poll(), 1);  // still queued
+    EXPECT_EQ(input.getType(), SDL_USEREVENT);
 }
