@@ -17,6 +17,9 @@ Engine::Engine(const std::string& caption, uint16_t width, uint16_t height,
         reportSdlError("_Can't initialize SDL :");
         std::exit(1);
     }
+    // SDL's timer thread wakes every millisecond for as long as it runs, idle
+    // or not; nothing here uses SDL timers (ticks and delays work without it).
+    SDL_QuitSubSystem(SDL_INIT_TIMER);
     SDL_JoystickOpen(0);
 
     fullscreen = fullscreenArg ? 1 : 0;

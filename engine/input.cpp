@@ -1,6 +1,8 @@
 // The event queue (polled, or waited on with a time-out) and the mouse.
 #include "engine/input.h"
 
+#include <SDL_syswm.h>
+
 #include <algorithm>
 
 #include "engine/clock.h"
@@ -16,9 +18,33 @@ int Input::poll() {
 
 int Input::wait() { return SDL_WaitEvent(&event) == 1 ? 1 : 0; }
 
+namespace {
+
+// The X server connection the events come through, or -1 (another video
+// driver, such as the console's or the headless one).
+int displayConnection() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWMInfo(&info) == 1 && info.subsystem == SDL_SYSWM_X11 &&
+        info.info.x11.display != nullptr)
+        return ConnectionNumber(info.info.x11.display);
+#endif
+    return -1;
+}
+
+}  // namespace
+
 bool Input::waitForEvent(uint32_t maxMs) {
-    // SDL's own wait looks every 10 ms as well.
+    // When the X server is the only source of events, the wait sleeps on its
+    // connection and wakes when something comes (and at least every 250 ms).
+    // Otherwise, and while a joystick is open, whose state SDL reads only
+    // when asked, it looks every 10 ms, as SDL's own wait does.
     constexpr uint32_t kLookEveryMs = 10;
+    constexpr uint32_t kLongestSleepMs = 250;
+    const bool joystick = SDL_NumJoysticks() > 0 && SDL_JoystickOpened(0);
+    const int connection = joystick ? -1 : displayConnection();
+    const uint32_t step = connection >= 0 ? kLongestSleepMs : kLookEveryMs;
     const uint32_t start = clockseam::ticks();
     for (;;) {
         SDL_PumpEvents();
@@ -26,9 +52,12 @@ bool Input::waitForEvent(uint32_t maxMs) {
         if (SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) > 0) return true;
         const uint32_t waited = clockseam::ticks() - start;
         if (waited >= maxMs) return false;
-        clockseam::sleep(std::min(maxMs - waited, kLookEveryMs));
+        // A signal ends the wait: its handler may want the loop to look.
+        if (!clockseam::sleepOrUntilReadable(std::min(maxMs - waited, step), connection))
+            return false;
     }
 }
+
 Uint8 Input::getType() const { return event.type; }
 SDLKey Input::getKey() const { return event.key.keysym.sym; }
 SDL_Event Input::getEvent() const { return event; }

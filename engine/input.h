@@ -9,10 +9,9 @@ class Input {
 public:
     int poll();
     int wait();
-    // Waits until an event is queued or maxMs milliseconds have passed,
-    // looking at the queue every few milliseconds on the clock seam (SDL
-    // 1.2 cannot wait with a time-out). True when an event is waiting; it
-    // stays queued.
+    // Waits until an event is queued or maxMs milliseconds have passed (SDL
+    // 1.2 cannot wait with a time-out), sleeping on the clock seam. True
+    // when an event is waiting; it stays queued. A signal ends it early.
     bool waitForEvent(uint32_t maxMs);
     Uint8 getType() const;
     SDLKey getKey() const;
