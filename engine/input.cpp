@@ -1,7 +1,11 @@
 // The event queue (polled, or waited on with a time-out) and the mouse.
 #include "engine/input.h"
 
+// The X server's connection, where SDL was built for X and its headers are here.
+#if defined(SDL_VIDEO_DRIVER_X11) && __has_include(<X11/Xlib.h>)
+#define MIRSEL_X11_CONNECTION 1
 #include <SDL_syswm.h>
+#endif
 
 #include <algorithm>
 
@@ -23,7 +27,7 @@ namespace {
 // The X server connection the events come through, or -1 (another video
 // driver, such as the console's or the headless one).
 int displayConnection() {
-#if defined(SDL_VIDEO_DRIVER_X11)
+#if defined(MIRSEL_X11_CONNECTION)
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWMInfo(&info) == 1 && info.subsystem == SDL_SYSWM_X11 &&
