@@ -306,9 +306,11 @@ bool Application::loopStep() {
     // pointer and the airbrush move per pass. A desktop runs passes thousands
     // of times faster, so there the loop keeps the console's 60 passes a
     // second. A pass that drew nothing had nothing to do: then the loop
-    // sleeps until input comes or a timer is due, on both.
+    // sleeps until input comes or a timer is due, on both, and looks at the
+    // running flag at least every 250 ms.
+    constexpr uint32_t kLongestIdleMs = 250;
     const bool drew = runPass();
-    if (!drew) input.waitForEvent(msUntilDue());
+    if (!drew) input.waitForEvent(std::min(msUntilDue(), kLongestIdleMs));
     else if (!consoleBuild()) engine->waitFrame();
     return drew;
 }

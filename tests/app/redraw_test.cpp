@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <vector>
 
 #include "app/controls.h"
 #include "support/app_harness.h"
@@ -132,29 +131,34 @@ TEST(Redraw, AClickThatClosesADialogWhileDrawingShowsInTheNextPass) {
 }
 
 TEST(RedrawLoop, SleepsUntilTheStatusLinesEndThenUntilInput) {
-    std::vector<uint32_t> sleeps;  // outlives the harness, whose shut-down may sleep
     uint32_t inputAt = 0;
     AppHarness h;
     const uint32_t shown = h.app.status.timer.startTicks;
     inputAt = shown + 60000;
-    clockseam::setSleeper([&](uint32_t ms) {
-        sleeps.push_back(ms);
+    clockseam::setSleeper([&h, &inputAt](uint32_t ms) {
         const bool before = h.clock.now() < inputAt;
         h.clock.advance(ms);
         if (before && h.clock.now() >= inputAt) h.pushKey(SDLK_z);
     });
+    // Loop steps until one draws; the number of those that drew nothing. A
+    // loop that spun instead of sleeping would never get there.
+    auto idleSteps = [&h] {
+        int steps = 0;
+        while (!h.app.loopStep() && steps < 100000) ++steps;
+        return steps;
+    };
 
     EXPECT_TRUE(h.app.loopStep());  // the first pass, then the frame limiter
     EXPECT_EQ(h.app.msUntilDue(), shown + StatusLine::kShownMs - h.clock.now());
-    sleeps.clear();
-    EXPECT_FALSE(h.app.loopStep());  // nothing to draw: asleep until the status line's end
-    EXPECT_EQ(h.clock.now(), shown + StatusLine::kShownMs);
-    for (uint32_t ms : sleeps) EXPECT_LE(ms, 10u);
-    EXPECT_TRUE(h.app.loopStep());   // its last showing
-    EXPECT_TRUE(h.app.loopStep());   // the screen without it
+    // Asleep until the status line's end, looking at the running flag every
+    // 250 ms; then its last showing.
+    EXPECT_EQ(idleSteps(), 12);
+    EXPECT_EQ(h.app.engine->lastFlipTicks, shown + StatusLine::kShownMs);
+    EXPECT_FALSE(h.app.status.visible);
+    EXPECT_TRUE(h.app.loopStep());  // the screen without it
     EXPECT_EQ(h.app.msUntilDue(), kNothingDue);
-    EXPECT_FALSE(h.app.loopStep());  // asleep until the key comes
-    EXPECT_GE(h.clock.now(), inputAt);
-    EXPECT_LE(h.clock.now(), inputAt + 10);
-    EXPECT_TRUE(h.app.loopStep());
+    // Asleep until the key comes; its event is seen within 10 ms.
+    EXPECT_LE(idleSteps(), 57000 / 250 + 1);
+    EXPECT_GE(h.app.engine->lastFlipTicks, inputAt);
+    EXPECT_LE(h.app.engine->lastFlipTicks, inputAt + 10);
 }
