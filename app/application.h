@@ -161,7 +161,7 @@ struct Redraw {
     ScreenState drawnFrom;            // what the last drawn screen was drawn from
 };
 
-// The wait for input when nothing is due.
+// msUntilDue when no timer whose end shows is running.
 constexpr uint32_t kNothingDue = UINT32_MAX;
 
 struct Application {
