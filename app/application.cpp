@@ -1,15 +1,17 @@
 // Start-up, the loop pass and shut-down of the application.
 #include "app/application.h"
 
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
+#include <tuple>
 
 #include "app/controls.h"
 #include "app/dialogs.h"
 #include "app/options.h"
 #include "app/recovery.h"
 #include "app/toolbar.h"
+#include "engine/clock.h"
 #include "engine/files.h"
 #include "engine/format.h"
 #include "engine/platform.h"
@@ -71,6 +73,7 @@ void Application::showStatus(const std::string& message) {
     status.text = message;
     status.visible = true;
     status.timer.reset();
+    requestRedraw();
 }
 
 const char* const kNoMemoryForUndo = "Not enough memory: this action can't be undone.";
@@ -187,7 +190,7 @@ void runTool(Application& app) {
     showRecordOutcome(app, result.record);
     switch (result.outcome) {
         case ToolOutcome::None:
-            break;
+            return;
         case ToolOutcome::Picked:
             app.scratchColor.r = static_cast<Uint8>(result.picked.r);
             app.scratchColor.g = static_cast<Uint8>(result.picked.g);
@@ -204,41 +207,145 @@ void runTool(Application& app) {
             app.tools.current = app.tools.previous;
             break;
     }
+    // The canvas or the tool changed.
+    app.requestRedraw();
 }
+
+// A button, key or the pen held down: its effect goes on pass after pass
+// (the pointer moves, the airbrush sprays, the size repeats, a click repeats).
+bool somethingHeld(const Application& app) {
+    const DPad& d = app.dpad;
+    return d.up || d.down || d.left || d.right || app.pointer.pressed || app.pointer.rightHeld ||
+           app.pointer.pressBegan || app.desktop.mouseTouchDown || app.newImage.widthStep != SizeStep::None ||
+           app.newImage.heightStep != SizeStep::None;
+}
+
+ScreenState screenState(Application& app) {
+    ScreenState s;
+    s.pointer = app.pointer;
+    const SDL_Rect* mouse = app.touch.getPosition();
+    s.mouseX = mouse->x;
+    s.mouseY = mouse->y;
+    s.tool = app.tools.current;
+    s.pen = app.pen;
+    s.palette = app.palette;
+    s.editedEntry = app.editedEntry;
+    s.modes = app.modes;
+    s.slot = app.slot;
+    s.overlay = app.overlays.front;
+    s.quitWaiting = app.overlays.quitWaiting;
+    s.newWidth = app.newImage.width;
+    s.newHeight = app.newImage.height;
+    s.statusText = app.status.text;
+    s.statusVisible = app.status.visible;
+    s.canvas = app.canvas.surface;
+    s.canvasWidth = app.canvas.width();
+    s.canvasHeight = app.canvas.height();
+    s.scrollX = app.canvas.scrollX;
+    s.scrollY = app.canvas.scrollY;
+    s.zoom = app.canvas.zoom;
+    s.running = app.engine && app.engine->isRunning();
+    return s;
+}
+
+// How often the loop reads an open touchscreen while waiting: it sends no events.
+constexpr uint32_t kTouchReadMs = 10;
+// How often the loop looks whether the recovery copy's thread is done.
+constexpr uint32_t kRecoveryCollectMs = 50;
 
 }  // namespace
 
-void Application::runPass() {
-    // Events may open or close the palette editor, so the view is drawn
-    // after them; the screen is cleared first as always.
-    SDL_Surface* screen = engine->getScreen();
-    const bool editorWasOpen = overlays.is(Overlay::PaletteEditor);
-    if (editorWasOpen) {
-        for (SDL_Rect r : kAroundPaletteEditor) {
-            SDL_SetClipRect(screen, &r);
-            engine->clearScreen(0, 0, 0);
-        }
-        SDL_SetClipRect(screen, nullptr);
-    } else {
-        engine->clearScreen(0, 0, 0);
+bool operator==(const ScreenState& a, const ScreenState& b) {
+    auto pointer = [](const PointerState& p) { return std::tie(p.x, p.y, p.pressed, p.rightHeld); };
+    auto pen = [](const PenSettings& p) {
+        return std::tie(p.firstColor, p.secondColor, p.activeSlot, p.shape, p.boxWidth,
+                        p.boxHeight, p.boxFilled, p.circleRadius, p.circleFilled, p.eraserSize,
+                        p.airbrushSize);
+    };
+    auto modes = [](const ControlModes& m) {
+        return std::tie(m.f200, m.scrolling, m.toolbarShown, m.vol);
+    };
+    auto rest = [](const ScreenState& s) {
+        return std::tie(s.mouseX, s.mouseY, s.tool, s.palette, s.editedEntry, s.slot.id,
+                        s.slot.png, s.overlay, s.quitWaiting, s.newWidth, s.newHeight,
+                        s.statusVisible, s.canvas, s.canvasWidth, s.canvasHeight, s.scrollX,
+                        s.scrollY, s.zoom, s.running, s.statusText);
+    };
+    return pointer(a.pointer) == pointer(b.pointer) && pen(a.pen) == pen(b.pen) &&
+           modes(a.modes) == modes(b.modes) && rest(a) == rest(b);
+}
+
+uint32_t Application::msUntilDue() const {
+    // Every timer whose end changes the screen. Add new ones here.
+    uint32_t due = kNothingDue;
+    auto at = [&due](uint32_t ms) { due = std::min(due, ms); };
+    if (status.visible) at(status.msLeft());          // the status line's end
+    if (touch.touchOpen()) at(kTouchReadMs);          // the touchscreen is read by passes
+    // The recovery copy shows nothing, but the pass starts it when it is due
+    // and collects it once its thread has written it.
+    // A copy already due that the pass could not start (one still being
+    // written, a stroke under way) is looked at again shortly.
+    if (const std::optional<uint32_t> copy = recoveryDeadline()) {
+        const int32_t left = static_cast<int32_t>(*copy - clockseam::ticks());
+        at(left <= 0 ? kRecoveryCollectMs : static_cast<uint32_t>(left));
     }
+    if (recovery.writer.busy()) at(kRecoveryCollectMs);
+    // The dialogs' closing pauses are waited out inside the pass; the size
+    // repeat and the pointer's acceleration run only while a button is held,
+    // and then every pass draws. The jukebox's fades and a track's end show
+    // nothing.
+    return due;
+}
+
+bool Application::runPass() {
     updatePointer(*this);
-    while (input.poll() == 1) handleEvent(*this, input.getEvent());
+    bool inputCame = false;
+    while (input.poll() == 1) {
+        handleEvent(*this, input.getEvent());
+        inputCame = true;
+    }
     if (!overlays.any()) runTool(*this);
     else finishStroke(*this);
     adjustNewImageSize(newImage);
-    if (editorWasOpen && overlays.is(Overlay::PaletteEditor)) {
+
+    // Drawing below may change what it draws from (a click, the status
+    // line's end): that shows as a change in the next pass. A full-screen
+    // key is taken out of the events and carried out by the next flip.
+    ScreenState now = screenState(*this);
+    const bool draw = inputCame || redraw.everyPass || redraw.requested || somethingHeld(*this) ||
+                      (status.visible && status.expired()) || fullscreenRequestPending() ||
+                      !(now == redraw.drawnFrom);
+    if (draw) {
+        redraw.requested = false;
+        redraw.drawnFrom = std::move(now);
+        drawAndFlip();
+    }
+    // The recovery copy follows the canvas whether or not the pass drew.
+    keepRecovery(*this);
+    // A press acts in the pass it began in; what it holds down lasts.
+    pointer.pressBegan = false;
+    return draw;
+}
+
+void Application::drawAndFlip() {
+    SDL_Surface* screen = engine->getScreen();
+    // The palette editor's panel is opaque: while it stays open, what it
+    // covers is neither cleared nor drawn.
+    const bool keepPanel = redraw.paletteEditorShown && overlays.is(Overlay::PaletteEditor);
+    if (keepPanel) {
         for (SDL_Rect r : kAroundPaletteEditor) {
             SDL_SetClipRect(screen, &r);
+            engine->clearScreen(0, 0, 0);
             canvas.drawView(*engine);
         }
         SDL_SetClipRect(screen, nullptr);
     } else {
-        if (editorWasOpen) engine->clearScreen(0, 0, 0);
+        engine->clearScreen(0, 0, 0);
         canvas.drawView(*engine);
     }
     if (modes.toolbarShown) drawToolbar(*this);
     if (status.visible) drawStatusLine(*this);
+    redraw.paletteEditorShown = overlays.is(Overlay::PaletteEditor);
     switch (overlays.front) {
         case Overlay::PaletteEditor:
             drawPaletteEditor(*this);
@@ -256,21 +363,25 @@ void Application::runPass() {
             drawPointer(*engine, tools, pointer);
             break;
     }
-    keepRecovery(*this);
     engine->flip(0);
-    // A press acts in the pass it began in; what it holds down lasts.
-    pointer.pressBegan = false;
+}
+
+bool Application::loopStep() {
+    // The console's own speed sets the pace of its passes, and the D-pad
+    // pointer and the airbrush move per pass. A desktop runs passes thousands
+    // of times faster, so there the loop keeps the console's 60 passes a
+    // second. A pass that drew nothing had nothing to do: then the loop
+    // sleeps until input comes or a timer is due, on both, and looks at the
+    // running flag at least every 250 ms.
+    constexpr uint32_t kLongestIdleMs = 250;
+    const bool drew = runPass();
+    if (!drew) input.waitForEvent(std::min(msUntilDue(), kLongestIdleMs));
+    else if (!consoleBuild()) engine->waitFrame();
+    return drew;
 }
 
 void Application::runLoop() {
-    // The console's own speed sets the pace of its passes, and the D-pad
-    // pointer and the airbrush move per pass. A desktop runs passes thousands
-    // of times faster, so there the loop keeps the console's 60 passes a second.
-    const bool paced = !consoleBuild();
-    while (engine && engine->isRunning()) {
-        runPass();
-        if (paced) engine->waitFrame();
-    }
+    while (engine && engine->isRunning()) loopStep();
 }
 
 int Application::shutDown() {

@@ -110,9 +110,19 @@ struct NewImageDialog {
 
 // The status line at the top left.
 struct StatusLine {
+    static constexpr int32_t kShownMs = 3000;  // how long a message stays
+
     std::string text;      // the message shown
     bool visible = true;   // hidden three seconds after the last message
     Timer timer;           // since the last message
+
+    // The message's time is up: the next status line drawn is its last.
+    bool expired() const { return timer.elapsed() >= kShownMs; }
+    // Milliseconds until the message's time is up.
+    uint32_t msLeft() const {
+        const int32_t e = timer.elapsed();
+        return e >= kShownMs ? 0u : static_cast<uint32_t>(kShownMs - (e < 0 ? 0 : e));
+    }
 };
 
 // Desktop stand-ins for the console's devices.
@@ -128,6 +138,42 @@ struct RecoveryState {
     bool leaving = false;       // quit through the confirmation: no copy is kept
     bool failing = false;       // the last write failed (reported once)
 };
+
+// What the screen is drawn from, besides the pictures and the canvas's
+// pixels: when none of it changed since the last drawn screen, and no event
+// came, nothing is held and no redraw was asked for, a pass draws nothing.
+struct ScreenState {
+    PointerState pointer;
+    int mouseX = -1, mouseY = -1;  // the mouse (the toolbar's readout follows it)
+    int tool = -1;
+    PenSettings pen;
+    Palette palette{};
+    int editedEntry = -1;
+    ControlModes modes;
+    SlotChoice slot;
+    Overlay overlay = Overlay::None;
+    bool quitWaiting = false;
+    int newWidth = 0, newHeight = 0;
+    std::string statusText;
+    bool statusVisible = false;
+    const SDL_Surface* canvas = nullptr;
+    int canvasWidth = 0, canvasHeight = 0;
+    int scrollX = 0, scrollY = 0;
+    double zoom = 0.0;
+    bool running = true;
+};
+bool operator==(const ScreenState& a, const ScreenState& b);
+
+// Whether passes draw, and what the last drawn screen shows.
+struct Redraw {
+    bool everyPass = false;           // draw and flip in every pass, changed or not
+    bool requested = true;            // something changed what is shown; the first pass draws
+    bool paletteEditorShown = false;  // the last drawn screen has the palette editor's panel
+    ScreenState drawnFrom;            // what the last drawn screen was drawn from
+};
+
+// msUntilDue when no timer whose end shows is running.
+constexpr uint32_t kNothingDue = UINT32_MAX;
 
 struct Application {
     // Owned objects, created by startUp and destroyed by shutDown.
@@ -173,14 +219,34 @@ struct Application {
     int commandLineScale = 0;
     bool startFullscreen = false;
 
+    Redraw redraw;  // whether a pass draws
+
+    // A new message on the status line (it asks for a redraw).
     void showStatus(const std::string& message);
+    // The next pass draws: for changes to what is shown that come neither
+    // from input nor from a held button, nor show in ScreenState (the
+    // canvas's pixels changed, a message).
+    void requestRedraw() { redraw.requested = true; }
+    // Milliseconds from now until a pass has something to do with no input
+    // (the earliest end of a timer whose end shows, the recovery copy's
+    // time), or kNothingDue.
+    uint32_t msUntilDue() const;
 
     // Opens video, audio and fonts, reads the settings, loads the pictures
     // and makes the first canvas; ends the process on the fatal failures.
     void startUp();
-    // One pass of the main loop.
-    void runPass();
-    // Passes while the engine is running.
+    // One pass of the main loop: the pointer, the events, the tool, the
+    // size repeat; then, when anything shown changed (or redraw.everyPass),
+    // the screen is drawn and flipped. True when it was.
+    bool runPass();
+    // Clears and draws the whole screen, then flips it: the only place that
+    // presents a frame.
+    void drawAndFlip();
+    // One pass and the pause after it: after a pass that drew nothing, the
+    // wait for input or for the next timer due; after a drawn one, on a
+    // desktop, the frame limiter. True when the pass drew.
+    bool loopStep();
+    // Loop steps while the engine is running.
     void runLoop();
     // Shut-down; returns the program's exit status (0). Unless the user
     // quit through the confirmation, the recovery copy is written first.

@@ -171,5 +171,5 @@ void drawStatusLine(Application& app) {
     app.scratchColor = SDL_Color{255, 255, 255, 0};
     app.text->drawText("fontbig", app.status.text, 18, 2, app.scratchColor, ALIGN_LEFT,
                        TEXT_SHADED, kBlack);
-    if (app.status.timer.elapsed() > 2999) app.status.visible = false;
+    if (app.status.expired()) app.status.visible = false;
 }

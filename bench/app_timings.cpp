@@ -107,10 +107,12 @@ void BM_LoadSlot(benchmark::State& state) {
 BENCHMARK(BM_LoadSlot)->Args({320, 0})->Args({320, 1})->Args({2048, 0})->Args({2048, 1})
     ->Unit(benchmark::kMillisecond);
 
-// One whole loop pass on a canvas of the given side (320 means 320x240) at a
-// zoom of range(1) / 2; its time must not grow with the canvas or the zoom.
+// One whole loop pass, drawn, on a canvas of the given side (320 means
+// 320x240) at a zoom of range(1) / 2; its time must not grow with the canvas
+// or the zoom.
 void BM_LoopPass(benchmark::State& state) {
     Started s;
+    s.app.redraw.everyPass = true;
     int side = static_cast<int>(state.range(0));
     if (side != 320) s.app.canvas.newCanvas(side, side);
     s.app.canvas.zoom = static_cast<double>(state.range(1)) / 2.0;
@@ -204,6 +206,15 @@ void BM_PassesWhileRecoveryCopyIsWritten(benchmark::State& state) {
 }
 BENCHMARK(BM_PassesWhileRecoveryCopyIsWritten)
     ->Arg(320)->Arg(2048)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A pass with nothing to draw: no input, nothing held, no timer due.
+void BM_IdlePass(benchmark::State& state) {
+    Started s;
+    s.app.status.visible = false;
+    s.app.runPass();
+    for (auto _ : state) benchmark::DoNotOptimize(s.app.runPass());
+}
+BENCHMARK(BM_IdlePass)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

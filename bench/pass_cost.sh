@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
 # Instructions per loop pass for each scene, counted by callgrind inside the
 # pass only, against a bare frame measured the same way. Fails when a scene
-# costs more than twice the bare frame or more than 1,000,000 instructions.
+# costs more than twice the bare frame or more than 1,000,000 instructions,
+# or when an idle pass (no input, nothing to draw) costs more than 5% of it.
 # A scene in an enlarged window (NAME-xF, listed after NAME) has instead the
-# budget of NAME plus one bare frame for the enlargement (and the same cap).
+# budget of NAME plus one bare frame for the enlargement (and the same cap);
+# an idle one, still 5% of the bare frame.
 # Usage: bench/pass_cost.sh [build dir]   (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD="${1:-build}"
 PASSES=50
-SCENES="startup startup-x3 airbrush canvas320-z1 canvas320-z2 canvas320-z16 canvas2048-z1 canvas2048-z3 \
+BASE_SCENES="idle startup airbrush canvas320-z1 canvas320-z2 canvas320-z16 canvas2048-z1 canvas2048-z3 \
 canvas2048-z16 canvas4096-z1 canvas4096-z3 canvas4096-z16 toolbar-hidden palette-editor"
+DEFAULT_SCENES=""
+for s in $BASE_SCENES; do DEFAULT_SCENES="$DEFAULT_SCENES $s $s-x3"; done
+SCENES="${SCENES:-$DEFAULT_SCENES}"
 cmake --build "$BUILD" --target mirsel_scenes mirsel_runtime >/dev/null
 OUT=$(mktemp -d)
 trap 'rm -rf "$OUT"' EXIT
@@ -36,10 +41,11 @@ for s in $SCENES; do
   flag=""
   budget=$(( 2 * BARE ))
   base=${s%-x[0-9]*}
-  if [ "$base" != "$s" ]; then
+  if [ "$base" != "$s" ] && [ -n "${COST[$base]:-}" ]; then
     budget=$(( ${COST[$base]} + BARE ))
     flag="  (enlargement: +$(( n - ${COST[$base]} )))"
   fi
+  if [ "$base" = idle ]; then budget=$(( BARE / 20 )); fi
   if [ "$n" -gt "$budget" ] || [ "$n" -gt 1000000 ]; then flag="$flag  OVER BUDGET"; FAIL=1; fi
   printf "%-16s %12d %8s%s\n" "$s" "$n" "$ratio" "$flag"
 done

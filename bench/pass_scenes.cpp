@@ -1,8 +1,10 @@
 // Runs the real Application headless through one named scene and counts,
 // under callgrind, only the instructions inside the loop passes (collection
-// is switched on around each pass). "bare" measures a bare frame instead:
-// clear the screen, blit one 320x240 picture, flip. "startup-x3" is the
-// start-up scene in a window three times the screen's size.
+// is switched on around each pass). The scenes draw every pass, whether
+// anything changed or not, except "idle": passes with no input after the
+// first, which draw nothing. "bare" measures a bare frame instead: clear
+// the screen, blit one 320x240 picture, flip. A scene named with "-x3"
+// after it is that scene in a window three times the screen's size.
 // Usage: mirsel_scenes <scene> <passes> <runtime dir>
 #include <valgrind/callgrind.h>
 
@@ -32,7 +34,9 @@ void prepare(Application& app, const std::string& scene) {
         app.pointer.x = 150;
         app.pointer.y = 100;
     };
-    if (scene == "startup" || scene == "startup-x3") return;
+    if (scene == "idle") return;
+    app.redraw.everyPass = true;
+    if (scene == "startup") return;
     if (scene == "airbrush") {
         app.tools.current = TOOL_AIRBRUSH;
         app.pointer.x = 160;
@@ -85,7 +89,12 @@ int main(int argc, char** argv) {
 
     Application app;
     // The window three times the screen: every flip enlarges the screen.
-    if (scene == "startup-x3") app.commandLineScale = 3;
+    const std::string enlarged = "-x3";
+    if (scene.size() > enlarged.size() &&
+        scene.compare(scene.size() - enlarged.size(), enlarged.size(), enlarged) == 0) {
+        app.commandLineScale = 3;
+        scene.resize(scene.size() - enlarged.size());
+    }
     app.startUp();
     seedRandom(1);
     if (scene == "bare") {

@@ -1,6 +1,12 @@
 // Millisecond clock seam: SDL by default, replaceable for tests.
 #include "engine/clock.h"
+
 #include <SDL.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 
 namespace clockseam {
 namespace {
@@ -16,6 +22,16 @@ uint32_t ticks() {
 void sleep(uint32_t ms) {
     if (sleeper()) { sleeper()(ms); return; }
     SDL_Delay(ms);
+}
+
+bool sleepOrUntilReadable(uint32_t ms, int fd) {
+    if (sleeper() || fd < 0) {
+        sleep(ms);
+        return true;
+    }
+    pollfd input{fd, POLLIN, 0};
+    const int ready = ::poll(&input, 1, static_cast<int>(std::min<uint32_t>(ms, INT32_MAX)));
+    return !(ready < 0 && errno == EINTR);
 }
 
 void setTickSource(TickSource s) { source() = std::move(s); }

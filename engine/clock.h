@@ -1,6 +1,7 @@
 // Millisecond clock and pause behind every timer, tick read and delay.
-// Defaults to SDL_GetTicks and SDL_Delay; tests install a fake clock so
-// that time is exact and nothing sleeps.
+// Defaults to SDL_GetTicks and SDL_Delay (and poll for a pause that input
+// may end); tests install a fake clock so that time is exact and nothing
+// sleeps.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -14,6 +15,10 @@ using Sleeper = std::function<void(uint32_t)>;
 uint32_t ticks();
 // Pauses for ms milliseconds (SDL_Delay unless replaced).
 void sleep(uint32_t ms);
+// Pauses for ms milliseconds or until file descriptor fd has input, whichever
+// comes first; a plain sleep() when fd is negative or a sleeper is installed.
+// False when a signal cut the pause short.
+bool sleepOrUntilReadable(uint32_t ms, int fd);
 
 // Replace the tick source / sleeper; an empty function restores the default.
 void setTickSource(TickSource source);

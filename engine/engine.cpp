@@ -52,6 +52,9 @@ Engine::Engine(ResourceManager& resourcesArg, const std::string& caption, uint16
         reportSdlError("_Can't initialize SDL :");
         std::exit(1);
     }
+    // SDL's timer thread wakes every millisecond for as long as it runs, idle
+    // or not; nothing here uses SDL timers (ticks and delays work without it).
+    SDL_QuitSubSystem(SDL_INIT_TIMER);
     if (!consoleBuild()) installTerminationHandlers();
     SDL_JoystickOpen(0);
 

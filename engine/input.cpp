@@ -1,7 +1,17 @@
-// The event queue and the mouse, with mouse positions mapped from the window
-// to the screen, and the desktop's full-screen keys.
+// The event queue (polled, or waited on with a time-out) and the mouse,
+// with mouse positions mapped from the window to the screen, and the
+// desktop's full-screen keys.
 #include "engine/input.h"
 
+// The X server's connection, where SDL was built for X and its headers are here.
+#if defined(SDL_VIDEO_DRIVER_X11) && __has_include(<X11/Xlib.h>)
+#define MIRSEL_X11_CONNECTION 1
+#include <SDL_syswm.h>
+#endif
+
+#include <algorithm>
+
+#include "engine/clock.h"
 #include "engine/platform.h"
 #include "engine/scaler.h"
 
@@ -23,6 +33,8 @@ bool isFullscreenKey(const SDL_Event& event) {
     const SDLKey key = event.key.keysym.sym;
     return key == SDLK_F11 || (key == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT) != 0);
 }
+
+bool fullscreenRequestPending() { return fullscreenRequested; }
 
 bool takeFullscreenRequest() {
     const bool requested = fullscreenRequested;
@@ -67,6 +79,46 @@ int Input::wait() {
         return 1;
     }
     return 0;
+}
+
+namespace {
+
+// The X server connection the events come through, or -1 (another video
+// driver, such as the console's or the headless one).
+int displayConnection() {
+#if defined(MIRSEL_X11_CONNECTION)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWMInfo(&info) == 1 && info.subsystem == SDL_SYSWM_X11 &&
+        info.info.x11.display != nullptr)
+        return ConnectionNumber(info.info.x11.display);
+#endif
+    return -1;
+}
+
+}  // namespace
+
+bool Input::waitForEvent(uint32_t maxMs) {
+    // When the X server is the only source of events, the wait sleeps on its
+    // connection and wakes when something comes (and at least every 250 ms).
+    // Otherwise, and while a joystick is open, whose state SDL reads only
+    // when asked, it looks every 10 ms, as SDL's own wait does.
+    constexpr uint32_t kLookEveryMs = 10;
+    constexpr uint32_t kLongestSleepMs = 250;
+    const bool joystick = SDL_NumJoysticks() > 0 && SDL_JoystickOpened(0);
+    const int connection = joystick ? -1 : displayConnection();
+    const uint32_t step = connection >= 0 ? kLongestSleepMs : kLookEveryMs;
+    const uint32_t start = clockseam::ticks();
+    for (;;) {
+        SDL_PumpEvents();
+        SDL_Event e;
+        if (SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_ALLEVENTS) > 0) return true;
+        const uint32_t waited = clockseam::ticks() - start;
+        if (waited >= maxMs) return false;
+        // A signal ends the wait: its handler may want the loop to look.
+        if (!clockseam::sleepOrUntilReadable(std::min(maxMs - waited, step), connection))
+            return false;
+    }
 }
 
 Uint8 Input::getType() const { return event.type; }

@@ -14,6 +14,10 @@ public:
     // carries the request out (takeFullscreenRequest).
     int poll();
     int wait();
+    // Waits until an event is queued or maxMs milliseconds have passed (SDL
+    // 1.2 cannot wait with a time-out), sleeping on the clock seam. True
+    // when an event is waiting; it stays queued. A signal ends it early.
+    bool waitForEvent(uint32_t maxMs);
     Uint8 getType() const;
     SDLKey getKey() const;
     SDL_Event getEvent() const;
@@ -26,6 +30,8 @@ public:
 bool isFullscreenKey(const SDL_Event& event);
 // Whether a full-screen toggle was asked for since the last call.
 bool takeFullscreenRequest();
+// Whether one is waiting for the next flip (without taking it).
+bool fullscreenRequestPending();
 // Moves an event's mouse position (button or motion) from window points to
 // screen pixels through the layout in force.
 void mapMouseEvent(SDL_Event& event);

@@ -1,11 +1,15 @@
 // A long run of random input: every event kind the program handles, with a
 // fake clock advancing by random steps, checking the application's
-// invariants after every pass. MIRSEL_RANDOM_PASSES sets the number of
-// passes per seed (default 50000).
+// invariants after every pass; and the same kind of run, with quiet spells,
+// made once drawing only the passes that change something and once drawing
+// every pass, giving the same screen after every pass. MIRSEL_RANDOM_PASSES
+// sets the number of passes per seed (default 50000).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <random>
+#include <vector>
 
 #include "app/controls.h"
 #include "support/app_harness.h"
@@ -70,11 +74,93 @@ void expectInvariants(const Application& app, long pass) {
     ASSERT_TRUE(app.newImage.height >= 1 && app.newImage.height <= kMaxCanvasSide) << pass;
 }
 
+long passesPerSeed() {
+    if (const char* env = std::getenv("MIRSEL_RANDOM_PASSES")) return std::atol(env);
+    return 50000;
+}
+
+// Lets go of everything that can be held down (the B button is left alone:
+// its release switches the control mode).
+void letGo(AppHarness& h) {
+    for (int button : {BTN_UP, BTN_DOWN, BTN_LEFT, BTN_RIGHT, BTN_A, BTN_L, BTN_R, BTN_VOLUP,
+                       BTN_VOLDOWN})
+        h.pushJoy(button, false);
+    h.pushMouse(SDL_BUTTON_LEFT, false);
+    h.pushMouse(SDL_BUTTON_RIGHT, false);
+    SDL_Event hat{};
+    hat.type = SDL_JOYHATMOTION;
+    hat.jhat.value = SDL_HAT_CENTERED;
+    SDL_PushEvent(&hat);
+}
+
+// A 64-bit FNV-1a digest of the screen memory, taken a 64-bit word at a time.
+uint64_t screenDigest(const SDL_Surface* screen) {
+    const size_t size = static_cast<size_t>(screen->pitch) * static_cast<size_t>(screen->h);
+    const uint8_t* bytes = static_cast<const uint8_t*>(screen->pixels);
+    uint64_t hash = 1469598103934665603ull;
+    for (size_t i = 0; i + 8 <= size; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        hash = (hash ^ word) * 1099511628211ull;
+    }
+    return hash;
+}
+
+// Runs passes of random input with quiet spells (everything let go, then
+// passes with no input while the clock runs on) and returns the screen's
+// digest after every pass. everyPass: draw every pass, changed or not.
+std::vector<uint64_t> screensOfRandomRun(unsigned seed, long passes, bool everyPass,
+                                         long& drawn) {
+    std::mt19937 rng(seed);
+    std::vector<uint64_t> screens;
+    drawn = 0;
+    while (static_cast<long>(screens.size()) < passes) {
+        AppHarness h;
+        h.app.redraw.everyPass = everyPass;
+        testing::internal::CaptureStderr();
+        long quiet = 0;
+        while (static_cast<long>(screens.size()) < passes && h.app.engine->isRunning()) {
+            if (quiet > 0) {
+                --quiet;
+                h.clock.advance(rng() % 4 == 0 ? rng() % 2000 : rng() % 40);
+            } else if (rng() % 40 == 0) {
+                letGo(h);
+                quiet = 1 + static_cast<long>(rng() % 30);
+                h.clock.advance(rng() % 40);
+            } else {
+                const int events = static_cast<int>(rng() % 4);
+                for (int i = 0; i < events; ++i) pushRandomEvent(h, rng);
+                h.clock.advance(rng() % 8 == 0 ? rng() % 1200 : rng() % 40);
+            }
+            if (h.app.runPass()) ++drawn;
+            screens.push_back(screenDigest(h.app.engine->getScreen()));
+        }
+        testing::internal::GetCapturedStderr();
+    }
+    return screens;
+}
+
 }  // namespace
 
+TEST(RandomInput, SkippedPassesLeaveTheScreenAsDrawingEveryPassWould) {
+    const long passes = passesPerSeed() / 4;
+    for (unsigned seed = 1; seed <= 2; ++seed) {
+        long drawnSkipping = 0, drawnAlways = 0;
+        const std::vector<uint64_t> skipping = screensOfRandomRun(seed, passes, false, drawnSkipping);
+        const std::vector<uint64_t> always = screensOfRandomRun(seed, passes, true, drawnAlways);
+        ASSERT_EQ(skipping.size(), always.size());
+        for (size_t i = 0; i < skipping.size(); ++i)
+            ASSERT_EQ(skipping[i], always[i]) << "seed " << seed << ", pass " << i + 1;
+        EXPECT_EQ(drawnAlways, passes);
+        // The run must skip often enough to show anything: a good share of
+        // its passes have nothing to draw.
+        EXPECT_LT(drawnSkipping, passes * 9 / 10) << "seed " << seed;
+        RecordProperty("seed" + std::to_string(seed) + "_drawn", std::to_string(drawnSkipping));
+    }
+}
+
 TEST(RandomInput, InvariantsHoldOverLongRuns) {
-    long perSeed = 50000;
-    if (const char* env = std::getenv("MIRSEL_RANDOM_PASSES")) perSeed = std::atol(env);
+    const long perSeed = passesPerSeed();
     for (unsigned seed = 1; seed <= 4; ++seed) {
         std::mt19937 rng(seed);
         long passes = 0;

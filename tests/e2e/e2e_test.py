@@ -782,6 +782,17 @@ class E2E(unittest.TestCase):
             p.proc.wait(timeout=5)
             self.assertEqual(p.proc.returncode, 0, sig)
             p.close()
+        # SIGTERM to a program asleep with nothing to draw (the welcome line
+        # gone) wakes it and ends it.
+        p = self.start()
+        p.shot_until(lambda i: i.count(lambda c: c != BLACK, 60, 0, 300, 14) > 0, "welcome",
+                     what="the welcome line")
+        p.shot_until(lambda i: i.count(lambda c: c != BLACK, 60, 0, 300, 14) == 0, "asleep",
+                     what="the welcome line gone")
+        p.proc.send_signal(signal.SIGTERM)
+        p.proc.wait(timeout=5)
+        self.assertEqual(p.proc.returncode, 0)
+        p.close()
         # SIGTERM while the jukebox fades out (in real time, through the disk
         # driver) ends the program just as well, without waiting for the fade.
         audio = tempfile.mktemp(prefix="mirsel-audio-")

@@ -1,12 +1,14 @@
 // The engine core: the window and its enlargement, the missing cursor
-// picture, the frame limiter and frame counting, flips, the full-screen keys
-// and the termination signals.
+// picture, the frame limiter and frame counting, flips, the full-screen keys,
+// the termination signals and the wait for events with a time-out.
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <vector>
 
 #include "engine/clock.h"
 #include "engine/engine.h"
+#include "engine/input.h"
 #include "support/test_support.h"
 
 namespace {
@@ -237,4 +239,31 @@ TEST_F(EngineTest, TerminationSignalsEndTheLoopAndAreHandedBackAfterwards) {
         sigaction(sig, nullptr, &now);
         EXPECT_EQ(now.sa_handler, SIG_DFL);
     }
+}
+
+TEST_F(EngineTest, WaitForEventEndsAtItsTimeOutOrAtOnceForAQueuedEvent) {
+    Engine engine(resources, "t", 320, 240, 16, false, true, "", 255, 0, 255);
+    Input input;
+    while (input.poll() == 1) {
+    }
+    std::vector<uint32_t> sleeps;
+    clockseam::setSleeper([&](uint32_t ms) {
+        sleeps.push_back(ms);
+        clock.advance(ms);
+    });
+    uint32_t before = clock.now();
+    EXPECT_FALSE(input.waitForEvent(35));
+    EXPECT_EQ(clock.now(), before + 35);
+    EXPECT_EQ(sleeps, (std::vector<uint32_t>{10, 10, 10, 5}));  // looks every 10 ms
+    EXPECT_FALSE(input.waitForEvent(0));
+    EXPECT_EQ(clock.now(), before + 35);
+
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;
+    SDL_PushEvent(&e);
+    before = clock.now();
+    EXPECT_TRUE(input.waitForEvent(1000));
+    EXPECT_EQ(clock.now(), before);
+    ASSERT_EQ(input.poll(), 1);  // still queued
+    EXPECT_EQ(input.getType(), SDL_USEREVENT);
 }

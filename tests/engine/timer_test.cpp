@@ -1,5 +1,7 @@
-// Millisecond timers across the 32-bit wrap, and the numeric utilities.
+// Millisecond timers across the 32-bit wrap, the pause that input ends, and the numeric utilities.
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <cmath>
 
@@ -22,6 +24,25 @@ TEST(Timer, ElapsedAcrossTheWrap) {
     Timer t;
     clock.set(10);
     EXPECT_EQ(t.elapsed(), 16);
+}
+
+TEST(Clock, APauseThatInputEnds) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    // Input waiting: the pause ends at once (a ten-minute pause would
+    // otherwise outlast the test's time limit).
+    ASSERT_EQ(write(fds[1], "x", 1), 1);
+    EXPECT_TRUE(clockseam::sleepOrUntilReadable(10 * 60 * 1000, fds[0]));
+    {
+        // On a fake clock the pause is the fake one, input or not.
+        clockseam::FakeClock clock(1000);
+        EXPECT_TRUE(clockseam::sleepOrUntilReadable(40, fds[0]));
+        EXPECT_EQ(clock.now(), 1040u);
+        EXPECT_TRUE(clockseam::sleepOrUntilReadable(25, -1));
+        EXPECT_EQ(clock.now(), 1065u);
+    }
+    close(fds[0]);
+    close(fds[1]);
 }
 
 TEST(NumericUtilities, PowersOfTwo) {
