@@ -133,6 +133,10 @@ SDL_Surface* loadPicture(SDL_RWops* source, const char* type, int maxSide, bool&
     const char* damage = size.damage;
     if (damage == nullptr && size.known && (size.width == 0 || size.height == 0))
         damage = "Corrupt image: no pixels";
+    // The XPM decoder also crashes on colour lines it cannot read, in ways
+    // no header check foresees (found by fuzzing): XPM files are refused
+    // whole, as XCF ones are.
+    if (damage == nullptr && IMG_isXPM(source)) damage = "XPM pictures are not supported";
     if (damage != nullptr) {
         SDL_RWclose(source);
         SDL_SetError("%s", damage);

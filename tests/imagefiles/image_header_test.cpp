@@ -82,8 +82,9 @@ TEST(DeclaredSize, SidesAboveTheLimitAreRefusedBeforeDecoding) {
             bool tooLarge = false;
             EXPECT_EQ(loadPicture(memoryOf(file), f.type, 4096, tooLarge), nullptr);
             EXPECT_TRUE(tooLarge);
-            // Within a larger limit the same file is not refused for its size.
-            if (!f.decodes) continue;
+            // Within a larger limit the same file is not refused for its
+            // size (XPM files are refused whatever their size).
+            if (!f.decodes || std::string(f.type) == "xpm") continue;
             SDL_Surface* picture = loadPicture(memoryOf(file), f.type, 4112, tooLarge);
             EXPECT_FALSE(tooLarge);
             EXPECT_NE(picture, nullptr) << SDL_GetError();
@@ -126,6 +127,12 @@ TEST(DeclaredSize, DamagedFilesFailAtOnce) {
         {"GIF of 137-bit codes", gif137},
         {"BMP cut inside its header", "BM\x01" "2"},
         {"PNG ending after a text chunk", pngCut},
+        // Rows and colours all there; the decoder still crashed on it.
+        {"XPM with a colour the decoder cannot read",
+         "/* XPM */\nstatic ch\x89PNG\rRB`\x82 \x01" + std::string(2, '\0') +
+             "\n{\n\"3 2 2 1\",\n\"a c #0" + std::string(9, '\xd8') + "\x89PNG\rRB" +
+             std::string(18, '\xd8') + "`\x82" + std::string(16, '\xd8') +
+             "00001\",\n\"b c #ff0000\",\n\"aba\",\n\"bab\""},
     };
     for (const auto& [what, bytes] : cases) {
         SCOPED_TRACE(what);
