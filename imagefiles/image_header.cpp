@@ -131,13 +131,21 @@ const char* const kCutBmp = "Corrupt BMP: the file ends inside its header";
 DeclaredSize bmpSize(Reader& in) {
     unsigned char h[54];
     if (!in.at(0, h, 18)) return damaged(kCutBmp);
+    // The loader makes a picture of as many bits a pixel as the header
+    // says, which SDL cannot convert (or even read) unless it is one of
+    // the depths BMP files have.
+    auto withDepth = [](DeclaredSize size, uint32_t bits) {
+        if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+            size.damage = "Corrupt BMP: unsupported bits per pixel";
+        return size;
+    };
     if (le32(h + 14) == 12) {  // OS/2 core header
         if (!in.at(0, h, 26)) return damaged(kCutBmp);
-        return sized(le16(h + 18), le16(h + 20));
+        return withDepth(sized(le16(h + 18), le16(h + 20)), le16(h + 24));
     }
     if (!in.at(0, h, 54)) return damaged(kCutBmp);
     // A negative height stores the rows top down.
-    return sized(signed32(le32(h + 18)), magnitude(signed32(le32(h + 22))));
+    return withDepth(sized(signed32(le32(h + 18)), magnitude(signed32(le32(h + 22)))), le16(h + 28));
 }
 
 // Icons and cursors: the loader takes the entry with the most colours and

@@ -112,7 +112,10 @@ TEST(DeclaredSize, DamagedFilesFailAtOnce) {
     std::string pngCut = makers::png(4, 2).substr(0, 33);  // the signature and the header
     pngCut += std::string("\0\0\0\3tEXta\0b", 11);
     makers::be32(pngCut, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>("tEXta\0b"), 7)));
+    std::string bmpDepth7 = makers::bmp(5, 4);
+    bmpDepth7[28] = 7;  // SDL makes a 7-bit picture of it and crashes converting it
     const std::pair<const char*, std::string> cases[] = {
+        {"BMP of 7 bits a pixel", bmpDepth7},
         {"GIF cut inside an extension", std::string("GIF89a\x10\0\x10\0\0\0\0!\xf9", 15)},
         {"XPM pixel of no colour",
          "/* XPM */\nstatic char *p[] = {\n\"3 2 2 1\",\n\"a c #000000\",\n\"b c #ff0000\",\n"
