@@ -6,10 +6,22 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "support/test_support.h"
 
 namespace {
+
+// Under emulation the ARM program's loader and libraries come from
+// QEMU_LD_PREFIX, which may lie inside a checkout that only its owner can
+// enter: an unprivileged user then cannot start the program at all.
+bool anotherUserCanRunEmulated() {
+    const char* prefix = std::getenv("QEMU_LD_PREFIX");
+    if (prefix == nullptr || *prefix == '\0') return true;
+    const std::string cmd = "setpriv --reuid=65534 --regid=65534 --clear-groups test -x '" +
+                            std::string(prefix) + "/lib'";
+    return std::system(cmd.c_str()) == 0;
+}
 
 struct Outcome {
     int status;
@@ -75,6 +87,8 @@ TEST(Program, MissingSettingsFileIsCreatedAndTheNextStartAcceptsIt) {
 TEST(Program, ReadOnlySettingsFileIsAccepted) {
     if (geteuid() != 0 || std::system("command -v setpriv >/dev/null") != 0)
         GTEST_SKIP() << "needs root and setpriv to run as another user";
+    if (!anotherUserCanRunEmulated())
+        GTEST_SKIP() << "the emulator's ARM libraries lie where another user cannot reach them";
     TempDir dir;
     installRuntime(dir.path());
     writeFile(dir.file("config.xml"),
@@ -109,6 +123,8 @@ TEST(Program, WithoutAFolderForTheUsersFilesExitsOne) {
 TEST(Program, ReadOnlyHomeExitsOneAndMakesNothing) {
     if (geteuid() != 0 || std::system("command -v setpriv >/dev/null") != 0)
         GTEST_SKIP() << "needs root and setpriv to run as another user";
+    if (!anotherUserCanRunEmulated())
+        GTEST_SKIP() << "the emulator's ARM libraries lie where another user cannot reach them";
     TempDir dir;
     const std::string home = dir.file("home");
     std::string cmd = "mkdir '" + home + "' '" + dir.file("bin") + "' && cp '" MIRSEL_BINARY "' '" +
