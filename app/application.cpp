@@ -72,6 +72,7 @@ std::string welcomeMessage(size_t trackCount) {
 void Application::showStatus(const std::string& message) {
     status.text = message;
     status.visible = true;
+    status.fromStart = false;
     status.timer.reset();
     requestRedraw();
 }
@@ -166,6 +167,7 @@ void Application::startUp() {
     if (firstStart) showStatus("Saves and settings: " + fileLocations().shownFolder);
     // The picture of a run that ended without saving it comes back.
     recoverAtStart(*this);
+    status.fromStart = true;
     // The console's speed-ups; a desktop build never touches hardware.
     if (consoleBuild()) {
         loadMmuHack();

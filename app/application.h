@@ -114,6 +114,7 @@ struct StatusLine {
 
     std::string text;      // the message shown
     bool visible = true;   // hidden three seconds after the last message
+    bool fromStart = false;  // the message is the start's (welcome, a recovered picture)
     Timer timer;           // since the last message
 
     // The message's time is up: the next status line drawn is its last.

@@ -469,7 +469,19 @@ bool switchDeviceFor(Application& app, const SDL_Event& event) {
             break;
         default: break;
     }
-    if (wanted) switchControlMode(app);
+    if (wanted) {
+        // The mouse resting over the window as the program starts moves in
+        // at once: it takes the pointer quietly, leaving the start's message
+        // (the welcome, a recovered picture) to be read.
+        const bool quiet = event.type == SDL_MOUSEMOTION && app.status.fromStart &&
+                           app.status.visible && !app.status.expired();
+        const std::string shown = app.status.text;
+        switchControlMode(app);
+        if (quiet) {
+            app.status.text = shown;
+            app.status.fromStart = true;
+        }
+    }
     return wanted;
 }
 

@@ -515,6 +515,26 @@ TEST_F(Controls, TheMouseAndTheDPadTakeThePointerOver) {
     EXPECT_TRUE(app.dpad.left);
 }
 
+// The mouse resting over the window at start moves in at once: it takes
+// the pointer without hiding the start's message; a later switch speaks.
+TEST_F(Controls, TheMouseAtStartLeavesTheStartMessage) {
+    ASSERT_FALSE(app.modes.f200);
+    const std::string atStart = app.status.text;
+    ASSERT_NE(atStart.find("Mirsel"), std::string::npos);
+    SDL_Event e = mouseMotion(50, 60);
+    SDL_PushEvent(&e);
+    h.pass();
+    EXPECT_TRUE(app.modes.f200);
+    EXPECT_EQ(app.status.text, atStart);
+    h.pushKey(SDLK_d);
+    h.pass();
+    EXPECT_EQ(app.status.text, "F100 mode.");
+    e = mouseMotion(60, 60);
+    SDL_PushEvent(&e);
+    h.pass();
+    EXPECT_EQ(app.status.text, "F200 mode.");
+}
+
 // A newcomer's first press of the mouse paints where it went down, in the
 // keyboard-pointer mode the program starts in, and the drag goes on.
 TEST_F(Controls, TheFirstMousePressPaintsAtOnce) {
