@@ -131,6 +131,7 @@ bool readSettingsText(std::string text, std::vector<std::pair<std::string, std::
         normal += '\n';
         if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
     }
+    if (xmlElementStarts(normal) > kMaxSettingsElements) return false;
     if (xmlNestingDepth(normal) > kMaxSettingsDepth) return false;
 
     // TinyXML steps over a whole UTF-8 sequence even where the text ends
@@ -159,6 +160,14 @@ namespace {
 bool startsElement(unsigned char next) { return next >= 127 || std::isalpha(next) || next == '_'; }
 
 }  // namespace
+
+int xmlElementStarts(const std::string& text) {
+    int starts = 0;
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == '<' && startsElement(static_cast<unsigned char>(text[i + 1]))) ++starts;
+    }
+    return starts;
+}
 
 int xmlNestingDepth(const std::string& text) {
     const size_t n = text.size();

@@ -201,6 +201,17 @@ TEST(Settings, OversizedDeepAndNonRegularFilesAreRefused) {
     for (int i = 0; i < 200; ++i) siblings += "<option name=\"a/>\" value=\"1>2\"/>";
     constexpr int kAccepted = 42;
     const std::string k = "<option name=\"k\" value=\"5\"/>";
+    // Levels hidden from a nesting count that reads quotes byte by byte:
+    // the parser takes a lead byte and the quote after it for one
+    // character in UTF-8 files, or reads a declaration's quoted '>'.
+    const std::string utf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n";
+    const std::string swallowedQuote = utf8 + nested(50000, k + "<a x='\xC3''>") + "</a>";
+    const std::string declaredQuote = "<?xml version='> <q x='?>" + nested(50000, k);
+    auto elements = [&k](int count) {
+        std::string text = "<settings>" + k;
+        for (int i = 2; i < count; ++i) text += "<o/>";
+        return text + "</settings>\n";
+    };
     struct Case {
         const char* what;
         std::function<void(const std::string&)> make;
@@ -216,6 +227,10 @@ TEST(Settings, OversizedDeepAndNonRegularFilesAreRefused) {
         {"exactly 1 MiB", contents(padded(kMaxSettingsBytes)), true},
         {"1 MiB and a byte", contents(padded(kMaxSettingsBytes + 1)), false},
         {"'>' and '/>' inside values", contents(doc(k + siblings)), true},
+        {"levels behind a swallowed quote", contents(swallowedQuote), false},
+        {"levels behind a declaration's quote", contents(declaredQuote), false},
+        {"4096 elements", contents(elements(4096)), true},
+        {"4097 elements", contents(elements(4097)), false},
         {"FIFO", [](const std::string& path) { mkfifo(path.c_str(), 0600); }, false},
         {"link to a device", [](const std::string& path) { symlink("/dev/zero", path.c_str()); },
          false},

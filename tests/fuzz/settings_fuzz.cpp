@@ -1,8 +1,7 @@
 // Fuzz target for reading config.xml: the input is written to a file and
-// read the way the program reads its settings file (size and nesting
-// limits, then TinyXML). It also checks that the nesting count never falls
-// short of the depth of what TinyXML builds from the same text (an empty
-// element such as <a/> adds a level there but opens none). Built by
+// read the way the program reads its settings file (size, element and
+// nesting limits, then TinyXML). It also checks that what the reader
+// accepts never makes TinyXML nest deeper than the element limit. Built by
 // scripts/fuzz.sh with libFuzzer; needs engine/settings.cpp and TinyXML.
 #include <tinyxml.h>
 #include <unistd.h>
@@ -11,7 +10,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,14 +50,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!read && !entries.empty()) std::abort();
     if (read && size > static_cast<size_t>(kMaxSettingsBytes)) std::abort();
 
-    // The parser reads up to the first zero byte.
-    const char* bytes = reinterpret_cast<const char*>(data);
-    const std::string text(bytes, strnlen(bytes, size));
-    const int counted = xmlNestingDepth(text);
-    if (counted <= 4 * kMaxSettingsDepth) {
+    // Whatever the reader accepts, the parser nests no deeper than the
+    // element-start limit (nesting counts alone can be fooled by quotes
+    // the parser reads differently). It parses the same text the reader
+    // gave it: up to the first zero byte, line ends made line feeds.
+    if (read) {
+        const char* bytes = reinterpret_cast<const char*>(data);
+        std::string text;
+        for (size_t i = 0; i < size && bytes[i] != '\0'; ++i) {
+            if (bytes[i] != '\r') {
+                text += bytes[i];
+                continue;
+            }
+            text += '\n';
+            if (i + 1 < size && bytes[i + 1] == '\n') ++i;
+        }
+        if (xmlElementStarts(text) > kMaxSettingsElements) std::abort();
         TiXmlDocument document;
         document.Parse((text + std::string(16, '\0')).c_str());  // spare zeros as the reader adds
-        if (!document.Error() && elementDepth(&document) > counted + 1) std::abort();
+        if (elementDepth(&document) > kMaxSettingsElements) std::abort();
     }
     return 0;
 }
