@@ -27,12 +27,15 @@ void failWith(png_structp png, png_const_charp message) {
 
 void ignoreWarning(png_structp, png_const_charp) {}
 
+// Packs count pixels into out[first], out[first + step], ...
 template <typename Pixel>
-void packRow(const png_byte* rgb, Pixel* out, int width, const SDL_PixelFormat& f) {
-    for (int x = 0; x < width; ++x, rgb += 3) {
-        out[x] = static_cast<Pixel>(Uint32(rgb[0] >> f.Rloss) << f.Rshift |
-                                    Uint32(rgb[1] >> f.Gloss) << f.Gshift |
-                                    Uint32(rgb[2] >> f.Bloss) << f.Bshift);
+void packRow(const png_byte* rgb, Pixel* out, int first, int step, int count,
+             const SDL_PixelFormat& f) {
+    out += first;
+    for (int i = 0; i < count; ++i, rgb += 3, out += step) {
+        *out = static_cast<Pixel>(Uint32(rgb[0] >> f.Rloss) << f.Rshift |
+                                  Uint32(rgb[1] >> f.Gloss) << f.Gshift |
+                                  Uint32(rgb[2] >> f.Bloss) << f.Bshift);
     }
 }
 
@@ -61,7 +64,7 @@ PngRead decode(SDL_RWops* source, const SDL_PixelFormat& format, SDL_Surface*& p
     png_uint_32 width = 0, height = 0;
     int depth = 0, colourType = 0, interlace = 0;
     png_get_IHDR(png, info, &width, &height, &depth, &colourType, &interlace, nullptr, nullptr);
-    if (interlace != PNG_INTERLACE_NONE) {
+    if (interlace != PNG_INTERLACE_NONE && interlace != PNG_INTERLACE_ADAM7) {
         png_destroy_read_struct(&png, &info, nullptr);
         SDL_RWseek(source, start, RW_SEEK_SET);
         return PngRead::NotTaken;
@@ -85,14 +88,27 @@ PngRead decode(SDL_RWops* source, const SDL_PixelFormat& format, SDL_Surface*& p
                                    static_cast<int>(height), format.BitsPerPixel, format.Rmask,
                                    format.Gmask, format.Bmask, 0);
     if (picture == nullptr) png_error(png, "Out of memory");
-    const int w = static_cast<int>(width);
-    for (png_uint_32 y = 0; y < height; ++y) {
-        png_read_row(png, row.data(), nullptr);
-        void* out = static_cast<Uint8*>(picture->pixels) + size_t(y) * picture->pitch;
-        if (format.BytesPerPixel == 2)
-            packRow(row.data(), static_cast<Uint16*>(out), w, format);
-        else
-            packRow(row.data(), static_cast<Uint32*>(out), w, format);
+    // An interlaced file comes as seven passes, each a smaller picture of
+    // every so many pixels; libpng gives their rows as they are (it skips
+    // the passes a small picture leaves empty) and they are put in place
+    // here, so no full-size picture of the decoder's is needed.
+    const bool interlaced = interlace == PNG_INTERLACE_ADAM7;
+    const int passes = interlaced ? PNG_INTERLACE_ADAM7_PASSES : 1;
+    for (int pass = 0; pass < passes; ++pass) {
+        const png_uint_32 rows = interlaced ? PNG_PASS_ROWS(height, pass) : height;
+        const png_uint_32 cols = interlaced ? PNG_PASS_COLS(width, pass) : width;
+        if (rows == 0 || cols == 0) continue;
+        const int first = interlaced ? static_cast<int>(PNG_PASS_START_COL(pass)) : 0;
+        const int step = interlaced ? 1 << PNG_PASS_COL_SHIFT(pass) : 1;
+        for (png_uint_32 r = 0; r < rows; ++r) {
+            png_read_row(png, row.data(), nullptr);
+            const png_uint_32 y = interlaced ? PNG_ROW_FROM_PASS_ROW(r, pass) : r;
+            void* out = static_cast<Uint8*>(picture->pixels) + size_t(y) * picture->pitch;
+            if (format.BytesPerPixel == 2)
+                packRow(row.data(), static_cast<Uint16*>(out), first, step, int(cols), format);
+            else
+                packRow(row.data(), static_cast<Uint32*>(out), first, step, int(cols), format);
+        }
     }
     // What follows the pixels (text, the end chunk) is not read: a file
     // cut short after its last row still loads, as with the general loader.

@@ -8,8 +8,9 @@
 enum class PngRead {
     Done,      // the picture is made
     Failed,    // a PNG, but damaged or too big for memory (SDL's error says why)
-    NotTaken,  // not for this reader: not a PNG, interlaced, or a pixel
-               // format it does not write; the source is back where it was
+    NotTaken,  // not for this reader: not a PNG, an unknown interlace
+               // method, or a pixel format it does not write; the source
+               // is back where it was
 };
 
 // Gives the same pixels as the general picture loader followed by a

@@ -139,41 +139,52 @@ TEST_F(PngReader, GivesTheSamePixelsAsDecodingAndConverting) {
         {"grey16", PNG_COLOR_TYPE_GRAY, 16, false, false},
         {"grey-alpha8", PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, false},
         {"grey-alpha16", PNG_COLOR_TYPE_GRAY_ALPHA, 16, false, false},
+        {"rgb8 interlaced", PNG_COLOR_TYPE_RGB, 8, false, true},
+        {"rgba16 interlaced", PNG_COLOR_TYPE_RGB_ALPHA, 16, false, true},
+        {"palette4 with tRNS interlaced", PNG_COLOR_TYPE_PALETTE, 4, true, true},
+        {"grey1 interlaced", PNG_COLOR_TYPE_GRAY, 1, false, true},
     };
+    // Odd widths exercise packed rows that end inside a byte; the small
+    // sizes leave some of an interlaced file's passes empty.
+    const int sizes[][2] = {{37, 11}, {1, 1}, {3, 2}, {6, 9}};
     for (const PngKind& kind : kinds) {
-        // Odd widths exercise packed rows that end inside a byte.
-        const std::string bytes = makePng(kind, 37, 11, 7);
-        ASSERT_FALSE(bytes.empty()) << kind.name;
-        for (SDL_Surface* target : formats_) {
-            SCOPED_TRACE(std::string(kind.name) + " into " +
-                         std::to_string(target->format->BitsPerPixel) + " bits");
-            PngKind plain = kind;
-            plain.transparency = !kind.keyedGrey && kind.transparency;
-            SDL_Surface* expected = decodeAndConvert(makePng(plain, 37, 11, 7), target->format);
-            ASSERT_NE(expected, nullptr) << IMG_GetError();
-            SDL_Surface* picture = nullptr;
-            ASSERT_EQ(readBytes(bytes, *target->format, picture), PngRead::Done) << SDL_GetError();
-            ASSERT_EQ(picture->w, 37);
-            ASSERT_EQ(picture->h, 11);
-            EXPECT_EQ(picture->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA), 0u);
-            int differing = 0;
-            for (int y = 0; y < 11; ++y) {
-                for (int x = 0; x < 37; ++x) {
-                    const Uint8* a = static_cast<Uint8*>(picture->pixels) + y * picture->pitch +
-                                     x * picture->format->BytesPerPixel;
-                    const Uint8* b = static_cast<Uint8*>(expected->pixels) + y * expected->pitch +
-                                     x * expected->format->BytesPerPixel;
-                    const Uint32 mask = target->format->Rmask | target->format->Gmask |
-                                        target->format->Bmask;
-                    Uint32 pa = 0, pb = 0;
-                    std::memcpy(&pa, a, picture->format->BytesPerPixel);
-                    std::memcpy(&pb, b, expected->format->BytesPerPixel);
-                    differing += (pa & mask) != (pb & mask);
+        for (const auto& size : sizes) {
+            const int w = size[0], h = size[1];
+            if (!kind.interlaced && w != 37) continue;
+            const std::string bytes = makePng(kind, w, h, 7);
+            ASSERT_FALSE(bytes.empty()) << kind.name;
+            for (SDL_Surface* target : formats_) {
+                SCOPED_TRACE(std::string(kind.name) + " " + std::to_string(w) + "x" +
+                             std::to_string(h) + " into " +
+                             std::to_string(target->format->BitsPerPixel) + " bits");
+                PngKind plain = kind;
+                plain.transparency = !kind.keyedGrey && kind.transparency;
+                SDL_Surface* expected = decodeAndConvert(makePng(plain, w, h, 7), target->format);
+                ASSERT_NE(expected, nullptr) << IMG_GetError();
+                SDL_Surface* picture = nullptr;
+                ASSERT_EQ(readBytes(bytes, *target->format, picture), PngRead::Done) << SDL_GetError();
+                ASSERT_EQ(picture->w, w);
+                ASSERT_EQ(picture->h, h);
+                EXPECT_EQ(picture->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA), 0u);
+                int differing = 0;
+                for (int y = 0; y < h; ++y) {
+                    for (int x = 0; x < w; ++x) {
+                        const Uint8* a = static_cast<Uint8*>(picture->pixels) + y * picture->pitch +
+                                         x * picture->format->BytesPerPixel;
+                        const Uint8* b = static_cast<Uint8*>(expected->pixels) + y * expected->pitch +
+                                         x * expected->format->BytesPerPixel;
+                        const Uint32 mask = target->format->Rmask | target->format->Gmask |
+                                            target->format->Bmask;
+                        Uint32 pa = 0, pb = 0;
+                        std::memcpy(&pa, a, picture->format->BytesPerPixel);
+                        std::memcpy(&pb, b, expected->format->BytesPerPixel);
+                        differing += (pa & mask) != (pb & mask);
+                    }
                 }
+                EXPECT_EQ(differing, 0);
+                SDL_FreeSurface(picture);
+                SDL_FreeSurface(expected);
             }
-            EXPECT_EQ(differing, 0);
-            SDL_FreeSurface(picture);
-            SDL_FreeSurface(expected);
         }
     }
 }
@@ -181,23 +192,17 @@ TEST_F(PngReader, GivesTheSamePixelsAsDecodingAndConverting) {
 TEST_F(PngReader, LeavesOtherFilesToTheGeneralLoader) {
     SDL_Surface* picture = nullptr;
     int position = -1;
-    const std::string interlaced = makePng({"", PNG_COLOR_TYPE_RGB, 8, false, true}, 9, 9, 3);
-    EXPECT_EQ(readBytes(interlaced, *formats_[0]->format, picture, &position), PngRead::NotTaken);
-    EXPECT_EQ(position, 0);
     EXPECT_EQ(readBytes("BM not a png at all", *formats_[0]->format, picture, &position),
               PngRead::NotTaken);
     EXPECT_EQ(position, 0);
     EXPECT_EQ(picture, nullptr);
-
-    // Through the file loader, the interlaced picture still loads.
-    TempDir dir;
-    writeFile(dir.file("i.png"), interlaced);
-    bool tooLarge = true;
-    picture = loadPictureFile(dir.file("i.png"), 4096, tooLarge, formats_[0]->format);
-    ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(picture->w, 9);
-    EXPECT_FALSE(tooLarge);
-    SDL_FreeSurface(picture);
+    // A pixel format the reader does not write.
+    SDL_Surface* eight = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 8, 0, 0, 0, 0);
+    const std::string png = makePng({"", PNG_COLOR_TYPE_RGB, 8, false, false}, 9, 9, 3);
+    EXPECT_EQ(readBytes(png, *eight->format, picture, &position), PngRead::NotTaken);
+    EXPECT_EQ(position, 0);
+    EXPECT_EQ(picture, nullptr);
+    SDL_FreeSurface(eight);
 }
 
 TEST_F(PngReader, DamagedFilesFailWithoutAPicture) {
@@ -220,32 +225,57 @@ TEST_F(PngReader, DamagedFilesFailWithoutAPicture) {
     SDL_FreeSurface(picture);
 }
 
-// A 4096x4096 picture costs its own 32 MB in the canvas's 16-bit format,
-// not the decoder's 48 MB picture and a converted copy on top.
-TEST_F(PngReader, ABigPictureCostsOnlyItself) {
-    TempDir dir;
-    const std::string path = dir.file("big.png");
-    {
-        std::vector<unsigned char> row(4096 * 3, 0x80);
-        std::vector<unsigned char*> rows(4096, row.data());
-        ASSERT_EQ(writePNG(path, rows.data(), 4096, 4096, PNG_COLOR_TYPE_RGB, 8), 0);
+// A grey 4096x4096 RGB file, interlaced or not.
+bool writeBigPng(const std::string& path, bool interlaced) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        return false;
     }
-    const SDL_PixelFormat* format = formats_[0]->format;
-    const ChildOutcome outcome = runInChild(
-        [&] {
-            bool tooLarge = false;
-            SDL_Surface* picture = loadPictureFile(path, 4096, tooLarge, format);
-            const bool good = picture != nullptr && picture->w == 4096 &&
-                              static_cast<Uint16*>(picture->pixels)[4096 * 4096 - 1] ==
-                                  ((0x80 >> 3) << 11 | (0x80 >> 2) << 5 | (0x80 >> 3));
-            SDL_FreeSurface(picture);
-            return good ? 0 : 1;
-        },
-        120);
-    ASSERT_TRUE(outcome.ended);
-    EXPECT_EQ(outcome.status, 0);
-    EXPECT_LT(outcome.peakGrowthKb, 40 * 1024);
-    std::printf("4096x4096 PNG load: peak memory +%ld KB\n", outcome.peakGrowthKb);
+    png_init_io(png, file);
+    png_set_IHDR(png, info, 4096, 4096, 8, PNG_COLOR_TYPE_RGB,
+                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<png_byte> row(4096 * 3, 0x80);
+    std::vector<png_bytep> rows(4096, row.data());
+    png_write_image(png, rows.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0;
+}
+
+// A 4096x4096 picture costs its own 32 MB in the canvas's 16-bit format,
+// not the decoder's 48 MB picture and a converted copy on top, interlaced
+// or not.
+TEST_F(PngReader, ABigPictureCostsOnlyItself) {
+    for (const bool interlaced : {false, true}) {
+        SCOPED_TRACE(interlaced ? "interlaced" : "plain");
+        TempDir dir;
+        const std::string path = dir.file("big.png");
+        ASSERT_TRUE(writeBigPng(path, interlaced));
+        const SDL_PixelFormat* format = formats_[0]->format;
+        const ChildOutcome outcome = runInChild(
+            [&] {
+                bool tooLarge = false;
+                SDL_Surface* picture = loadPictureFile(path, 4096, tooLarge, format);
+                const bool good = picture != nullptr && picture->w == 4096 &&
+                                  static_cast<Uint16*>(picture->pixels)[4096 * 4096 - 1] ==
+                                      ((0x80 >> 3) << 11 | (0x80 >> 2) << 5 | (0x80 >> 3));
+                SDL_FreeSurface(picture);
+                return good ? 0 : 1;
+            },
+            120);
+        ASSERT_TRUE(outcome.ended);
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_LT(outcome.peakGrowthKb, 40 * 1024);
+        std::printf("4096x4096 %s PNG load: peak memory +%ld KB\n",
+                    interlaced ? "interlaced" : "plain", outcome.peakGrowthKb);
+    }
 }
 
 }  // namespace
