@@ -211,9 +211,8 @@ void BM_UndoRedoStroke4096(benchmark::State& state) {
 }
 BENCHMARK(BM_UndoRedoStroke4096)->Unit(benchmark::kMicrosecond);
 
-// The invert tool on a 4096x4096 canvas (an inverted copy replaces the
-// canvas; the picture before becomes the step), and the undo then redo of
-// such a step.
+// The invert tool on a 4096x4096 canvas (inverted in place; the step holds
+// no pixels, its undo inverts again), and the undo then redo of such a step.
 ToolContext invertContext(Canvas& canvas, History& history, PenSettings& pen,
                           PointerState& pointer, Stroke& stroke) {
     return ToolContext{benchEngine(), canvas, pen, pointer, true, stroke, history};

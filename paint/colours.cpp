@@ -42,6 +42,11 @@ bool pickColor(Engine& engine, SDL_Surface* canvas, PenSettings& pen, int cx, in
     return true;
 }
 
+bool invertsInPlace(const SDL_Surface* surface) {
+    return surface != nullptr &&
+           (surface->format->BytesPerPixel == 2 || surface->format->BytesPerPixel == 4);
+}
+
 bool invertSurface(SDL_Surface* surface) {
     if (surface == nullptr) return false;
     const SDL_PixelFormat* f = surface->format;
@@ -49,7 +54,7 @@ bool invertSurface(SDL_Surface* surface) {
     // A channel widened to 8 bits, inverted and narrowed again is the
     // channel's own bits inverted, so 16- and 32-bit pictures are inverted
     // in place, without a wider copy.
-    if (f->BytesPerPixel == 2 || f->BytesPerPixel == 4) {
+    if (invertsInPlace(surface)) {
         if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
         for (int y = 0; y < surface->h; ++y) {
             Uint8* row = static_cast<Uint8*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch;

@@ -3,7 +3,8 @@
 // saved tile is cut down to the rectangle where the canvas now differs from
 // it, and those rectangles become the step. Undo and redo exchange a step's
 // pixels with the canvas's, so neither needs memory and neither can stop
-// half-way. A step that replaced the whole picture keeps the other picture.
+// half-way. A step that replaced the whole picture keeps the other picture;
+// an inversion keeps nothing, as inverting again undoes it.
 #include "paint/history.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "engine/drawing.h"
 #include "engine/report.h"
 #include "paint/canvas.h"
+#include "paint/colours.h"
 
 namespace {
 
@@ -254,6 +256,19 @@ RecordOutcome History::recordReplaced(SDL_Surface* previous) {
     return outcome;
 }
 
+RecordOutcome History::recordInversion(Canvas& canvas) {
+    if (changing()) endChange();
+    SDL_Surface* s = canvas.surface;
+    if (!invertsInPlace(s) || !invertSurface(s)) return RecordOutcome::Nothing;
+    Step step;
+    step.inversion = true;
+    step.bytesPerPixel = s->format->BytesPerPixel;
+    step.width = s->w;
+    step.height = s->h;
+    step.bytes = sizeof(Step);
+    return push(std::move(step));
+}
+
 SDL_Surface* History::copyPicture(SDL_Surface* picture) {
     if (picture == nullptr || !allows(pictureBytes(picture))) return nullptr;
     return displayFormatCopy(picture);
@@ -263,6 +278,7 @@ bool History::fits(const Step& step, const SDL_Surface* canvas) const {
     if (canvas == nullptr) return false;
     if (step.picture) return true;
     if (canvas->format->BytesPerPixel != step.bytesPerPixel) return false;
+    if (step.inversion) return canvas->w == step.width && canvas->h == step.height;
     for (const Patch& p : step.patches)
         if (p.x < 0 || p.y < 0 || p.x + p.w > canvas->w || p.y + p.h > canvas->h) return false;
     return true;
@@ -276,6 +292,10 @@ void History::exchange(Step& step, Canvas& canvas) {
         bytes_ -= step.bytes;
         step.bytes = sizeof(Step) + pictureBytes(step.picture.get());
         bytes_ += step.bytes;
+        return;
+    }
+    if (step.inversion) {
+        invertSurface(canvas.surface);  // in place: cannot fail (see fits)
         return;
     }
     SDL_Surface* s = canvas.surface;

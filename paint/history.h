@@ -66,6 +66,10 @@ public:
     // previous, now owned by the history, was the picture before. A change
     // under way on previous is ended first.
     RecordOutcome recordReplaced(SDL_Surface* previous);
+    // Inverts the canvas's picture in place (see invertsInPlace) as one
+    // step that holds no pixels: undo and redo invert it again. A change
+    // under way is ended first.
+    RecordOutcome recordInversion(Canvas& canvas);
     // The canvas was changed without a step (its memory could not be had):
     // the steps ahead are dropped, the older ones stay.
     RecordOutcome changedWithoutStep();
@@ -112,6 +116,8 @@ private:
         std::vector<Patch> patches;  // a change in place
         int bytesPerPixel = 0;       // of the patches
         std::unique_ptr<SDL_Surface, SurfaceDeleter> picture;  // or a whole picture
+        bool inversion = false;      // or an inversion of a picture of this size:
+        int width = 0, height = 0;   // bytesPerPixel, width, height
         size_t bytes = 0;
     };
     // The change under way: tiles of the canvas saved before they were painted.

@@ -209,11 +209,13 @@ RecordOutcome fillStep(const ToolContext& t) {
     return t.history.endChange();
 }
 
-// The inverted picture replaces the canvas and the picture before becomes
-// the undo step; without memory for a copy the canvas is inverted in place
-// and the step is not kept. The view stays.
+// A canvas of 2 or 4 bytes a pixel is inverted in place, and inverting it
+// again is its undo. Otherwise the inverted picture replaces the canvas and
+// the picture before becomes the undo step; without memory for a copy the
+// canvas is inverted in place and the step is not kept. The view stays.
 RecordOutcome invertStep(const ToolContext& t) {
     Canvas& canvas = t.canvas;
+    if (invertsInPlace(canvas.surface)) return t.history.recordInversion(canvas);
     SDL_Surface* inverted = t.history.copyPicture(canvas.surface);
     if (inverted == nullptr) {
         if (!invertSurface(canvas.surface)) return RecordOutcome::Nothing;

@@ -113,8 +113,8 @@ TEST_F(HistoryTest, TheBudgetDropsTheOldestSteps) {
 }
 
 // When memory for a step cannot be had, the action still paints, the
-// older steps stay usable and the steps ahead go; an inversion then
-// happens in place.
+// older steps stay usable and the steps ahead go; an inversion needs no
+// memory of its own.
 TEST_F(HistoryTest, MemoryThatCannotBeHadKeepsTheOlderSteps) {
     ASSERT_TRUE(canvas.newCanvas(320, 240));
     ASSERT_EQ(line(0, 50, 10, Rgb{255, 0, 0}), RecordOutcome::Recorded);
@@ -133,23 +133,57 @@ TEST_F(HistoryTest, MemoryThatCannotBeHadKeepsTheOlderSteps) {
     EXPECT_EQ(history.canvasEdits, 4u);
 
     pointer.y = 100;
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(step(TOOL_INVERT).record, RecordOutcome::NoMemory);
-    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(step(TOOL_INVERT).record, RecordOutcome::Recorded);
     EXPECT_EQ(surfacePixel(canvas.surface, 200, 200).r, 255);
     EXPECT_EQ(surfacePixel(canvas.surface, 150, 100).r, 0);
+    EXPECT_EQ(history.steps(), 2u);
 
-    // The red line's step takes its pixels back to black, and its redo
-    // brings back what was there, the line inverted to cyan; the rest of
-    // the inversion stays.
+    // Undone, the inversion leaves the unrecorded line; the red line's step
+    // then takes its pixels back to black, and its redo brings the red back.
     history.setMemoryGate(nullptr);
     EXPECT_EQ(history.undo(canvas), UndoOutcome::Undone);
-    EXPECT_EQ(surfacePixel(canvas.surface, 20, 10).g, 0);
-    EXPECT_EQ(surfacePixel(canvas.surface, 200, 200).r, 255);
+    EXPECT_EQ(surfacePixel(canvas.surface, 200, 200).r, 0);
+    EXPECT_EQ(surfacePixel(canvas.surface, 150, 100).r, 255);
+    EXPECT_EQ(history.undo(canvas), UndoOutcome::Undone);
+    EXPECT_EQ(surfacePixel(canvas.surface, 20, 10).r, 0);
     EXPECT_EQ(history.undo(canvas), UndoOutcome::NothingToUndo);
     EXPECT_EQ(history.redo(canvas), UndoOutcome::Redone);
-    const SDL_Color cyan = surfacePixel(canvas.surface, 20, 10);
-    EXPECT_EQ(cyan.r, 0);
-    EXPECT_EQ(cyan.g, 255);
-    EXPECT_EQ(cyan.b, 255);
+    EXPECT_EQ(surfacePixel(canvas.surface, 20, 10).r, 255);
+    EXPECT_EQ(surfacePixel(canvas.surface, 20, 10).g, 0);
+}
+
+// An inversion holds no pixels, so on a big picture it does not push the
+// older steps out of the budget (a copy of this picture would take all of
+// the console's 8 MiB), and its undo and redo are exact.
+TEST_F(HistoryTest, AnInversionKeepsNoPixelsAndTheOlderSteps) {
+    ASSERT_TRUE(canvas.newCanvas(2048, 2048));
+    history.setBudget(8u << 20);
+    ASSERT_EQ(line(0, 50, 10, Rgb{255, 0, 0}), RecordOutcome::Recorded);
+    SDL_Surface* painted = snapshot();
+    const size_t held = history.bytesHeld();
+    pointer.y = 100;
+    ASSERT_EQ(step(TOOL_INVERT).record, RecordOutcome::Recorded);
+    EXPECT_LT(history.bytesHeld() - held, 1024u);
+    EXPECT_EQ(history.steps(), 2u);
+    EXPECT_EQ(differences(painted), 2048 * 2048);
+    EXPECT_EQ(history.undo(canvas), UndoOutcome::Undone);
+    EXPECT_EQ(differences(painted), 0);
+    EXPECT_EQ(history.undo(canvas), UndoOutcome::Undone);
+    EXPECT_EQ(surfacePixel(canvas.surface, 20, 10).r, 0);
+    EXPECT_EQ(history.redo(canvas), UndoOutcome::Redone);
+    EXPECT_EQ(history.redo(canvas), UndoOutcome::Redone);
+    EXPECT_EQ(differences(painted), 2048 * 2048);
+    EXPECT_EQ(surfacePixel(canvas.surface, 20, 10).g, 255);  // red inverted is cyan
+    SDL_FreeSurface(painted);
+
+    // A picture of another size put in behind the history's back: the
+    // inversion no longer fits it and the history goes.
+    SDL_Surface* previous = nullptr;
+    ASSERT_TRUE(canvas.newCanvas(100, 100, &previous));
+    SDL_FreeSurface(previous);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(history.undo(canvas), UndoOutcome::NothingToUndo);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "_Undo history dropped: it no longer fits the picture\n");
+    EXPECT_EQ(history.steps(), 0u);
 }
