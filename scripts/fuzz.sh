@@ -54,6 +54,11 @@ def chunk(kind, data):
 rows = b"".join(b"\0" + bytes(range(3 * 5)) for _ in range(4))
 put("picture", "rgb.png", b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 5, 4, 8, 2, 0, 0, 0))
     + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+# 3x3 interlaced: the seven passes' rows (empty passes have none).
+passes = [1, 1, 2, 1, 1, 3]  # pixels a row: passes 1, 4, 5 (two rows), 6, 7
+inter = b"".join(b"\0" + bytes(range(3 * n)) for n in passes)
+put("picture", "interlaced.png", b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 3, 3, 8, 2, 0, 0, 1))
+    + chunk(b"IDAT", zlib.compress(inter)) + chunk(b"IEND", b""))
 pixels = b"".join(bytes(range(15)) + b"\0" for _ in range(4))
 put("picture", "rgb.bmp", b"BM" + struct.pack("<IHHI", 54 + len(pixels), 0, 0, 54)
     + struct.pack("<IiiHHIIiiII", 40, 5, 4, 1, 24, 0, len(pixels), 2835, 2835, 0, 0) + pixels)
