@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -127,6 +128,57 @@ TEST(Options, ReadmeControlsTableIsTheControlMap) {
     std::vector<std::string> expected;
     for (const ControlRow& row : controlTable()) expected.push_back(markdownRow(row));
     EXPECT_EQ(table, expected);
+}
+
+// The manual's CONTROLS section has an entry for each row of the control
+// map, in its order, tagged with the row's console button and keys.
+TEST(Options, ManualControlsFollowTheControlMap) {
+    const std::string page = readFile(std::string(MIRSEL_SOURCE_DIR) + "/assets/mirsel.1.in");
+    const size_t from = page.find("\n.SH CONTROLS\n");
+    ASSERT_NE(from, std::string::npos);
+    const std::string section = page.substr(from, page.find("\n.SH ", from + 1) - from);
+    // The line after each .TP, as it reads: no macro, quotes or escapes.
+    auto plain = [](std::string text) {
+        for (const char* macro : {".BR ", ".B "})
+            if (text.rfind(macro, 0) == 0) text.erase(0, std::strlen(macro));
+        std::string out;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text.compare(i, 2, "\\-") == 0) {
+                out += '-';
+                ++i;
+            } else if (text[i] != '"') {
+                out += text[i];
+            }
+        }
+        return out;
+    };
+    std::vector<std::string> tags;
+    for (size_t at = section.find("\n.TP\n"); at != std::string::npos;
+         at = section.find("\n.TP\n", at + 1)) {
+        const size_t line = at + 5;
+        tags.push_back(plain(section.substr(line, section.find('\n', line) - line)));
+    }
+    const std::vector<ControlRow>& rows = controlTable();
+    ASSERT_EQ(tags.size(), rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(tags[i]);
+        std::string button = rows[i].consoleButton;
+        std::string keys = rows[i].desktopKey;
+        for (std::string* text : {&button, &keys}) {
+            text->erase(std::remove(text->begin(), text->end(), '`'), text->end());
+            for (size_t at; (at = text->find("\u2212")) != std::string::npos;)
+                text->replace(at, std::strlen("\u2212"), "-");
+        }
+        if (button != "\u2014") {
+            EXPECT_EQ(tags[i].rfind(button, 0), 0u) << button;
+        }
+        // Each key, leaving out what the keys' parentheses add.
+        std::istringstream list(keys.substr(0, keys.find(" (")));
+        for (std::string key; std::getline(list, key, ',');) {
+            key.erase(0, key.find_first_not_of(' '));
+            EXPECT_NE(tags[i].find(key), std::string::npos) << key;
+        }
+    }
 }
 
 TEST(Options, WindowScaleComesFromTheCommandLineThenTheSettingsFile) {
