@@ -545,12 +545,7 @@ TEST_F(Controls, TheFirstMousePressPaintsAtOnce) {
     SDL_WarpMouse(100, 50);
     SDL_Event dropped[8];
     SDL_PeepEvents(dropped, 8, SDL_GETEVENT, SDL_MOUSEMOTIONMASK);
-    SDL_Event press{};
-    press.type = press.button.type = SDL_MOUSEBUTTONDOWN;
-    press.button.button = SDL_BUTTON_LEFT;
-    press.button.x = 100;
-    press.button.y = 50;
-    SDL_PushEvent(&press);
+    h.pushMouseAt(SDL_BUTTON_LEFT, true, 100, 50);
     h.pass();
     EXPECT_TRUE(app.modes.f200);
     EXPECT_EQ(app.status.text, "F200 mode.");

@@ -170,14 +170,8 @@ TEST_F(Presses, PressesThatChangeNothingTakeNoStep) {
 // an overlay.
 TEST_F(Presses, WheelNotchesZoomAndNeverPaint) {
     auto notch = [&](int button, int y) {
-        SDL_Event e{};
-        e.button.button = static_cast<Uint8>(button);
-        e.button.x = 60;
-        e.button.y = static_cast<Uint16>(y);
-        for (Uint8 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            e.type = e.button.type = type;
-            SDL_PushEvent(&e);
-        }
+        h.pushMouseAt(button, true, 60, y);
+        h.pushMouseAt(button, false, 60, y);
         h.pass();
     };
     dot(20, 20);

@@ -93,12 +93,7 @@ TEST(Strokes, ALineReachesWhereTheMouseLetGo) {
     h.pass();
     h.pushMouse(SDL_BUTTON_LEFT, true);
     h.pass();
-    SDL_Event up{};
-    up.type = up.button.type = SDL_MOUSEBUTTONUP;
-    up.button.button = SDL_BUTTON_LEFT;
-    up.button.x = 100;
-    up.button.y = 120;
-    SDL_PushEvent(&up);
+    h.pushMouseAt(SDL_BUTTON_LEFT, false, 100, 120);
     h.pass();
     h.pass();
     EXPECT_EQ(litColumns(h, 120), range(40, 100));

@@ -123,6 +123,32 @@ void writePixel(SDL_Surface* s, int x, int y, uint32_t v) {
     std::memcpy(p, &v, s->format->BytesPerPixel);
 }
 
+// A window factor f times the screen with a margin of (left, top) on each
+// side, the enlarged screen placed inside it.
+ScreenLayout framedLayout(int width, int height, int f, int left, int top) {
+    ScreenLayout l = windowedLayout(width, height, f);
+    l.offsetX = left;
+    l.offsetY = top;
+    l.windowWidth += 2 * left;
+    l.windowHeight += 2 * top;
+    return l;
+}
+
+// Pixels of noise, (seed's next value >> shift) & mask each; the window
+// filled with the sentinel byte 0xA5.
+void fillNoise(SDL_Surface* screen, uint32_t seed, int shift, uint32_t mask) {
+    for (int y = 0; y < screen->h; ++y)
+        for (int x = 0; x < screen->w; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            writePixel(screen, x, y, (seed >> shift) & mask);
+        }
+}
+
+void fillSentinel(SDL_Surface* window) {
+    for (int y = 0; y < window->h; ++y)
+        std::memset(static_cast<uint8_t*>(window->pixels) + y * window->pitch, 0xA5, window->pitch);
+}
+
 }  // namespace
 
 // Widths of 45 and 37 leave groups of sixteen, of eight and single pixels,
@@ -134,23 +160,14 @@ TEST(Scaler, EnlargementMatchesNearestNeighbourExactly) {
             for (int f = 1; f <= 5; ++f) {
                 SCOPED_TRACE(testing::Message() << bpp << " bits, width " << width << ", factor " << f);
                 const int height = 7;
-                ScreenLayout l = windowedLayout(width, height, f);
-                l.offsetX = 3;
-                l.offsetY = 2;
-                l.windowWidth += 6;
-                l.windowHeight += 4;
+                const ScreenLayout l = framedLayout(width, height, f, 3, 2);
                 Surfaces s{SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, bpp, 0, 0, 0, 0),
                            SDL_CreateRGBSurface(SDL_SWSURFACE, l.windowWidth, l.windowHeight, bpp, 0, 0, 0, 0)};
                 ASSERT_NE(s.screen, nullptr);
                 ASSERT_NE(s.window, nullptr);
                 const uint32_t mask = bpp == 32 ? 0xFFFFFFFFu : (1u << bpp) - 1;
-                uint32_t seed = 12345;
-                for (int y = 0; y < height; ++y)
-                    for (int x = 0; x < width; ++x) {
-                        seed = seed * 1103515245u + 12345u;
-                        writePixel(s.screen, x, y, (seed >> 3) & mask);
-                    }
-                for (int y = 0; y < l.windowHeight; ++y) std::memset(static_cast<uint8_t*>(s.window->pixels) + y * s.window->pitch, 0xA5, s.window->pitch);
+                fillNoise(s.screen, 12345, 3, mask);
+                fillSentinel(s.window);
                 enlargeScreen(s.screen, s.window, l);
                 int wrong = 0;
                 for (int y = 0; y < l.windowHeight; ++y)
@@ -178,24 +195,14 @@ TEST(Scaler, EnlargementConvertsA16BitScreenInto32BitPixels) {
             for (int f = 1; f <= 5; ++f) {
                 SCOPED_TRACE(testing::Message() << "red mask " << m.r << ", width " << width << ", factor " << f);
                 const int height = 5;
-                ScreenLayout l = windowedLayout(width, height, f);
-                l.offsetX = 2;
-                l.offsetY = 1;
-                l.windowWidth += 4;
-                l.windowHeight += 2;
+                const ScreenLayout l = framedLayout(width, height, f, 2, 1);
                 Surfaces s{SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 16, 0xF800, 0x07E0, 0x001F, 0),
                            SDL_CreateRGBSurface(SDL_SWSURFACE, l.windowWidth, l.windowHeight, 32, m.r, m.g, m.b, 0)};
                 ASSERT_NE(s.screen, nullptr);
                 ASSERT_NE(s.window, nullptr);
-                uint32_t seed = 99;
-                for (int y = 0; y < height; ++y)
-                    for (int x = 0; x < width; ++x) {
-                        seed = seed * 1103515245u + 12345u;
-                        writePixel(s.screen, x, y, (seed >> 8) & 0xFFFF);
-                    }
+                fillNoise(s.screen, 99, 8, 0xFFFF);
                 writePixel(s.screen, 0, 0, 0xFFFF);  // white shows as 248, 252, 248
-                for (int y = 0; y < l.windowHeight; ++y)
-                    std::memset(static_cast<uint8_t*>(s.window->pixels) + y * s.window->pitch, 0xA5, s.window->pitch);
+                fillSentinel(s.window);
                 enlargeScreen(s.screen, s.window, l);
                 int wrong = 0;
                 for (int y = 0; y < l.windowHeight; ++y)

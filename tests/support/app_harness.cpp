@@ -47,13 +47,17 @@ void AppHarness::pushKey(SDLKey key, bool down, SDLMod mod) {
 }
 
 void AppHarness::pushMouse(int button, bool down) {
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    pushMouseAt(button, down, x, y);
+}
+
+void AppHarness::pushMouseAt(int button, bool down, int x, int y) {
     SDL_Event e{};
     e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     e.button.type = e.type;
     e.button.button = static_cast<Uint8>(button);
     e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    int x = 0, y = 0;
-    SDL_GetMouseState(&x, &y);
     e.button.x = static_cast<Uint16>(x);
     e.button.y = static_cast<Uint16>(y);
     SDL_PushEvent(&e);

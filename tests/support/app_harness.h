@@ -26,8 +26,10 @@ public:
     void pushJoy(int button, bool down);
     void pressJoy(int button);  // down then up, no pass between
     void pushKey(SDLKey key, bool down = true, SDLMod mod = KMOD_NONE);
-    // A mouse button event at the mouse's position.
+    // A mouse button event at the mouse's position, or at (x, y), which
+    // leaves the mouse where it is.
     void pushMouse(int button, bool down);
+    void pushMouseAt(int button, bool down, int x, int y);
     void pushQuit();
     // One pass with a press beginning at (x, y); the pen stays down afterwards.
     void clickAt(int x, int y);
