@@ -85,21 +85,21 @@ Engine::Engine(ResourceManager& resourcesArg, const std::string& caption, uint16
     SDL_WM_SetCaption(caption.c_str(), nullptr);
 
     customCursor = 0;
-    if (customCursorArg) SDL_ShowCursor(SDL_DISABLE);
+    if (customCursorArg) hideSystemCursor();
     if (customCursorArg && !cursorFile.empty()) {
         customCursor = 1;
         SDL_Surface* loaded = IMG_Load(cursorFile.c_str());
         if (loaded == nullptr) {
             reportSdlError("_Can't load custom cursor: ");
             customCursor = 0;
-            SDL_ShowCursor(SDL_ENABLE);
+            showSystemCursor();
         } else {
             cursorImage = displayFormatCopy(loaded);
             SDL_FreeSurface(loaded);
             if (cursorImage == nullptr) {
                 reportSdlError("_Can't convert custom cursor: ");
                 customCursor = 0;
-                SDL_ShowCursor(SDL_ENABLE);
+                showSystemCursor();
             } else {
                 SDL_SetColorKey(cursorImage, SDL_SRCCOLORKEY | SDL_RLEACCEL,
                                 SDL_MapRGB(cursorImage->format, keyRed & 0xFF, keyGreen & 0xFF,
@@ -124,6 +124,7 @@ Engine::~Engine() {
     releaseDrawingCache();
     if (customCursor == 1 && cursorImage != nullptr) SDL_FreeSurface(cursorImage);
     cursorImage = nullptr;
+    showSystemCursor();
     if (enlargedScreen != nullptr) SDL_FreeSurface(enlargedScreen);
     enlargedScreen = nullptr;
     screen = window = nullptr;
@@ -133,6 +134,34 @@ Engine::~Engine() {
     SDL_Quit();
     // On the console the menu program takes over; a desktop build simply ends.
     if (consoleBuild()) returnToMenu();
+}
+
+// On a desktop the system's cursor is replaced by a transparent one rather
+// than hidden: where the window grabs input (full screen over SDL 2), a
+// hidden cursor turns the mouse into relative motion and the pointer never
+// follows it. The console has no such grab and keeps hiding it.
+void Engine::hideSystemCursor() {
+    if (consoleBuild()) {
+        SDL_ShowCursor(SDL_DISABLE);
+        return;
+    }
+    if (transparentCursor == nullptr) {
+        static const Uint8 kNothing[8] = {};  // 8x8 pixels, neither drawn nor masked
+        systemCursor = SDL_GetCursor();
+        transparentCursor = SDL_CreateCursor(const_cast<Uint8*>(kNothing),
+                                             const_cast<Uint8*>(kNothing), 8, 8, 0, 0);
+    }
+    if (transparentCursor != nullptr) SDL_SetCursor(transparentCursor);
+    else SDL_ShowCursor(SDL_DISABLE);  // better hidden than drawn twice
+}
+
+void Engine::showSystemCursor() {
+    if (transparentCursor != nullptr) {
+        if (systemCursor != nullptr) SDL_SetCursor(systemCursor);
+        SDL_FreeCursor(transparentCursor);
+        transparentCursor = nullptr;
+    }
+    SDL_ShowCursor(SDL_ENABLE);
 }
 
 void Engine::flip(uint16_t pauseMs) {
