@@ -12,6 +12,7 @@ PACKAGES=(
   fonts-dejavu-core fluid-soundfont-gm freepats
   sox libsox-fmt-all vorbis-tools python3 valgrind util-linux
   dpkg-dev file desktop-file-utils lintian mandoc
+  libsdl1.2-compat
 )
 
 missing=()
