@@ -12,6 +12,7 @@
 #include "app/recovery.h"
 #include "app/toolbar.h"
 #include "engine/clock.h"
+#include "engine/display_loss.h"
 #include "engine/files.h"
 #include "engine/format.h"
 #include "engine/platform.h"
@@ -119,6 +120,12 @@ void Application::startUp() {
     engine = std::make_unique<Engine>(resources, "Mirsel", 320, 240, 16, startFullscreen, true, "",
                                       255, 0, 255, chooseWindowScale(commandLineScale, *settings));
     engine->setIcon(fileLocations().pictures + "icons/mirsel.bmp");
+    // Logging out or the X server going away ends the program as the quit
+    // icon would have: with the picture's recovery copy written.
+    onDisplayLost([this] {
+        writeRecoveryNow();
+        return !recovery.failing;
+    });
     // Audio; a failure ends the process.
     sound = std::make_unique<SoundPlayer>(resources, 22050, AUDIO_S16LSB, 2, 1024);
     // TrueType.
@@ -387,6 +394,7 @@ void Application::runLoop() {
 }
 
 int Application::shutDown() {
+    clearDisplayLost();
     writeRecoveryNow();
     recovery.writer.finish();
     // Freeing music that is fading out would wait for the fade to end.

@@ -6,6 +6,7 @@
 #include <SDL_image.h>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/clock.h"
 #include "engine/platform.h"
@@ -41,6 +42,18 @@ void restoreTerminationHandlers() {
     handlersInstalled = false;
 }
 
+bool unseenVideoUnasked() {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked != nullptr && *asked != '\0') return false;
+    char name[32] = "";
+    if (SDL_VideoDriverName(name, sizeof name) == nullptr) return false;
+    // SDL 2 falls back on drawing off the screen, as unseen.
+    for (const char* unseen : {"caca", "aalib", "offscreen", "dummy"}) {
+        if (std::strcmp(name, unseen) == 0) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 Engine::Engine(ResourceManager& resourcesArg, const std::string& caption, uint16_t width,
@@ -50,6 +63,17 @@ Engine::Engine(ResourceManager& resourcesArg, const std::string& caption, uint16
     : resources(resourcesArg) {
     if (SDL_Init(SDL_INIT_EVERYTHING) == -1) {
         reportSdlError("_Can't initialize SDL :");
+        std::exit(1);
+    }
+    // Without a display SDL 1.2 falls back on drivers that draw in the
+    // terminal with letters, and SDL 2 on one that draws nowhere; a desktop
+    // program would then run unseen. They serve only when asked for by name.
+    if (!consoleBuild() && unseenVideoUnasked()) {
+        char name[32] = "";
+        SDL_VideoDriverName(name, sizeof name);
+        SDL_Quit();
+        reportError("_Can't set video mode: ",
+                    std::string("no display (only the video driver \"") + name + "\", which shows nothing)");
         std::exit(1);
     }
     // SDL's timer thread wakes every millisecond for as long as it runs, idle

@@ -827,6 +827,21 @@ class E2E(unittest.TestCase):
         self.assertIsNone(p.proc.poll(), "Alt+Enter must not reach the quit confirmation")
         self.assertNotEqual(back.px565(480, 405), GREY220)
 
+    def test_a_lost_display_keeps_the_last_stroke(self):
+        """The X connection cut (as at a logout) right after a dot: the program
+        ends with status 0 and the recovery copy holds the dot."""
+        p = self.start()
+        p.mouse_mode()
+        p.click(77, 66)
+        p.move(10, 226)
+        p.shot_until(lambda i: i.px565(77, 66) == WHITE, "dot", what="the dot")
+        p.xdo("windowkill", p.window)
+        p.proc.wait(timeout=15)
+        self.assertEqual(p.proc.returncode, 0, p.proc.stderr.read().decode())
+        w, h, rows = read_png(p.file("save", "recovery.png"))
+        self.assertEqual(to565(rows[66][77]), WHITE)
+        self.assertEqual(to565(rows[66][78]), BLACK)
+
     def test_signals_end_the_program_with_status_zero(self):
         for sig in (signal.SIGINT, signal.SIGHUP):
             p = self.start()
