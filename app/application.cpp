@@ -134,8 +134,9 @@ void Application::startUp() {
     // The rest of the settings.
     dpad.accelMs = settings->getInt("cursorSpeedTime", 300);
     newImage.repeatMs = settings->getInt("newImageSpeed", 60);
-    newImage.width = settings->getInt("newImageWidth", 320);
-    newImage.height = settings->getInt("newImageHeight", 240);
+    // The dialog offers only sizes a picture can have.
+    newImage.width = std::clamp(settings->getInt("newImageWidth", 320), 1, kMaxCanvasSide);
+    newImage.height = std::clamp(settings->getInt("newImageHeight", 240), 1, kMaxCanvasSide);
     const std::string jukeboxFolder = settings->getString("jukeboxFolder", "./jukebox");
     removeStaleTempFiles("save");  // what saves cut short by a kill or a power loss left
     // Undo memory in MiB; the console has less to spare.
