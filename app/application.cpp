@@ -14,6 +14,7 @@
 #include "engine/clock.h"
 #include "engine/display_loss.h"
 #include "engine/files.h"
+#include "engine/folder_lock.h"
 #include "engine/format.h"
 #include "engine/platform.h"
 #include "engine/random.h"
@@ -21,6 +22,9 @@
 #include "imagefiles/file_checks.h"
 
 namespace {
+
+// Held while the program runs: see lockFolder.
+const char* const kFolderLockFile = ".mirsel.lock";
 
 // The largest undoMemory taken, in MiB.
 constexpr int kMaxUndoMiB = 1024;
@@ -138,7 +142,10 @@ void Application::startUp() {
     newImage.width = std::clamp(settings->getInt("newImageWidth", 320), 1, kMaxCanvasSide);
     newImage.height = std::clamp(settings->getInt("newImageHeight", 240), 1, kMaxCanvasSide);
     const std::string jukeboxFolder = settings->getString("jukeboxFolder", "./jukebox");
-    removeStaleTempFiles("save");  // what saves cut short by a kill or a power loss left
+    // One program at a time keeps the folder's recovery copy and clears
+    // what its interrupted saves left; a second one leaves both alone.
+    recovery.shared = lockFolder(kFolderLockFile) == FolderLock::Taken;
+    if (!recovery.shared) removeStaleTempFiles("save");  // what saves cut short by a kill or a power loss left
     // Undo memory in MiB; the console has less to spare.
     const int undoMiB = settings->getInt("undoMemory", consoleBuild() ? 8 : 32);
     history.setBudget(static_cast<size_t>(std::clamp(undoMiB, 0, kMaxUndoMiB)) << 20);
@@ -408,6 +415,7 @@ int Application::shutDown() {
     settings.reset();
     // The six timers hold nothing to release.
     if (modes.f200) touch.closeTouch();
+    releaseFolderLock();
     engine.reset();  // quits SDL; on the console the menu program takes over here
     return 0;
 }

@@ -138,6 +138,8 @@ struct RecoveryState {
     RecoveryWriter writer;      // writes it on a thread of its own
     bool leaving = false;       // quit through the confirmation: no copy is kept
     bool failing = false;       // the last write failed (reported once)
+    bool shared = false;        // another program owns the folder: its copy is
+                                // never read, replaced or removed from here
 };
 
 // What the screen is drawn from, besides the pictures and the canvas's

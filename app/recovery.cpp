@@ -12,6 +12,8 @@
 
 const char* const kRecoveredMessage = "Picture recovered from the last run.";
 const char* const kNotRecoveredMessage = "The last run's picture could not be read.";
+const char* const kSharedFolderMessage =
+    "Another Mirsel uses this folder: this one keeps no crash copy.";
 
 namespace {
 
@@ -32,6 +34,10 @@ std::string quoted(const char* file) { return std::string("\"") + file + "\""; }
 void recoverAtStart(Application& app) {
     RecoveryState& r = app.recovery;
     r.schedule.inFile(app.history.canvasEdits);  // the blank first canvas is worth no copy
+    if (r.shared) {
+        app.showStatus(kSharedFolderMessage);
+        return;
+    }
     if (!recoveryCopyExists()) return;
     // Loaded as a slot file is, but without an undo step: there is nothing
     // before it to go back to.
@@ -53,7 +59,7 @@ void recoverAtStart(Application& app) {
 void keepRecovery(Application& app) {
     RecoveryState& r = app.recovery;
     noteResult(app, r.writer.collect());
-    if (r.leaving || app.canvas.surface == nullptr) return;
+    if (r.leaving || r.shared || app.canvas.surface == nullptr) return;
     const uint32_t now = clockseam::ticks();
     r.schedule.follow(app.history.canvasEdits, now);
     // A change under way (a stroke) is counted only once it ends.
@@ -63,18 +69,18 @@ void keepRecovery(Application& app) {
 }
 
 void canvasInFile(Application& app) {
-    app.recovery.writer.discard();
+    if (!app.recovery.shared) app.recovery.writer.discard();
     app.recovery.schedule.inFile(app.history.canvasEdits);
 }
 
 void leaveWithoutRecovery(Application& app) {
     app.recovery.leaving = true;
-    app.recovery.writer.discard();
+    if (!app.recovery.shared) app.recovery.writer.discard();
 }
 
 void Application::writeRecoveryNow() {
     noteResult(*this, recovery.writer.finish());
-    if (recovery.leaving || canvas.surface == nullptr) return;
+    if (recovery.leaving || recovery.shared || canvas.surface == nullptr) return;
     const uint32_t now = clockseam::ticks();
     recovery.schedule.follow(history.canvasEdits, now);
     // A stroke under way has changed the canvas before the history counts it.

@@ -10,6 +10,8 @@ struct Application;
 extern const char* const kRecoveredMessage;
 // Its message when the recovery copy could not be read (it is kept aside).
 extern const char* const kNotRecoveredMessage;
+// Its message when another program owns the folder (and its recovery copy).
+extern const char* const kSharedFolderMessage;
 
 // At start-up, after the first canvas: loads the recovery copy, if there is
 // one, as the canvas.

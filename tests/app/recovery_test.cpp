@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -193,6 +197,41 @@ TEST(RecoveryAtStart, ACopyThatCannotBeReadIsKeptAsideAndTheStartGoesOn) {
         damaged.app.shutDown();
         EXPECT_TRUE(fs::is_regular_file(kRecoveryFile));
     }
+}
+
+// A second program started in a folder whose first program still runs
+// (holding the folder's lock) never reads, replaces or removes the first
+// one's recovery copy or temporary files, and says it keeps no copy. Once
+// the first has ended, the next start owns the folder again.
+TEST(SharedFolder, ASecondProgramLeavesTheFirstOnesFilesAlone) {
+    const std::string first = makers::png(40, 30);
+    int held = -1;
+    auto firstProgramRuns = [&] {
+        fs::create_directory("save");
+        writeFile(kRecoveryFile, first);
+        writeFile("save/.img_0.Ab12Cd", "a save under way");
+        held = open(".mirsel.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+    };
+    AppHarness second("<?xml version=\"1.0\" ?><settings></settings>", 100000, firstProgramRuns);
+    EXPECT_EQ(second.app.status.text, kSharedFolderMessage);
+    EXPECT_EQ(second.app.canvas.width(), 320) << "the first program's picture was taken";
+    second.clickAt(40, 40);
+    second.app.pointer.pressed = false;
+    second.clock.advance(60000);
+    second.pass(3);
+    second.app.recovery.leaving = false;
+    leaveWithoutRecovery(second.app);  // quitting through the confirmation
+    second.app.shutDown();
+    EXPECT_EQ(readFile(kRecoveryFile), first);
+    EXPECT_TRUE(fs::exists("save/.img_0.Ab12Cd"));
+
+    close(held);  // the first program ends
+    second.app.startUp();
+    EXPECT_NE(second.app.status.text, kSharedFolderMessage);
+    EXPECT_EQ(second.app.canvas.width(), 40) << "the copy comes back once the folder is free";
+    EXPECT_FALSE(fs::exists("save/.img_0.Ab12Cd"));
 }
 
 }  // namespace
