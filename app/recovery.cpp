@@ -12,6 +12,10 @@
 
 const char* const kRecoveredMessage = "Picture recovered from the last run.";
 const char* const kNotRecoveredMessage = "The last run's picture could not be read.";
+const char* const kCopyFailingMessage =
+    "Can't write the crash copy in save/: a crash now would lose the picture.";
+const char* const kCopyLeftMessage =
+    "Can't remove the old crash copy in save/: the next start offers it again.";
 const char* const kSharedFolderMessage =
     "Another Mirsel uses this folder: this one keeps no crash copy.";
 
@@ -23,6 +27,7 @@ void noteResult(Application& app, std::optional<bool> written) {
     if (!written) return;
     if (!*written && !app.recovery.failing) {
         reportError("_Can't write the recovery copy: ", std::string("\"") + kRecoveryFile + "\"");
+        app.showStatus(kCopyFailingMessage);
     }
     app.recovery.failing = !*written;
 }
@@ -68,14 +73,26 @@ void keepRecovery(Application& app) {
     r.schedule.written(app.history.canvasEdits, now);
 }
 
+namespace {
+
+// Removes the copy; says so when one is left that the next start would
+// offer again.
+void discardCopy(Application& app) {
+    if (app.recovery.shared || app.recovery.writer.discard()) return;
+    reportError("_Can't remove the recovery copy: ", std::string("\"") + kRecoveryFile + "\"");
+    app.showStatus(kCopyLeftMessage);
+}
+
+}  // namespace
+
 void canvasInFile(Application& app) {
-    if (!app.recovery.shared) app.recovery.writer.discard();
+    discardCopy(app);
     app.recovery.schedule.inFile(app.history.canvasEdits);
 }
 
 void leaveWithoutRecovery(Application& app) {
     app.recovery.leaving = true;
-    if (!app.recovery.shared) app.recovery.writer.discard();
+    discardCopy(app);
 }
 
 void Application::writeRecoveryNow() {

@@ -10,6 +10,10 @@ struct Application;
 extern const char* const kRecoveredMessage;
 // Its message when the recovery copy could not be read (it is kept aside).
 extern const char* const kNotRecoveredMessage;
+// The status line's message when copies start failing to be written, and
+// when a copy that should go could be neither removed nor emptied.
+extern const char* const kCopyFailingMessage;
+extern const char* const kCopyLeftMessage;
 // Its message when another program owns the folder (and its recovery copy).
 extern const char* const kSharedFolderMessage;
 

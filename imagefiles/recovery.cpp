@@ -263,18 +263,32 @@ std::optional<bool> RecoveryWriter::finish() {
     return collect();
 }
 
-void RecoveryWriter::discard() {
+bool RecoveryWriter::discard() {
     std::lock_guard<std::mutex> lock(commit_);
     ++generation_;
-    if (unlink(kRecoveryFile) == 0) syncFolder(kRecoveryFolder);
+    if (unlink(kRecoveryFile) == 0) {
+        syncFolder(kRecoveryFolder);
+        return true;
+    }
+    if (errno == ENOENT) return true;
+    // A folder that takes no changes may still hold a writable copy:
+    // emptied, it is no picture to bring back.
+    const int fd = open(kRecoveryFile, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    const bool emptied = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ftruncate(fd, 0) == 0 &&
+                         fsync(fd) == 0;
+    close(fd);
+    return emptied;
 }
 
 // ---------------------------------------------------------------------------
 // Reading back
 
 bool recoveryCopyExists() {
+    // An empty file is a copy emptied where it could not be removed.
     struct stat st;
-    return lstat(kRecoveryFile, &st) == 0;
+    return lstat(kRecoveryFile, &st) == 0 && !(S_ISREG(st.st_mode) && st.st_size == 0);
 }
 
 std::optional<std::string> loadRecoveryCopy(Canvas& canvas) {

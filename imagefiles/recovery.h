@@ -78,7 +78,9 @@ public:
     // Waits for the write in progress, then collects.
     std::optional<bool> finish();
     // Removes the recovery copy; a write in progress is thrown away.
-    void discard();
+    // false when a copy is left that could be neither removed nor emptied
+    // (an empty copy counts as none).
+    bool discard();
 
 private:
     struct Pixels;
