@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "engine/drawing.h"
@@ -325,25 +326,60 @@ void BM_DrawViewZoom1_5(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawViewZoom1_5)->Unit(benchmark::kMicrosecond);
 
-// The flip's enlargement of the 320x240 screen into a window of factor f
-// (f 4: the 1280x960 picture of full screen on a 1920x1080 desktop), with
-// 16-bit window pixels or the 32-bit ones a desktop window has.
+// The flip's enlargement of the 320x240 screen into a window of factor f,
+// with the 32-bit pixels a desktop window has (or 16-bit ones), beside a
+// memset of the same window: the floor of what writing that many bytes
+// costs. Factors 1 to 8 come from --scale or the desktop's size; full screen
+// takes the largest that fits the desktop, up to 18 on 7680x4320 (there the
+// picture is 5760x4320, the rest of the window a border left as it is).
+constexpr int kLargestFactor = 18;
+
+SDL_Surface* enlargedWindow(int f, int bits) {
+    return bits == 32 ? SDL_CreateRGBSurface(SDL_SWSURFACE, 320 * f, 240 * f, 32, 0xFF0000, 0x00FF00, 0x0000FF, 0)
+                      : SDL_CreateRGBSurface(SDL_SWSURFACE, 320 * f, 240 * f, 16, 0xF800, 0x07E0, 0x001F, 0);
+}
+
 void BM_EnlargeScreen(benchmark::State& state) {
     const int f = static_cast<int>(state.range(0));
-    const bool wide = state.range(1) == 32;
     SDL_Surface* screen = SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 240, 16, 0xF800, 0x07E0, 0x001F, 0);
-    SDL_Surface* window =
-        wide ? SDL_CreateRGBSurface(SDL_SWSURFACE, 320 * f, 240 * f, 32, 0xFF0000, 0x00FF00, 0x0000FF, 0)
-             : SDL_CreateRGBSurface(SDL_SWSURFACE, 320 * f, 240 * f, 16, 0xF800, 0x07E0, 0x001F, 0);
+    SDL_Surface* window = enlargedWindow(f, static_cast<int>(state.range(1)));
     fillPattern(screen);
     const ScreenLayout layout = windowedLayout(320, 240, f);
     for (auto _ : state) {
         enlargeScreen(screen, window, layout);
         benchmark::ClobberMemory();
     }
+    state.SetBytesProcessed(state.iterations() * window->pitch * window->h);
     SDL_FreeSurface(screen);
     SDL_FreeSurface(window);
 }
-BENCHMARK(BM_EnlargeScreen)->ArgsProduct({{1, 2, 3, 4}, {16, 32}})->Unit(benchmark::kMicrosecond);
+
+void BM_MemsetWindow(benchmark::State& state) {
+    const int f = static_cast<int>(state.range(0));
+    SDL_Surface* window = enlargedWindow(f, static_cast<int>(state.range(1)));
+    const size_t bytes = static_cast<size_t>(window->pitch) * window->h;
+    int value = 0;
+    for (auto _ : state) {
+        std::memset(window->pixels, ++value & 0xFF, bytes);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+    SDL_FreeSurface(window);
+}
+
+// Each factor's enlargement right after the memset of its window, so that
+// the two are measured side by side (bench/enlarge_cost.sh compares them).
+const bool kEnlargementRegistered = [] {
+    for (int bits : {32, 16})
+        for (int f = 1; f <= kLargestFactor; ++f) {
+            benchmark::RegisterBenchmark("BM_MemsetWindow", BM_MemsetWindow)
+                ->Args({f, bits})
+                ->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark("BM_EnlargeScreen", BM_EnlargeScreen)
+                ->Args({f, bits})
+                ->Unit(benchmark::kMicrosecond);
+        }
+    return true;
+}();
 
 }  // namespace
