@@ -3,10 +3,12 @@
 // flip. The desktop's usual case, a 16-bit screen into a 32-bit window, at
 // factors up to 8, and a 16-bit window at factors up to 4, work on eight or
 // sixteen pixels at a time with vector instructions (the widest the
-// processor has) and store each result into all the window rows of that
-// screen row. Every other factor and format pair converts a screen row once,
-// spreads it into a widened row with one 32-byte store per pixel (a few for
-// large factors), and copies that row into each window row.
+// processor has; thirty-two at factor 1, which only converts) and store each
+// result into all the window rows of that screen row. Larger factors, and
+// these formats without such instructions, convert a screen row once, spread
+// it into a widened row with one 32-byte store per pixel (a few for large
+// factors), and copy that row into each window row. Other pixel formats are
+// converted pixel by pixel.
 #include "engine/scaler.h"
 
 #include <cstdint>
