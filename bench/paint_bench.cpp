@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <memory>
 
 #include "engine/drawing.h"
@@ -325,16 +327,21 @@ void BM_DrawViewZoom1_5(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawViewZoom1_5)->Unit(benchmark::kMicrosecond);
 
-// The flip's enlargement of the 320x240 screen into a window of factor f
-// (f 4: the 1280x960 picture of full screen on a 1920x1080 desktop), with
-// 16-bit window pixels or the 32-bit ones a desktop window has.
+// The flip's enlargement of the 320x240 screen into a window of factor f,
+// with the 32-bit pixels a desktop window has (or 16-bit ones). Factors 1 to 8 come from --scale or the desktop's size; full screen
+// takes the largest that fits the desktop, up to 18 on 7680x4320 (there the
+// picture is 5760x4320, the rest of the window a border left as it is).
+constexpr int kLargestFactor = 18;
+
+SDL_Surface* enlargedWindow(int f, int bits) {
+    return bits == 32 ? SDL_CreateRGBSurface(SDL_SWSURFACE, 320 * f, 240 * f, 32, 0xFF0000, 0x00FF00, 0x0000FF, 0)
+                      : SDL_CreateRGBSurface(SDL_SWSURFACE, 320 * f, 240 * f, 16, 0xF800, 0x07E0, 0x001F, 0);
+}
+
 void BM_EnlargeScreen(benchmark::State& state) {
     const int f = static_cast<int>(state.range(0));
-    const bool wide = state.range(1) == 32;
     SDL_Surface* screen = SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 240, 16, 0xF800, 0x07E0, 0x001F, 0);
-    SDL_Surface* window =
-        wide ? SDL_CreateRGBSurface(SDL_SWSURFACE, 320 * f, 240 * f, 32, 0xFF0000, 0x00FF00, 0x0000FF, 0)
-             : SDL_CreateRGBSurface(SDL_SWSURFACE, 320 * f, 240 * f, 16, 0xF800, 0x07E0, 0x001F, 0);
+    SDL_Surface* window = enlargedWindow(f, static_cast<int>(state.range(1)));
     fillPattern(screen);
     const ScreenLayout layout = windowedLayout(320, 240, f);
     for (auto _ : state) {
@@ -344,6 +351,56 @@ void BM_EnlargeScreen(benchmark::State& state) {
     SDL_FreeSurface(screen);
     SDL_FreeSurface(window);
 }
-BENCHMARK(BM_EnlargeScreen)->ArgsProduct({{1, 2, 3, 4}, {16, 32}})->Unit(benchmark::kMicrosecond);
+
+BENCHMARK(BM_EnlargeScreen)
+    ->ArgsProduct({benchmark::CreateDenseRange(1, kLargestFactor, 1), {32, 16}})
+    ->Unit(benchmark::kMicrosecond);
+
+double threadCpuNs() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e9 + t.tv_nsec;
+}
+
+// The enlargement into a 32-bit window of factor f beside a memset of that
+// same window (the floor of what writing that many bytes costs), in turns
+// of about a millisecond each, so that both meet the same
+// state of the machine (a large window's cost follows the memory's, which
+// varies from second to second on a shared machine). Counters: the CPU time
+// of one memset and of one enlargement, in microseconds, and their ratio.
+void BM_EnlargeBesideMemset(benchmark::State& state) {
+    const int f = static_cast<int>(state.range(0));
+    SDL_Surface* screen = SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 240, 16, 0xF800, 0x07E0, 0x001F, 0);
+    SDL_Surface* window = enlargedWindow(f, 32);
+    fillPattern(screen);
+    const ScreenLayout layout = windowedLayout(320, 240, f);
+    const size_t bytes = static_cast<size_t>(window->pitch) * window->h;
+    const int turn = std::max(1, 400 / (f * f));
+    double memsetNs = 0;
+    double enlargeNs = 0;
+    int value = 0;
+    enlargeScreen(screen, window, layout);  // the window's pages faulted in
+    for (auto _ : state) {
+        const double start = threadCpuNs();
+        for (int i = 0; i < turn; ++i) {
+            std::memset(window->pixels, ++value & 0xFF, bytes);
+            benchmark::ClobberMemory();
+        }
+        const double middle = threadCpuNs();
+        for (int i = 0; i < turn; ++i) {
+            enlargeScreen(screen, window, layout);
+            benchmark::ClobberMemory();
+        }
+        memsetNs += middle - start;
+        enlargeNs += threadCpuNs() - middle;
+    }
+    const double frames = static_cast<double>(state.iterations()) * turn;
+    state.counters["memset_us"] = memsetNs / frames / 1e3;
+    state.counters["enlarge_us"] = enlargeNs / frames / 1e3;
+    state.counters["ratio"] = enlargeNs / memsetNs;
+    SDL_FreeSurface(screen);
+    SDL_FreeSurface(window);
+}
+BENCHMARK(BM_EnlargeBesideMemset)->DenseRange(1, kLargestFactor, 1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,9 +3,13 @@
 # pass only, against a bare frame measured the same way. Fails when a scene
 # costs more than twice the bare frame or more than 1,000,000 instructions,
 # or when an idle pass (no input, nothing to draw) costs more than 5% of it.
-# A scene in an enlarged window (NAME-xF, listed after NAME) has instead the
-# budget of NAME plus one bare frame for the enlargement (and the same cap);
-# an idle one, still 5% of the bare frame.
+# Each scene runs in a window of the screen's size (NAME, factor 1) and again
+# in windows of factors 2 to 8 (NAME-xF, listed after NAME), where every
+# flip enlarges the screen. Such a scene has instead the budget of NAME plus
+# an allowance for the enlargement that grows with the window's pixels: one
+# bare frame for each 960x720 of window, and never less than one bare frame
+# (the cap of 1,000,000 grows by the same beyond that one frame); an idle
+# one, still 5% of the bare frame.
 # Usage: bench/pass_cost.sh [build dir]   (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,7 +18,11 @@ PASSES=50
 BASE_SCENES="idle startup airbrush canvas320-z1 canvas320-z2 canvas320-z16 canvas2048-z1 canvas2048-z3 \
 canvas2048-z16 canvas4096-z1 canvas4096-z3 canvas4096-z16 toolbar-hidden palette-editor"
 DEFAULT_SCENES=""
-for s in $BASE_SCENES; do DEFAULT_SCENES="$DEFAULT_SCENES $s $s-x3"; done
+FACTORS="${FACTORS:-2 3 4 5 6 7 8}"
+for s in $BASE_SCENES; do
+  DEFAULT_SCENES="$DEFAULT_SCENES $s"
+  for f in $FACTORS; do DEFAULT_SCENES="$DEFAULT_SCENES $s-x$f"; done
+done
 SCENES="${SCENES:-$DEFAULT_SCENES}"
 cmake --build "$BUILD" --target mirsel_scenes mirsel_runtime >/dev/null
 OUT=$(mktemp -d)
@@ -40,13 +48,29 @@ for s in $SCENES; do
   ratio=$(awk -v n="$n" -v b="$BARE" 'BEGIN { printf "%.2f", n / b }')
   flag=""
   budget=$(( 2 * BARE ))
+  cap=1000000
   base=${s%-x[0-9]*}
   if [ "$base" != "$s" ] && [ -n "${COST[$base]:-}" ]; then
-    budget=$(( ${COST[$base]} + BARE ))
-    flag="  (enlargement: +$(( n - ${COST[$base]} )))"
+    f=${s##*-x}
+    pixels=$(( f * f > 9 ? f * f : 9 ))
+    allowance=$(( BARE * pixels / 9 ))
+    budget=$(( ${COST[$base]} + allowance ))
+    cap=$(( 1000000 + allowance - BARE ))
+    flag="  (enlargement: +$(( n - ${COST[$base]} )) of $allowance)"
   fi
   if [ "$base" = idle ]; then budget=$(( BARE / 20 )); fi
-  if [ "$n" -gt "$budget" ] || [ "$n" -gt 1000000 ]; then flag="$flag  OVER BUDGET"; FAIL=1; fi
+  if [ "$n" -gt "$budget" ] || [ "$n" -gt "$cap" ]; then flag="$flag  OVER BUDGET"; FAIL=1; fi
   printf "%-16s %12d %8s%s\n" "$s" "$n" "$ratio" "$flag"
+done
+# The same figures as one row a scene, one column a factor.
+echo
+printf "%-16s %10s" scene x1
+for f in $FACTORS; do printf " %10s" "x$f"; done
+echo
+for s in $BASE_SCENES; do
+  [ -n "${COST[$s]:-}" ] || continue
+  printf "%-16s %10d" "$s" "${COST[$s]}"
+  for f in $FACTORS; do printf " %10s" "${COST[$s-x$f]:--}"; done
+  echo
 done
 exit $FAIL

@@ -3,8 +3,9 @@
 // is switched on around each pass). The scenes draw every pass, whether
 // anything changed or not, except "idle": passes with no input after the
 // first, which draw nothing. "bare" measures a bare frame instead: clear
-// the screen, blit one 320x240 picture, flip. A scene named with "-x3"
-// after it is that scene in a window three times the screen's size.
+// the screen, blit one 320x240 picture, flip. A scene named with "-xF"
+// after it (F from 1 to 8) is that scene in a window F times the screen's
+// size; without it the window is the screen's size.
 // Usage: mirsel_scenes <scene> <passes> <runtime dir>
 #include <valgrind/callgrind.h>
 
@@ -88,12 +89,13 @@ int main(int argc, char** argv) {
     clockseam::FakeClock clock(100000);
 
     Application app;
-    // The window three times the screen: every flip enlarges the screen.
-    const std::string enlarged = "-x3";
-    if (scene.size() > enlarged.size() &&
-        scene.compare(scene.size() - enlarged.size(), enlarged.size(), enlarged) == 0) {
-        app.commandLineScale = 3;
-        scene.resize(scene.size() - enlarged.size());
+    // A window F times the screen: every flip enlarges the screen.
+    app.commandLineScale = 1;
+    const size_t suffix = scene.rfind("-x");
+    if (suffix != std::string::npos && suffix + 3 == scene.size() && scene[suffix + 2] >= '1' &&
+        scene[suffix + 2] <= '8') {
+        app.commandLineScale = scene[suffix + 2] - '0';
+        scene.resize(suffix);
     }
     app.startUp();
     seedRandom(1);

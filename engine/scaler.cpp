@@ -1,14 +1,19 @@
 // Whole-factor enlargement of the screen into the window, and the mapping
 // of window points back to screen pixels. The enlargement runs at every
-// flip: the common cases (a 16-bit screen into a 32-bit window, or into a
-// window of its own format, at factors up to 4) work on eight or sixteen
-// pixels at a time with vector instructions (the widest the processor has)
-// and store each result into all the window rows of that screen row; other
-// cases widen a row once and copy it below.
+// flip. The desktop's usual case, a 16-bit screen into a 32-bit window, at
+// factors up to 8, and a 16-bit window at factors up to 4, work on eight or
+// sixteen pixels at a time with vector instructions (the widest the
+// processor has; thirty-two at factor 1, which only converts) and store each
+// result into all the window rows of that screen row. Larger factors, and
+// these formats without such instructions, convert a screen row once, spread
+// it into a widened row with one 32-byte store per pixel (a few for large
+// factors), and copy that row into each window row. Other pixel formats are
+// converted pixel by pixel.
 #include "engine/scaler.h"
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -31,13 +36,64 @@ void widenScalar(const Pixel* src, Pixel* dst, int width) {
     }
 }
 
+// A row of 32 bytes more than asked, kept for the thread's next flips: the
+// converted and the widened row of the general path.
+uint8_t* scratchRow(std::vector<uint8_t>& row, size_t bytes) {
+    if (row.size() < bytes + 32) row.resize(bytes + 32);
+    return row.data();
+}
+
+// Each pixel of src as factor pixels of dst, one 32-byte store of copies of
+// it at a time: a pixel narrower than the store spills into the next one's
+// place, which that one overwrites, and the last spills into the 32 bytes
+// dst has beyond width * factor pixels; a wider one ends with a store that
+// overlaps its previous one.
 template <typename Pixel>
-void widenAnyFactor(const Pixel* src, Pixel* dst, int width, int factor) {
-    for (int i = 0; i < width; ++i) {
-        const Pixel p = src[i];
-        for (int k = 0; k < factor; ++k) dst[k] = p;
-        dst += factor;
+void spreadRow(const Pixel* src, Pixel* dst, int width, int factor) {
+    typedef Pixel Lanes __attribute__((vector_size(32)));
+    constexpr int kLanes = 32 / sizeof(Pixel);
+    if (factor <= kLanes) {
+        for (int i = 0; i < width; ++i, dst += factor) {
+            const Lanes v = Lanes{} + src[i];
+            std::memcpy(dst, &v, sizeof v);
+        }
+        return;
     }
+    for (int i = 0; i < width; ++i, dst += factor) {
+        const Lanes v = Lanes{} + src[i];
+        for (int k = 0; k < factor - kLanes; k += kLanes) std::memcpy(dst + k, &v, sizeof v);
+        std::memcpy(dst + factor - kLanes, &v, sizeof v);
+    }
+}
+
+// A screen row already in the window's format, of 2 or 4 bytes a pixel,
+// into the factor window rows below dst.
+template <typename Pixel>
+void enlargeRowSpread(const Pixel* src, uint8_t* dst, size_t pitch, int width, int factor) {
+    static thread_local std::vector<uint8_t> widened;
+    const size_t rowBytes = static_cast<size_t>(width) * factor * sizeof(Pixel);
+    Pixel* row = reinterpret_cast<Pixel*>(scratchRow(widened, rowBytes));
+    spreadRow(src, row, width, factor);
+    for (int k = 0; k < factor; ++k) std::memcpy(dst + k * pitch, row, rowBytes);
+}
+
+// 5-6-5 pixels as 8-8-8 ones: the colour bits shifted up, low bits zero.
+void convert565To8888(const uint16_t* src, uint32_t* dst, int width) {
+    for (int i = 0; i < width; ++i) {
+        const uint32_t p = src[i];
+        dst[i] = ((p & 0xF800) << 8) | ((p & 0x07E0) << 5) | ((p & 0x001F) << 3);
+    }
+}
+
+void enlargeRow565To8888Spread(const uint16_t* src, uint8_t* dst, size_t pitch, int width, int factor) {
+    if (factor == 1) {
+        convert565To8888(src, reinterpret_cast<uint32_t*>(dst), width);
+        return;
+    }
+    static thread_local std::vector<uint8_t> converted;
+    uint32_t* row = reinterpret_cast<uint32_t*>(scratchRow(converted, static_cast<size_t>(width) * 4));
+    convert565To8888(src, row, width);
+    enlargeRowSpread(row, dst, pitch, width, factor);
 }
 
 // One screen row of 16-bit pixels into all Factor window rows below dst:
@@ -303,10 +359,10 @@ __attribute__((target("avx2"))) void enlargeRow565To8888(const uint16_t* src, ui
                                    _mm256_unpackhi_epi16(blueGreen, redZero)};
 #pragma GCC unroll 2
         for (int h = 0; h < 2; ++h) {
-#pragma GCC unroll 4
+#pragma GCC unroll 8
             for (int m = 0; m < Factor; ++m) {
-                const __m256i v = _mm256_permutevar8x32_epi32(halves[h], spread[m]);
-#pragma GCC unroll 4
+                const __m256i v = Factor == 1 ? halves[h] : _mm256_permutevar8x32_epi32(halves[h], spread[m]);
+#pragma GCC unroll 8
                 for (int k = 0; k < Factor; ++k)
                     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + k * pitch + 32 * (Factor * h + m)), v);
             }
@@ -318,10 +374,10 @@ __attribute__((target("avx2"))) void enlargeRow565To8888(const uint16_t* src, ui
             _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(p, red), 8),
                             _mm256_slli_epi32(_mm256_and_si256(p, green), 5)),
             _mm256_slli_epi32(_mm256_and_si256(p, blue), 3));
-#pragma GCC unroll 4
+#pragma GCC unroll 8
         for (int m = 0; m < Factor; ++m) {
-            const __m256i v = _mm256_permutevar8x32_epi32(c, spread[m]);
-#pragma GCC unroll 4
+            const __m256i v = Factor == 1 ? c : _mm256_permutevar8x32_epi32(c, spread[m]);
+#pragma GCC unroll 8
             for (int k = 0; k < Factor; ++k)
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + k * pitch + 32 * m), v);
         }
@@ -334,14 +390,42 @@ __attribute__((target("avx2"))) void enlargeRow565To8888(const uint16_t* src, ui
     }
 }
 
+// Factor 1 (full screen on a desktop less than twice the screen) only
+// converts, so it is bound by the arithmetic rather than by the stores: with
+// AVX-512 it takes thirty-two pixels at a time, the same steps as above.
+__attribute__((target("avx2,avx512f,avx512bw"))) void convert565To8888Wide(const uint16_t* src,
+                                                                            uint8_t* dst, int width) {
+    const __m512i order = _mm512_setr_epi64(0, 4, 1, 5, 2, 6, 3, 7);
+    const __m512i blueOut = _mm512_set1_epi16(0x00F8);
+    const __m512i greenOut = _mm512_set1_epi16(static_cast<short>(0xFC00));
+    int i = 0;
+    for (; i + 32 <= width; i += 32, dst += 128) {
+        const __m512i p = _mm512_maskz_permutexvar_epi64(0xFF, order, _mm512_loadu_si512(src + i));
+        const __m512i blueGreen = _mm512_or_si512(_mm512_and_si512(_mm512_slli_epi16(p, 3), blueOut),
+                                                  _mm512_and_si512(_mm512_slli_epi16(p, 5), greenOut));
+        const __m512i redZero = _mm512_and_si512(_mm512_srli_epi16(p, 8), blueOut);
+        _mm512_storeu_si512(dst, _mm512_unpacklo_epi16(blueGreen, redZero));
+        _mm512_storeu_si512(dst + 64, _mm512_unpackhi_epi16(blueGreen, redZero));
+    }
+    enlargeRow565To8888<1>(src + i, dst, 0, width - i);
+}
+
 bool enlargeRow565To8888(const uint16_t* src, uint8_t* dst, size_t pitch, int width, int factor) {
     static const bool wide = __builtin_cpu_supports("avx2");
+    static const bool wider = wide && __builtin_cpu_supports("avx512bw");
     if (!wide) return false;
     switch (factor) {
-        case 1: enlargeRow565To8888<1>(src, dst, pitch, width); return true;
+        case 1:
+            if (wider) convert565To8888Wide(src, dst, width);
+            else enlargeRow565To8888<1>(src, dst, pitch, width);
+            return true;
         case 2: enlargeRow565To8888<2>(src, dst, pitch, width); return true;
         case 3: enlargeRow565To8888<3>(src, dst, pitch, width); return true;
         case 4: enlargeRow565To8888<4>(src, dst, pitch, width); return true;
+        case 5: enlargeRow565To8888<5>(src, dst, pitch, width); return true;
+        case 6: enlargeRow565To8888<6>(src, dst, pitch, width); return true;
+        case 7: enlargeRow565To8888<7>(src, dst, pitch, width); return true;
+        case 8: enlargeRow565To8888<8>(src, dst, pitch, width); return true;
         default: return false;
     }
 }
@@ -414,36 +498,29 @@ void enlargeScreen(const SDL_Surface* screen, SDL_Surface* window, const ScreenL
     if (!sameFormat(screen->format, window->format)) {
         const bool fast = is565(screen->format) && isXrgb8888(window->format);
         for (int y = 0; y < screen->h; ++y, src += screen->pitch, dst += f * pitch) {
-            if (fast && enlargeRow565To8888(reinterpret_cast<const uint16_t*>(src), dst, pitch, width, f))
-                continue;
-            enlargeRowConverted(src, dst, pitch, width, f, screen->format, window->format);
+            const uint16_t* row = reinterpret_cast<const uint16_t*>(src);
+            if (!fast) enlargeRowConverted(src, dst, pitch, width, f, screen->format, window->format);
+            else if (!enlargeRow565To8888(row, dst, pitch, width, f))
+                enlargeRow565To8888Spread(row, dst, pitch, width, f);
         }
         return;
     }
-    for (int y = 0; y < screen->h; ++y, src += screen->pitch) {
+    for (int y = 0; y < screen->h; ++y, src += screen->pitch, dst += f * pitch) {
         if (f == 1) {
             std::memcpy(dst, src, rowBytes);
-            dst += pitch;
-            continue;
-        }
-        if (bytes == 2 && enlargeRow16(reinterpret_cast<const uint16_t*>(src), dst, pitch, width, f)) {
-            dst += f * pitch;
             continue;
         }
         switch (bytes) {
             case 2:
-                widenAnyFactor(reinterpret_cast<const uint16_t*>(src), reinterpret_cast<uint16_t*>(dst),
-                               width, f);
+                if (!enlargeRow16(reinterpret_cast<const uint16_t*>(src), dst, pitch, width, f))
+                    enlargeRowSpread(reinterpret_cast<const uint16_t*>(src), dst, pitch, width, f);
                 break;
-            case 4:
-                widenAnyFactor(reinterpret_cast<const uint32_t*>(src),
-                               reinterpret_cast<uint32_t*>(dst), width, f);
+            case 4: enlargeRowSpread(reinterpret_cast<const uint32_t*>(src), dst, pitch, width, f); break;
+            default:
+                widenBytes(src, dst, width, f, bytes);
+                for (int k = 1; k < f; ++k) std::memcpy(dst + k * pitch, dst, rowBytes);
                 break;
-            default: widenBytes(src, dst, width, f, bytes); break;
         }
-        uint8_t* first = dst;
-        dst += pitch;
-        for (int k = 1; k < f; ++k, dst += pitch) std::memcpy(dst, first, rowBytes);
     }
 }
 

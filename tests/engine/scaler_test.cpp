@@ -15,6 +15,10 @@ struct Corner {
     int dx, dy;
 };
 
+// Every factor the program can choose: 1 to 8 in a window, and in full
+// screen the largest that fits the desktop, up to that of a 7680x4320 one.
+int largestFactor() { return fullscreenLayout(7680, 4320, 320, 240).factor; }
+
 // Every corner of the enlarged pixel (x, y) maps back to (x, y), and the
 // point screenToWindow gives for it lies inside it.
 void expectEnlargedPixel(const ScreenLayout& l, int x, int y) {
@@ -51,6 +55,9 @@ TEST(Scaler, FullScreenTakesTheLargestFactorThatFitsCentred) {
         {1920, 1080, 4, 320, 60, 1920, 1080},
         {1366, 768, 3, 203, 24, 1366, 768},
         {1280, 1024, 4, 0, 32, 1280, 1024},
+        {2560, 1440, 6, 320, 0, 2560, 1440},
+        {3840, 2160, 9, 480, 0, 3840, 2160},
+        {7680, 4320, 18, 960, 0, 7680, 4320},
         {320, 240, 1, 0, 0, 320, 240},
         {639, 479, 1, 159, 119, 639, 479},
         {0, 0, 1, 0, 0, 320, 240},      // unknown desktop: the screen's own size
@@ -67,7 +74,7 @@ TEST(Scaler, FullScreenTakesTheLargestFactorThatFitsCentred) {
 }
 
 TEST(Scaler, WindowPointsMapBackToTheirScreenPixel) {
-    for (int f = 1; f <= 4; ++f) {
+    for (int f = 1; f <= largestFactor(); ++f) {
         const ScreenLayout l = windowedLayout(320, 240, f);
         EXPECT_EQ(l.windowWidth, 320 * f);
         EXPECT_EQ(l.windowHeight, 240 * f);
@@ -151,13 +158,14 @@ void fillSentinel(SDL_Surface* window) {
 
 }  // namespace
 
-// Widths of 45 and 37 leave groups of sixteen, of eight and single pixels,
-// so every widening path runs; the sentinel around the picture must survive.
+// Widths of 45 and 37 leave groups of thirty-two, sixteen and eight and
+// single pixels, so every widening path runs, at every factor; the sentinel
+// around the picture (the border of full screen) must survive.
 TEST(Scaler, EnlargementMatchesNearestNeighbourExactly) {
     const uint32_t kSentinel = 0xA5A5A5A5u;
     for (int bpp : {16, 32, 24}) {
         for (int width : {45, 37, 320}) {
-            for (int f = 1; f <= 5; ++f) {
+            for (int f = 1; f <= largestFactor(); ++f) {
                 SCOPED_TRACE(testing::Message() << bpp << " bits, width " << width << ", factor " << f);
                 const int height = 7;
                 const ScreenLayout l = framedLayout(width, height, f, 3, 2);
@@ -192,7 +200,7 @@ TEST(Scaler, EnlargementConvertsA16BitScreenInto32BitPixels) {
     } windowMasks[] = {{0xFF0000, 0x00FF00, 0x0000FF}, {0x0000FF, 0x00FF00, 0xFF0000}};
     for (const auto& m : windowMasks) {
         for (int width : {45, 320}) {
-            for (int f = 1; f <= 5; ++f) {
+            for (int f = 1; f <= largestFactor(); ++f) {
                 SCOPED_TRACE(testing::Message() << "red mask " << m.r << ", width " << width << ", factor " << f);
                 const int height = 5;
                 const ScreenLayout l = framedLayout(width, height, f, 2, 1);
