@@ -5,6 +5,8 @@
 
 #include "app/application.h"
 #include "app/options.h"
+#include "engine/engine.h"
+#include "engine/platform.h"
 
 int main(int argc, char** argv) {
     const CommandLine options = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
@@ -19,5 +21,8 @@ int main(int argc, char** argv) {
     app.startFullscreen = options.fullscreen;
     app.startUp();
     app.runLoop();
+    // A desktop ended by SIGTERM, SIGINT or SIGHUP ends at once once the
+    // picture is safe; the console hands over to its menu as usual.
+    if (!consoleBuild() && Engine::terminationRequested()) app.endAtOnce();
     return app.shutDown();
 }

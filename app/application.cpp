@@ -2,6 +2,7 @@
 #include "app/application.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <tuple>
@@ -399,6 +400,15 @@ bool Application::loopStep() {
 
 void Application::runLoop() {
     while (engine && engine->isRunning()) loopStep();
+}
+
+void Application::endAtOnce() {
+    clearDisplayLost();
+    writeRecoveryNow();
+    const bool kept = !recovery.failing;
+    releaseFolderLock();
+    std::fflush(nullptr);
+    std::_Exit(kept ? 0 : 1);
 }
 
 int Application::shutDown() {

@@ -254,6 +254,11 @@ struct Application {
     // Shut-down; returns the program's exit status (0). Unless the user
     // quit through the confirmation, the recovery copy is written first.
     int shutDown();
+    // Ended by a termination signal on a desktop: writes what must be kept
+    // (the recovery copy) and ends the process at once, with status 0, or 1
+    // when the copy could not be written. The system frees the rest;
+    // closing the audio device would wait on SDL's audio thread.
+    [[noreturn]] void endAtOnce();
     // Writes the recovery copy at once when the canvas holds changes that
     // neither a slot file nor the copy has (app/recovery.cpp).
     void writeRecoveryNow();

@@ -860,6 +860,19 @@ class E2E(unittest.TestCase):
         p.proc.wait(timeout=5)
         self.assertEqual(p.proc.returncode, 0)
         p.close()
+        # SIGTERM right after a dot: the program ends at once, but with the
+        # dot in its recovery copy.
+        p = self.start()
+        p.mouse_mode()
+        p.click(91, 47)
+        p.move(10, 226)
+        p.shot_until(lambda i: i.px565(91, 47) == WHITE, "dot", what="the dot")
+        p.proc.send_signal(signal.SIGTERM)
+        p.proc.wait(timeout=5)
+        self.assertEqual(p.proc.returncode, 0)
+        w, h, rows = read_png(p.file("save", "recovery.png"))
+        self.assertEqual(to565(rows[47][91]), WHITE)
+        p.close()
         # SIGTERM while the jukebox fades out (in real time, through the disk
         # driver) ends the program just as well, without waiting for the fade.
         audio = tempfile.mktemp(prefix="mirsel-audio-")
