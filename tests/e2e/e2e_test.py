@@ -428,35 +428,26 @@ class E2E(unittest.TestCase):
         for y in range(0, 240, 3):
             for x in range(0, 320, 3):
                 self.assertEqual(png.px565(x, y), bmp.px565(x, y), (x, y))
-        # Paint over, then load slot 3 back.
-        p.move(20, 160)
-        p.xdo("mousedown", "1")
-        for x in range(20, 200, 3):
-            p.move(x, 160)
-        p.xdo("mouseup", "1")
-        p.click(301, 232)  # load
-        p.move(160, 180)
-        after = p.shot_until(lambda i: all(i.px565(x, 160) == bmp.px565(x, 160) for x in range(320)),
-                             "loaded", what="the loaded picture")
-        for y in range(20, 175):
-            for x in range(0, 320):
-                self.assertEqual(after.px565(x, y), bmp.px565(x, y), (x, y))
-        # Paint over again, then load the BMP of slot 0 back.
+        def paint_over_and_load(row, name):
+            """A line across row, then the slot loaded back shows the saved picture."""
+            p.move(20, row)
+            p.xdo("mousedown", "1")
+            for x in range(20, 200, 3):
+                p.move(x, row)
+            p.xdo("mouseup", "1")
+            p.click(301, 232)  # load
+            p.move(160, 180)
+            loaded = p.shot_until(lambda i: all(i.px565(x, row) == bmp.px565(x, row) for x in range(320)),
+                                  name, what="the loaded picture")
+            for y in range(20, 175):
+                for x in range(0, 320):
+                    self.assertEqual(loaded.px565(x, y), bmp.px565(x, y), (x, y))
+
+        paint_over_and_load(160, "loaded")  # slot 3, the PNG
         p.keys("1", "1", "1")  # slot 0
         p.key("minus")  # VOL- in image saving mode: BMP
         p.mouse_mode()
-        p.move(20, 100)
-        p.xdo("mousedown", "1")
-        for x in range(20, 200, 3):
-            p.move(x, 100)
-        p.xdo("mouseup", "1")
-        p.click(301, 232)  # load
-        p.move(160, 180)
-        again = p.shot_until(lambda i: all(i.px565(x, 100) == bmp.px565(x, 100) for x in range(320)),
-                             "loaded-bmp", what="the loaded BMP")
-        for y in range(20, 175):
-            for x in range(0, 320):
-                self.assertEqual(again.px565(x, y), bmp.px565(x, y), (x, y))
+        paint_over_and_load(100, "loaded-bmp")
         self.assertIsNone(p.proc.poll(), "the program ended loading its BMP")
 
     def test_fill_invert_undo_redo(self):
