@@ -1,44 +1,9 @@
-# Cross build for 32-bit ARM Linux (Debian armel: ARMv5TE, EABI soft-float)
-# against the sysroot that scripts/arm-setup.sh makes. Binaries built here
-# (tests, the picture generator) run under qemu-arm user-mode emulation.
-set(CMAKE_SYSTEM_NAME Linux)
+# Cross build for 32-bit ARM Linux (Debian armel: ARMv5TE, EABI soft-float).
+# The ARM926 model keeps the code run under emulation to the ARMv5TE
+# instruction set.
 set(CMAKE_SYSTEM_PROCESSOR arm)
-
+set(MIRSEL_ARM_ARCH armel)
 set(MIRSEL_ARM_TRIPLET arm-linux-gnueabi)
-if(NOT MIRSEL_ARM_SYSROOT)
-  set(MIRSEL_ARM_SYSROOT "${CMAKE_CURRENT_LIST_DIR}/../build-arm-sysroot")
-endif()
-get_filename_component(MIRSEL_ARM_SYSROOT "${MIRSEL_ARM_SYSROOT}" ABSOLUTE)
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES MIRSEL_ARM_SYSROOT)
-
-set(CMAKE_C_COMPILER ${MIRSEL_ARM_TRIPLET}-gcc)
-set(CMAKE_CXX_COMPILER ${MIRSEL_ARM_TRIPLET}-g++)
-set(CMAKE_SYSROOT "${MIRSEL_ARM_SYSROOT}")
-set(CMAKE_LIBRARY_ARCHITECTURE ${MIRSEL_ARM_TRIPLET})
-# 64-bit file offsets and inode numbers: without them the 32-bit readdir and
-# stat fail with EOVERFLOW on file systems that hand out 64-bit values.
-# -Wno-psabi drops GCC's notes about a calling-convention change in GCC 7.1,
-# which matters only when linking with code built by older compilers.
-set(CMAKE_C_FLAGS_INIT "-D_FILE_OFFSET_BITS=64 -Wno-psabi")
-set(CMAKE_CXX_FLAGS_INIT "-D_FILE_OFFSET_BITS=64 -Wno-psabi")
-
-# Headers, libraries and CMake packages come only from the sysroot; build
-# tools from the host.
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# pkg-config reads only the sysroot's .pc files and prefixes their paths.
-set(ENV{PKG_CONFIG_LIBDIR}
-  "${MIRSEL_ARM_SYSROOT}/usr/lib/${MIRSEL_ARM_TRIPLET}/pkgconfig:${MIRSEL_ARM_SYSROOT}/usr/share/pkgconfig")
-set(ENV{PKG_CONFIG_SYSROOT_DIR} "${MIRSEL_ARM_SYSROOT}")
-set(ENV{PKG_CONFIG_PATH} "")
-
-# ctest, test discovery and build-time generators run ARM binaries through
-# this. The ARM926 model keeps the code to the ARMv5TE instruction set. The
-# settings travel as environment so that ARM programs the tests start
-# themselves (death tests re-run the test binary) reach the same sysroot
-# through the binfmt_misc entry that scripts/arm-setup.sh registers.
-set(CMAKE_CROSSCOMPILING_EMULATOR
-  /usr/bin/env;QEMU_LD_PREFIX=${MIRSEL_ARM_SYSROOT};QEMU_CPU=arm926;qemu-arm)
+set(MIRSEL_ARM_QEMU qemu-arm)
+set(MIRSEL_ARM_QEMU_CPU arm926)
+include("${CMAKE_CURRENT_LIST_DIR}/arm-toolchain.cmake")

@@ -1,14 +1,24 @@
 #!/usr/bin/env bash
-# Prepares the 32-bit ARM (Debian armel) cross build: cross compiler, user-mode
-# emulator and an armel sysroot in build-arm-sysroot/. Idempotent: quick when done.
+# Prepares ARM Linux cross builds, for Debian armel (32-bit) and arm64
+# (64-bit): cross compilers, user-mode emulators and a sysroot for each
+# architecture in build-<arch>-sysroot/. Idempotent: quick when done.
+#   bash scripts/arm-setup.sh armel|arm64 [armel|arm64]
+# Given both, it makes their sysroots at the same time: that is mostly waiting
+# on downloads, so two take little longer than one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-SYSROOT="${MIRSEL_ARM_SYSROOT:-$PWD/build-arm-sysroot}"
-TRIPLET=arm-linux-gnueabi
+if [ $# -eq 0 ]; then source scripts/arm-arch.sh ""; fi
+if [ $# -gt 1 ] && [ -n "${MIRSEL_ARM_SYSROOT:-}" ]; then
+  echo "arm-setup: MIRSEL_ARM_SYSROOT names the sysroot of one architecture only" >&2
+  exit 2
+fi
 
-HOST_PACKAGES=(crossbuild-essential-armel qemu-user qemu-user-binfmt mmdebstrap
-  cmake pkg-config fonts-dejavu-core)
-# The armel -dev packages of every library Mirsel uses, and GoogleTest. Their
+HOST_PACKAGES=(qemu-user qemu-user-binfmt mmdebstrap cmake pkg-config fonts-dejavu-core)
+for arch in "$@"; do
+  source scripts/arm-arch.sh "$arch"
+  HOST_PACKAGES+=("crossbuild-essential-$ARCH")
+done
+# The -dev packages of every library Mirsel uses, and GoogleTest. Their
 # run-time libraries come along as dependencies.
 ARM_PACKAGES=(libc6-dev libstdc++-12-dev
   libsdl1.2-dev libsdl-image1.2-dev libsdl-ttf2.0-dev libsdl-mixer1.2-dev
@@ -26,29 +36,33 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  # Wait for another apt to finish rather than fail on its lock.
+  $SUDO apt-get -o DPkg::Lock::Timeout=600 update -qq
+  $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends \
+    "${missing[@]}" >/dev/null
 fi
 
 # Some tests start ARM programs themselves (death tests re-run the test binary,
-# the picture generator is run by a test): the kernel hands those to qemu-arm
-# through binfmt_misc. A machine that runs systemd registers qemu-user-binfmt's
-# entry on installation; elsewhere (a container) register it here.
-BINFMT=/proc/sys/fs/binfmt_misc
-if ! grep -qx enabled "$BINFMT/qemu-arm" 2>/dev/null; then
-  if [ ! -e "$BINFMT/register" ]; then
-    $SUDO mount -t binfmt_misc binfmt_misc "$BINFMT" || true
+# the picture generator is run by a test): the kernel hands those to the
+# emulator through binfmt_misc. A machine that runs systemd registers
+# qemu-user-binfmt's entries on installation; elsewhere (a container) register
+# them here.
+register_emulator() {
+  local qemu="$1" binfmt=/proc/sys/fs/binfmt_misc
+  if grep -qx enabled "$binfmt/$qemu" 2>/dev/null; then return; fi
+  if [ ! -e "$binfmt/register" ]; then
+    $SUDO mount -t binfmt_misc binfmt_misc "$binfmt" || true
   fi
-  if [ -e "$BINFMT/qemu-arm" ]; then
-    echo 1 | $SUDO tee "$BINFMT/qemu-arm" >/dev/null || true
-  elif [ -e "$BINFMT/register" ]; then
-    $SUDO sh -c "cat /usr/lib/binfmt.d/qemu-arm.conf >$BINFMT/register" || true
+  if [ -e "$binfmt/$qemu" ]; then
+    echo 1 | $SUDO tee "$binfmt/$qemu" >/dev/null || true
+  elif [ -e "$binfmt/register" ]; then
+    $SUDO sh -c "cat /usr/lib/binfmt.d/$qemu.conf >$binfmt/register" || true
   fi
-  if ! grep -qx enabled "$BINFMT/qemu-arm" 2>/dev/null; then
-    echo "arm-setup: could not register qemu-arm with binfmt_misc;" \
+  if ! grep -qx enabled "$binfmt/$qemu" 2>/dev/null; then
+    echo "arm-setup: could not register $qemu with binfmt_misc;" \
       "tests that start ARM programs themselves will fail" >&2
   fi
-fi
+}
 
 # Prints "URI SUITE COMPONENTS..." for every binary-package source apt is
 # configured with, from both the one-line and the deb822 formats.
@@ -115,37 +129,53 @@ for s in "${SOURCES[@]}"; do
   fi
 done
 
-STAMP="$SYSROOT/.mirsel-sysroot"
-WANTED="$(printf '%s\n' "$SUITE" "${ARM_PACKAGES[@]}")"
-if [ -f "$STAMP" ] && [ "$(cat "$STAMP")" = "$WANTED" ]; then
-  exit 0
-fi
-
-echo "Building the armel sysroot in $SYSROOT from $SUITE"
-TMP="$SYSROOT.tmp"
-rm -rf "$TMP"
-include="$(IFS=,; echo "${ARM_PACKAGES[*]}")"
-mmdebstrap --quiet --variant=extract --architectures=armel --include="$include" \
-  "$SUITE" "$TMP" "${MIRROR_LINES[@]}"
-
-# Nothing ran the packages' install scripts; the one thing the build needs
-# from them is symbolic links that resolve inside the sysroot. Absolute links
-# (libfoo.so -> /lib/...) would point into the host: make them relative.
-while IFS= read -r -d '' link; do
-  target="$(readlink "$link")"
-  case "$target" in /*) ;; *) continue ;; esac
-  dir="$(realpath -e "$(dirname "$link")")"
-  ln -snf "$(realpath -m -s --relative-to="$dir" "$TMP$target")" "$link"
-done < <(find "$TMP" -type l -print0)
-
-for d in "usr/lib/$TRIPLET/pkgconfig" usr/include/SDL usr/include/gtest; do
-  if [ ! -d "$TMP/$d" ]; then
-    echo "arm-setup: the sysroot lacks $d" >&2
-    exit 1
+# Makes the sysroot of one architecture from the main archive, unless it is
+# there already with the same packages.
+make_sysroot() {
+  local arch="$1" triplet="$2" sysroot="$3"
+  local stamp="$sysroot/.mirsel-sysroot" wanted tmp include link target dir d
+  wanted="$(printf '%s\n' "$arch" "$SUITE" "${ARM_PACKAGES[@]}")"
+  if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$wanted" ]; then
+    return 0
   fi
-done
 
-rm -rf "$SYSROOT"
-mv "$TMP" "$SYSROOT"
-printf '%s\n' "$WANTED" >"$STAMP"
-echo "armel sysroot ready: $(du -sh "$SYSROOT" | cut -f1)"
+  echo "Building the $arch sysroot in $sysroot from $SUITE"
+  tmp="$sysroot.tmp"
+  rm -rf "$tmp"
+  include="$(IFS=,; echo "${ARM_PACKAGES[*]}")"
+  mmdebstrap --quiet --variant=extract --architectures="$arch" --include="$include" \
+    "$SUITE" "$tmp" "${MIRROR_LINES[@]}"
+
+  # Nothing ran the packages' install scripts; the one thing the build needs
+  # from them is symbolic links that resolve inside the sysroot. Absolute links
+  # (libfoo.so -> /lib/...) would point into the host: make them relative.
+  while IFS= read -r -d '' link; do
+    target="$(readlink "$link")"
+    case "$target" in /*) ;; *) continue ;; esac
+    dir="$(realpath -e "$(dirname "$link")")"
+    ln -snf "$(realpath -m -s --relative-to="$dir" "$tmp$target")" "$link"
+  done < <(find "$tmp" -type l -print0)
+
+  for d in "usr/lib/$triplet/pkgconfig" usr/include/SDL usr/include/gtest; do
+    if [ ! -d "$tmp/$d" ]; then
+      echo "arm-setup: the $arch sysroot lacks $d" >&2
+      return 1
+    fi
+  done
+
+  rm -rf "$sysroot"
+  mv "$tmp" "$sysroot"
+  printf '%s\n' "$wanted" >"$stamp"
+  echo "$arch sysroot ready: $(du -sh "$sysroot" | cut -f1)"
+}
+
+pids=()
+for arch in "$@"; do
+  source scripts/arm-arch.sh "$arch"
+  register_emulator "$QEMU"
+  make_sysroot "$ARCH" "$TRIPLET" "${MIRSEL_ARM_SYSROOT:-$PWD/build-$ARCH-sysroot}" &
+  pids+=($!)
+done
+status=0
+for pid in "${pids[@]}"; do wait "$pid" || status=1; done
+exit "$status"
