@@ -144,7 +144,9 @@ CanvasPoint Canvas::screenToCanvas(int px, int py) const {
     return {truncToInt(x), truncToInt(y)};
 }
 
-void Canvas::drawView(Engine& engine) {
+void Canvas::drawView(Engine& engine) { drawCanvasView(engine, surface, scrollX, scrollY, zoom); }
+
+void drawCanvasView(Engine& engine, SDL_Surface* surface, int scrollX, int scrollY, double zoom) {
     SDL_Surface* screen = engine.getScreen();
     if (screen == nullptr || surface == nullptr) return;
     const int w = surface->w;

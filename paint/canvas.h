@@ -65,3 +65,7 @@ public:
     int scrollY = 0;
     double zoom = 1.0;
 };
+
+// The white frame one pixel outside picture enlarged by zoom and seen at
+// (scrollX, scrollY), then the picture.
+void drawCanvasView(Engine& engine, SDL_Surface* picture, int scrollX, int scrollY, double zoom);
