@@ -149,11 +149,7 @@ void Application::startUp() {
         resources.loadResource(r.name, file, r.kind, 0, nullptr, r.colorKey ? 1 : 0, r.r, r.g,
                                r.b);
     }
-    // Channel masks and the first canvas.
-    redMask = 0x000000FF;
-    greenMask = 0x0000FF00;
-    blueMask = 0x00FF0000;
-    alphaMask = 0xFF000000;
+    // The first canvas.
     canvas.newCanvas(320, 240);
     // Welcome.
     showStatus(welcomeMessage(jukebox.tracks().size()));

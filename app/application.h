@@ -18,12 +18,14 @@
 #include "engine/text.h"
 #include "engine/timer.h"
 #include "engine/touch.h"
+#include "imagefiles/picture_files.h"
 #include "imagefiles/recovery.h"
 #include "jukebox/jukebox.h"
 #include "paint/canvas.h"
 #include "paint/colours.h"
 #include "paint/history.h"
 #include "paint/pens.h"
+#include "paint/preview.h"
 #include "paint/tools.h"
 
 // What VOL+ and VOL- do; X steps through them in this order.
@@ -65,8 +67,8 @@ struct Tools {
 
 // The slot the file buttons load and save.
 struct SlotChoice {
-    int id = 0;        // slot number, never negative
-    bool png = false;  // PNG, else BMP
+    int id = 0;                                 // slot number, never negative
+    PictureFormat format = PictureFormat::Bmp;  // of the slot files loaded and saved
 };
 
 // The new-image dialog's offered size and its repeat.
@@ -137,6 +139,7 @@ struct Application {
 
     // Painting.
     Canvas canvas;                          // the picture and the view
+    PreviewLayer preview;                   // shown over the view, never painted into the picture
     PenSettings pen;                        // colours, shapes and sizes
     Palette palette = startPalette();       // the 16 swatches
     int editedEntry = kNoPaletteEntry;      // palette entry the editor changes, 0..15

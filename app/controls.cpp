@@ -76,9 +76,9 @@ void toggleColourSlot(Application& app) {
 }
 
 void toggleFormat(Application& app) {
-    app.slot.png = !app.slot.png;
-    app.showStatus(app.slot.png ? "Mirsel will load/save in PNG now."
-                                : "Mirsel will load/save in BMP now.");
+    SlotChoice& slot = app.slot;
+    slot.format = slot.format == PictureFormat::Png ? PictureFormat::Bmp : PictureFormat::Png;
+    app.showStatus(std::string("Mirsel will load/save in ") + pictureWriter(slot.format).name + " now.");
 }
 
 // VOL+ (step 1) or VOL- (step -1) outside the new-image dialog.

@@ -7,6 +7,7 @@
 
 #include "app/application.h"
 #include "engine/clock.h"
+#include "engine/format.h"
 #include "engine/report.h"
 #include "imagefiles/recovery.h"
 
@@ -20,12 +21,10 @@ namespace {
 void noteResult(Application& app, std::optional<bool> written) {
     if (!written) return;
     if (!*written && !app.recovery.failing) {
-        reportError("_Can't write the recovery copy: ", std::string("\"") + kRecoveryFile + "\"");
+        reportError("_Can't write the recovery copy: ", quoted(kRecoveryFile));
     }
     app.recovery.failing = !*written;
 }
-
-std::string quoted(const char* file) { return std::string("\"") + file + "\""; }
 
 }  // namespace
 

@@ -23,8 +23,13 @@ int around(const SDL_Rect& r, int width, int height, SDL_Rect (&parts)[4]) {
     return n;
 }
 
-void drawView(Engine& engine, const ViewShown& view) {
+// The view, then the preview layer over it.
+void drawView(Engine& engine, const Snapshot& s) {
+    const ViewShown& view = s.view;
     drawCanvasView(engine, view.canvas, view.scrollX, view.scrollY, view.zoom);
+    if (!s.preview.empty() && view.canvas != nullptr)
+        drawPreview(engine.getScreen(), s.preview, view.canvas->w, view.canvas->h, view.scrollX,
+                    view.scrollY, view.zoom);
 }
 
 }  // namespace
@@ -32,6 +37,7 @@ void drawView(Engine& engine, const ViewShown& view) {
 Snapshot takeSnapshot(Application& app) {
     Snapshot s;
     s.view = ViewShown{app.canvas.surface, app.canvas.scrollX, app.canvas.scrollY, app.canvas.zoom};
+    s.preview = app.preview;
     s.palette = app.palette;
     s.toolbar = showToolbar(app);
     s.status.visible = app.status.visible;
@@ -56,12 +62,12 @@ void drawSnapshot(Engine& engine, TextRenderer& text, const Snapshot& now, const
         for (int i = 0; i < n; ++i) {
             SDL_SetClipRect(screen, &parts[i]);
             engine.clearScreen(0, 0, 0);
-            drawView(engine, now.view);
+            drawView(engine, now);
         }
         SDL_SetClipRect(screen, nullptr);
     } else {
         engine.clearScreen(0, 0, 0);
-        drawView(engine, now.view);
+        drawView(engine, now);
     }
     drawToolbar(engine, text, now);
     drawStatusLine(engine, text, now);

@@ -9,6 +9,7 @@
 #include <string>
 #include <tuple>
 #include "paint/colours.h"
+#include "paint/preview.h"
 
 class Engine;
 class TextRenderer;
@@ -58,8 +59,9 @@ struct PointerShown {
 };
 
 struct Snapshot {
-    static constexpr size_t kFields = 6;
+    static constexpr size_t kFields = 7;
     ViewShown view;
+    PreviewLayer preview;   // over the view, never in the picture
     Palette palette{};      // the toolbar's swatches and the palette editor's entries
     ToolbarShown toolbar;
     StatusShown status;

@@ -78,16 +78,16 @@ bool clicked(const Application& app, const Box& box) {
 // A save or load that succeeds puts the canvas in a file: its recovery
 // copy is no longer needed.
 void saveToSlot(Application& app) {
-    const std::string shown = saveSlot(app.canvas, app.slot.id, app.slot.png);
-    if (shown.rfind("Image saved in ", 0) == 0) canvasInFile(app);
-    app.showStatus(shown);
+    const SlotOutcome outcome = saveSlot(app.canvas, app.slot.id, app.slot.format);
+    if (outcome.saved) canvasInFile(app);
+    app.showStatus(outcome.message);
 }
 
 // A loaded picture replaces the canvas; the picture before becomes an undo step.
 void loadFromSlot(Application& app) {
     finishStroke(app);
     SDL_Surface* previous = nullptr;
-    const std::string message = loadSlot(app.canvas, app.slot.id, app.slot.png, &previous);
+    const std::string message = loadSlot(app.canvas, app.slot.id, app.slot.format, &previous);
     const bool loaded = previous != nullptr;
     const RecordOutcome recorded = app.history.recordReplaced(previous);
     if (loaded) canvasInFile(app);

@@ -12,9 +12,6 @@
 #include "engine/report.h"
 #include "engine/scaler.h"
 
-Uint32 redMask = 0x000000FF, greenMask = 0x0000FF00, blueMask = 0x00FF0000,
-       alphaMask = 0xFF000000;
-
 namespace {
 
 bool sizeAllowed(int width, int height) {
