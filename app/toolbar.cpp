@@ -129,7 +129,7 @@ ToolbarShown showToolbar(Application& app) {
     if (!app.modes.toolbarShown) return s;
     const PenSettings& pen = app.pen;
     s.shown = true;
-    s.front = pen.colourInUse();
+    s.front = pen.colorInUse();
     s.back = pen.activeSlot == 2 ? pen.firstColor : pen.secondColor;
     s.tool = app.tools.current;
     s.slotId = app.slot.id;

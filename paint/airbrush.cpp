@@ -34,7 +34,7 @@ void sprayDot(const ToolContext& t) {
     if (x < 0 || y < 0 || x >= s->w || y >= s->h) return;
     if (!t.stroke.active || t.stroke.tool != TOOL_AIRBRUSH) return;
     t.history.aboutToChange(x, y, 1, 1);
-    const Rgb colour = t.pen.colourInUse();
+    const Rgb colour = t.pen.colorInUse();
     t.engine.putPixel(s, static_cast<uint16_t>(x), static_cast<uint16_t>(y), component(colour.r),
                       component(colour.g), component(colour.b), 1);
 }

@@ -28,7 +28,7 @@ Palette startPalette() {
 
 bool chooseSwatch(PenSettings& pen, const Palette& palette, int i) {
     if (i < 0 || i >= static_cast<int>(palette.size())) return false;
-    pen.colourInUse() = palette[static_cast<size_t>(i)];
+    pen.colorInUse() = palette[static_cast<size_t>(i)];
     return true;
 }
 
@@ -39,7 +39,7 @@ bool pickColor(Engine& engine, SDL_Surface* canvas, PenSettings& pen, int cx, in
     if (cx < 0 || cy < 0 || cx >= canvas->w || cy >= canvas->h) return false;
     SDL_Color c{0, 0, 0, 0};
     engine.getPixel(canvas, cx, cy, 1, c);
-    pen.colourInUse() = Rgb{c.r, c.g, c.b};
+    pen.colorInUse() = Rgb{c.r, c.g, c.b};
     return true;
 }
 
@@ -108,7 +108,7 @@ ToolResult pickerStep(const ToolContext& t) {
     const CanvasPoint p = t.canvas.screenToCanvas(t.pointer.x, t.pointer.y);
     if (pickColor(t.engine, t.canvas.surface, t.pen, p.x, p.y)) {
         result.outcome = ToolOutcome::Picked;
-        result.picked = t.pen.colourInUse();
+        result.picked = t.pen.colorInUse();
     }
     return result;
 }

@@ -338,12 +338,12 @@ ToolResult fillStep(const ToolContext& t) {
     const CanvasPoint c = t.canvas.screenToCanvas(p.x, p.y);
     SDL_Color target{0, 0, 0, 0};
     t.engine.getPixel(t.canvas.surface, c.x, c.y, 1, target);
-    if (!fillWouldPaint(t.canvas.surface, c.x, c.y, target, t.pen.colourInUse()))
+    if (!fillWouldPaint(t.canvas.surface, c.x, c.y, target, t.pen.colorInUse()))
         return {};
     // The fill announces each run before painting it: only the tiles it
     // reaches are saved for undo.
     t.history.beginChange(t.canvas);
-    floodFill(t.canvas, c.x, c.y, target, t.pen.colourInUse(), &t.history);
+    floodFill(t.canvas, c.x, c.y, target, t.pen.colorInUse(), &t.history);
     ToolResult result;
     result.record = t.history.endChange();
     return result;

@@ -34,8 +34,8 @@ struct PenSettings {
     int airbrushSize = 4;           // largest distance of a dot from the pointer
 
     // firstColor for activeSlot 1, secondColor for 2.
-    Rgb& colourInUse() { return activeSlot == 2 ? secondColor : firstColor; }
-    const Rgb& colourInUse() const { return activeSlot == 2 ? secondColor : firstColor; }
+    Rgb& colorInUse() { return activeSlot == 2 ? secondColor : firstColor; }
+    const Rgb& colorInUse() const { return activeSlot == 2 ? secondColor : firstColor; }
 };
 
 // The next (step 1) or previous (step -1) pencil shape, wrapping round; the

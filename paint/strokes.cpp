@@ -25,7 +25,7 @@ void paintStroke(const ToolContext& t, int tool) {
         return;
     }
     const CanvasPoint p = t.canvas.screenToCanvas(t.pointer.x, t.pointer.y);
-    const Rgb colour = t.pen.colourInUse();
+    const Rgb colour = t.pen.colorInUse();
     const StampShape shape = stampShapeOf(tool == TOOL_ERASER, t.pen);
     const bool joined = stroke.join && stroke.hasLast && (stroke.lastX != p.x || stroke.lastY != p.y);
     if (joined) {
