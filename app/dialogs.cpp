@@ -3,6 +3,8 @@
 // next new image.
 #include "app/dialogs.h"
 
+#include <iterator>
+
 #include "app/application.h"
 #include "app/buttons.h"
 #include "app/controls.h"
@@ -198,7 +200,7 @@ template <size_t N>
 constexpr size_t countOf(const Button (&)[N]) { return N; }
 
 // The overlays, in the order of Overlay.
-const OverlayRow kOverlayRows[] = {
+constexpr OverlayRow kOverlayRows[] = {
     {Overlay::PaletteEditor, kEditorPanel, true, kPaletteEditorButtons, countOf(kPaletteEditorButtons),
      paletteEditorAct, showPaletteEditor, drawChart, drawPaletteEditor, nullptr, nullptr},
     {Overlay::NewImageDialog, kSmallPanel, false, kNewImageButtons, countOf(kNewImageButtons), nullptr,
@@ -206,6 +208,13 @@ const OverlayRow kOverlayRows[] = {
     {Overlay::QuitConfirm, kSmallPanel, false, kQuitButtons, countOf(kQuitButtons), nullptr, nullptr,
      nullptr, drawQuitConfirm, nullptr, nullptr},
 };
+
+constexpr bool rowsInOrder() {
+    for (size_t i = 0; i < std::size(kOverlayRows); ++i)
+        if (static_cast<size_t>(kOverlayRows[i].id) != i) return false;
+    return true;
+}
+static_assert(rowsInOrder(), "the overlay table is in the order of Overlay");
 
 }  // namespace
 

@@ -22,8 +22,9 @@ enum ToolId {
     TOOL_FILL = 6,
     TOOL_INVERT = 7,
     TOOL_AIRBRUSH = 8,
+    TOOL_COUNT  // not a tool: how many there are
 };
-constexpr int kToolCount = 9;
+constexpr int kToolCount = TOOL_COUNT;
 
 // A stroke of a stroking tool (pencil, eraser, airbrush): from a press on
 // the canvas area to its release, one undo step. A new press, another tool
