@@ -12,6 +12,7 @@
 #include "app/screen.h"
 #include "app/toolbar.h"
 #include "engine/clock.h"
+#include "engine/display_loss.h"
 #include "engine/files.h"
 #include "engine/format.h"
 #include "engine/platform.h"
@@ -111,6 +112,12 @@ void Application::startUp() {
     engine = std::make_unique<Engine>(resources, "Mirsel", 320, 240, 16, startFullscreen, true, "",
                                       255, 0, 255, chooseWindowScale(commandLineScale, *settings));
     engine->setIcon(fileLocations().pictures + "icons/mirsel.bmp");
+    // Logging out or the X server going away ends the program as the quit
+    // icon would have: with the picture's recovery copy written.
+    onDisplayLost([this] {
+        writeRecoveryNow();
+        return !recovery.failing;
+    });
     // Audio; a failure ends the process.
     sound = std::make_unique<SoundPlayer>(resources, 22050, AUDIO_S16LSB, 2, 1024);
     // TrueType.
@@ -119,8 +126,9 @@ void Application::startUp() {
     // The rest of the settings.
     dpad.accelMs = settings->getInt("cursorSpeedTime", 300);
     newImage.repeatMs = settings->getInt("newImageSpeed", 60);
-    newImage.width = settings->getInt("newImageWidth", 320);
-    newImage.height = settings->getInt("newImageHeight", 240);
+    // The dialog offers only sizes a picture can have.
+    newImage.width = std::clamp(settings->getInt("newImageWidth", 320), 1, kMaxCanvasSide);
+    newImage.height = std::clamp(settings->getInt("newImageHeight", 240), 1, kMaxCanvasSide);
     const std::string jukeboxFolder = settings->getString("jukeboxFolder", "./jukebox");
     removeStaleTempFiles("save");  // what saves cut short by a kill or a power loss left
     // Undo memory in MiB; the console has less to spare.
@@ -301,6 +309,7 @@ void Application::runLoop() {
 }
 
 int Application::shutDown() {
+    clearDisplayLost();
     writeRecoveryNow();
     recovery.writer.finish();
     // Freeing music that is fading out would wait for the fade to end.

@@ -6,6 +6,7 @@
 #include <SDL_image.h>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/clock.h"
 #include "engine/platform.h"
@@ -41,6 +42,18 @@ void restoreTerminationHandlers() {
     handlersInstalled = false;
 }
 
+bool unseenVideoUnasked() {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked != nullptr && *asked != '\0') return false;
+    char name[32] = "";
+    if (SDL_VideoDriverName(name, sizeof name) == nullptr) return false;
+    // SDL 2 falls back on drawing off the screen, as unseen.
+    for (const char* unseen : {"caca", "aalib", "offscreen", "dummy"}) {
+        if (std::strcmp(name, unseen) == 0) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 Engine::Engine(ResourceManager& resourcesArg, const std::string& caption, uint16_t width,
@@ -50,6 +63,17 @@ Engine::Engine(ResourceManager& resourcesArg, const std::string& caption, uint16
     : resources(resourcesArg) {
     if (SDL_Init(SDL_INIT_EVERYTHING) == -1) {
         reportSdlError("_Can't initialize SDL :");
+        std::exit(1);
+    }
+    // Without a display SDL 1.2 falls back on drivers that draw in the
+    // terminal with letters, and SDL 2 on one that draws nowhere; a desktop
+    // program would then run unseen. They serve only when asked for by name.
+    if (!consoleBuild() && unseenVideoUnasked()) {
+        char name[32] = "";
+        SDL_VideoDriverName(name, sizeof name);
+        SDL_Quit();
+        reportError("_Can't set video mode: ",
+                    std::string("no display (only the video driver \"") + name + "\", which shows nothing)");
         std::exit(1);
     }
     // SDL's timer thread wakes every millisecond for as long as it runs, idle
@@ -85,21 +109,21 @@ Engine::Engine(ResourceManager& resourcesArg, const std::string& caption, uint16
     SDL_WM_SetCaption(caption.c_str(), nullptr);
 
     customCursor = 0;
-    if (customCursorArg) SDL_ShowCursor(SDL_DISABLE);
+    if (customCursorArg) hideSystemCursor();
     if (customCursorArg && !cursorFile.empty()) {
         customCursor = 1;
         SDL_Surface* loaded = IMG_Load(cursorFile.c_str());
         if (loaded == nullptr) {
             reportSdlError("_Can't load custom cursor: ");
             customCursor = 0;
-            SDL_ShowCursor(SDL_ENABLE);
+            showSystemCursor();
         } else {
             cursorImage = displayFormatCopy(loaded);
             SDL_FreeSurface(loaded);
             if (cursorImage == nullptr) {
                 reportSdlError("_Can't convert custom cursor: ");
                 customCursor = 0;
-                SDL_ShowCursor(SDL_ENABLE);
+                showSystemCursor();
             } else {
                 SDL_SetColorKey(cursorImage, SDL_SRCCOLORKEY | SDL_RLEACCEL,
                                 SDL_MapRGB(cursorImage->format, keyRed & 0xFF, keyGreen & 0xFF,
@@ -124,6 +148,7 @@ Engine::~Engine() {
     releaseDrawingCache();
     if (customCursor == 1 && cursorImage != nullptr) SDL_FreeSurface(cursorImage);
     cursorImage = nullptr;
+    showSystemCursor();
     if (enlargedScreen != nullptr) SDL_FreeSurface(enlargedScreen);
     enlargedScreen = nullptr;
     screen = window = nullptr;
@@ -133,6 +158,34 @@ Engine::~Engine() {
     SDL_Quit();
     // On the console the menu program takes over; a desktop build simply ends.
     if (consoleBuild()) returnToMenu();
+}
+
+// On a desktop the system's cursor is replaced by a transparent one rather
+// than hidden: where the window grabs input (full screen over SDL 2), a
+// hidden cursor turns the mouse into relative motion and the pointer never
+// follows it. The console has no such grab and keeps hiding it.
+void Engine::hideSystemCursor() {
+    if (consoleBuild()) {
+        SDL_ShowCursor(SDL_DISABLE);
+        return;
+    }
+    if (transparentCursor == nullptr) {
+        static const Uint8 kNothing[8] = {};  // 8x8 pixels, neither drawn nor masked
+        systemCursor = SDL_GetCursor();
+        transparentCursor = SDL_CreateCursor(const_cast<Uint8*>(kNothing),
+                                             const_cast<Uint8*>(kNothing), 8, 8, 0, 0);
+    }
+    if (transparentCursor != nullptr) SDL_SetCursor(transparentCursor);
+    else SDL_ShowCursor(SDL_DISABLE);  // better hidden than drawn twice
+}
+
+void Engine::showSystemCursor() {
+    if (transparentCursor != nullptr) {
+        if (systemCursor != nullptr) SDL_SetCursor(systemCursor);
+        SDL_FreeCursor(transparentCursor);
+        transparentCursor = nullptr;
+    }
+    SDL_ShowCursor(SDL_ENABLE);
 }
 
 void Engine::flip(uint16_t pauseMs) {

@@ -60,6 +60,8 @@ public:
     void setIcon(const std::string& file);
     void enableUnicode(uint16_t on);
     void drawCursor();
+    void hideSystemCursor();
+    void showSystemCursor();
 
     // Drawing primitives (engine/drawing.cpp).
     static SDL_Rect makeRect(int x, int y, int w, int h);
@@ -93,6 +95,8 @@ public:
     Pointer pointer;
     SDL_Surface* screen = nullptr;
     SDL_Surface* cursorImage = nullptr;
+    SDL_Cursor* transparentCursor = nullptr;  // stands in for the system's cursor
+    SDL_Cursor* systemCursor = nullptr;       // SDL's own, put back at the end
     SDL_Surface* rotatedImage = nullptr;
     uint8_t running = 1;
     uint8_t fullscreen = 0;

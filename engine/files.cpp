@@ -1,6 +1,7 @@
 // Where the program's files are: the choice between the run folder and an
 // installed program with a folder of the user's own, and the making of that
-// folder. POSIX stat/mkdir/mkdtemp/rename/chdir; nothing is printed here.
+// folder. POSIX stat/mkdir/mkdtemp/rename/chdir/readlink and /proc/self/exe
+// for where the program is; nothing is printed here.
 #include "engine/files.h"
 
 #include <sys/stat.h>
@@ -16,6 +17,9 @@
 
 #ifndef MIRSEL_DATA_DIR
 #define MIRSEL_DATA_DIR "/usr/local/share/mirsel"
+#endif
+#ifndef MIRSEL_DATA_FROM_PROGRAM
+#define MIRSEL_DATA_FROM_PROGRAM "../share/mirsel"
 #endif
 #ifndef MIRSEL_SYSTEM_FONT
 #define MIRSEL_SYSTEM_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
@@ -106,13 +110,32 @@ bool holdsPictures(const std::string& folder) {
     return isFolder(join(folder, "icons")) && isFile(join(folder, "colors.bmp"));
 }
 
+std::string dataFolderBeside(const std::string& program, const std::string& relative) {
+    std::string folder = parentOf(program);
+    for (size_t from = 0; from <= relative.size();) {
+        size_t end = relative.find('/', from);
+        if (end == std::string::npos) end = relative.size();
+        const std::string part = relative.substr(from, end - from);
+        if (part == "..") folder = parentOf(folder);
+        else if (!part.empty() && part != ".") folder = join(folder, part);
+        from = end + 1;
+    }
+    return folder;
+}
+
 FileSearch searchHere() {
     FileSearch search;
     search.console = consoleBuild();
     search.picturesHere = holdsPictures(".");
     search.home = std::getenv("HOME");
     search.dataHome = std::getenv("XDG_DATA_HOME");
+    // Found from where the program is, an installation works wherever it
+    // was put: the package under /usr, cmake --install under any prefix.
     search.installedData = MIRSEL_DATA_DIR;
+    char program[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", program, sizeof program);
+    if (length > 0 && static_cast<size_t>(length) < sizeof program && program[0] == '/')
+        search.installedData = dataFolderBeside(std::string(program, length), MIRSEL_DATA_FROM_PROGRAM);
     search.systemFont = MIRSEL_SYSTEM_FONT;
     return search;
 }

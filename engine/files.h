@@ -32,8 +32,13 @@ FileLocations locateFiles(const FileSearch& search);
 // Whether folder holds the program's pictures (an icons/ folder and colors.bmp).
 bool holdsPictures(const std::string& folder);
 
-// The search for this process: the working folder, HOME, XDG_DATA_HOME and
-// the data folder and font of the build's installation.
+// The data folder of an installed program: relative (e.g. "../share/mirsel")
+// taken from the folder of program (an absolute path), ".." and "." resolved.
+std::string dataFolderBeside(const std::string& program, const std::string& relative);
+
+// The search for this process: the working folder, HOME, XDG_DATA_HOME, the
+// data folder beside the running program (the build's installation folder
+// when the program cannot see where it is) and the font.
 FileSearch searchHere();
 
 // Makes the user's folder ready. On the first start it is made all at once

@@ -12,10 +12,10 @@
 
 #include <cctype>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "engine/format.h"
+#include "imagefiles/bmp_reader.h"
 #include "imagefiles/image_header.h"
 #include "imagefiles/png_reader.h"
 
@@ -32,70 +32,6 @@ bool isTempSuffix(const std::string& name, size_t from) {
         if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
     }
     return true;
-}
-
-// Packs a decoded picture whose channels are whole bytes, 3 or 4 bytes a
-// pixel, into format (2 or 4 bytes a pixel, no wider) inside its own pixel
-// memory, row after row: each pixel is written at or before where it was
-// read, so nothing unread is overwritten. The memory then moves to a
-// picture of format and is cut to its size; picture is freed. The pixels
-// are those SDL's conversion would make (channels shifted down). nullptr,
-// with picture untouched, where that does not apply.
-SDL_Surface* packInPlace(SDL_Surface* picture, const SDL_PixelFormat& format) {
-    const SDL_PixelFormat& from = *picture->format;
-    const int fromBytes = from.BytesPerPixel;
-    const int toBytes = format.BytesPerPixel;
-    if ((fromBytes != 3 && fromBytes != 4) || (toBytes != 2 && toBytes != 4) ||
-        toBytes > fromBytes || from.palette != nullptr || from.Rloss != 0 || from.Gloss != 0 ||
-        from.Bloss != 0 || (picture->flags & (SDL_PREALLOC | SDL_RLEACCEL | SDL_HWSURFACE)) != 0)
-        return nullptr;
-    SDL_Surface* packed = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, format.BitsPerPixel,
-                                               format.Rmask, format.Gmask, format.Bmask, 0);
-    if (packed == nullptr) return nullptr;
-    const int width = picture->w;
-    const int height = picture->h;
-    const size_t pitch = (size_t(width) * toBytes + 3) & ~size_t(3);  // as SDL lays rows out
-    Uint8* pixels = static_cast<Uint8*>(picture->pixels);
-    for (int y = 0; y < height; ++y) {
-        const Uint8* in = pixels + size_t(y) * picture->pitch;
-        Uint8* out = pixels + size_t(y) * pitch;
-        for (int x = 0; x < width; ++x, in += fromBytes, out += toBytes) {
-            Uint32 v;
-            if (fromBytes == 4) {
-                std::memcpy(&v, in, 4);
-            } else {
-#if SDL_BYTEORDER == SDL_LIL_ENDIAN
-                v = Uint32(in[0]) | Uint32(in[1]) << 8 | Uint32(in[2]) << 16;
-#else
-                v = Uint32(in[0]) << 16 | Uint32(in[1]) << 8 | Uint32(in[2]);
-#endif
-            }
-            const Uint32 r = (v & from.Rmask) >> from.Rshift;
-            const Uint32 g = (v & from.Gmask) >> from.Gshift;
-            const Uint32 b = (v & from.Bmask) >> from.Bshift;
-            const Uint32 p = (r >> format.Rloss) << format.Rshift |
-                             (g >> format.Gloss) << format.Gshift |
-                             (b >> format.Bloss) << format.Bshift;
-            if (toBytes == 2) {
-                const Uint16 p16 = static_cast<Uint16>(p);
-                std::memcpy(out, &p16, 2);
-            } else {
-                std::memcpy(out, &p, 4);
-            }
-        }
-    }
-    // The shell's one pixel goes with the decoded picture; the decoded
-    // memory, cut to size, becomes the packed picture's.
-    void* shellPixels = packed->pixels;
-    void* shrunk = std::realloc(pixels, pitch * size_t(height));
-    packed->pixels = shrunk != nullptr ? shrunk : pixels;
-    picture->pixels = shellPixels;
-    SDL_FreeSurface(picture);
-    packed->w = width;
-    packed->h = height;
-    packed->pitch = static_cast<Uint16>(pitch);
-    SDL_SetClipRect(packed, nullptr);
-    return packed;
 }
 
 }  // namespace
@@ -142,17 +78,20 @@ SDL_Surface* loadPicture(SDL_RWops* source, const char* type, int maxSide, bool&
         return nullptr;
     }
     if (format != nullptr) {
-        SDL_Surface* picture = nullptr;
-        const PngRead read = readPng(source, *format, picture);
-        if (read != PngRead::NotTaken) {
-            SDL_RWclose(source);
-            return picture;
+        // PNG and plain BMP files, the kinds the program saves, are read a
+        // row at a time straight into the canvas's format.
+        for (auto reader : {readPng, readBmp}) {
+            SDL_Surface* picture = nullptr;
+            const PngRead read = reader(source, *format, picture);
+            if (read != PngRead::NotTaken) {
+                SDL_RWclose(source);
+                return picture;
+            }
         }
     }
-    SDL_Surface* decoded = IMG_LoadTyped_RW(source, 1, const_cast<char*>(type));
-    if (decoded == nullptr || format == nullptr) return decoded;
-    SDL_Surface* packed = packInPlace(decoded, *format);
-    return packed != nullptr ? packed : decoded;
+    // Anything else is decoded whole, for the canvas to convert. The
+    // decoder's memory stays SDL's own: it is never moved or resized.
+    return IMG_LoadTyped_RW(source, 1, const_cast<char*>(type));
 }
 
 SDL_Surface* loadPictureFile(const std::string& file, int maxSide, bool& tooLarge,

@@ -15,10 +15,10 @@ int openRegularFile(const std::string& path);
 // when its header declares a side above maxSide (tooLarge set) or is
 // damaged in a way the decoder cannot survive (SDL's error text says how).
 // type: the file name's extension, which the decoder uses as a hint.
-// With format given, the picture comes in that format with the pixels a
-// conversion would give, in less memory: a PNG is read straight into it,
-// and a decoded picture of whole-byte channels is packed into it in place;
-// others (palettes, narrower channels) come in the decoder's own format.
+// With format given, a PNG or a plain 24- or 32-bit BMP comes in that
+// format with the pixels a conversion would give, read straight into it
+// without the decoder's copy; other pictures come in the decoder's own
+// format, for the canvas to convert.
 SDL_Surface* loadPicture(SDL_RWops* source, const char* type, int maxSide, bool& tooLarge,
                          const SDL_PixelFormat* format = nullptr);
 

@@ -11,7 +11,8 @@ PACKAGES=(
   xvfb xauth xdotool x11-utils imagemagick libx11-dev
   fonts-dejavu-core fluid-soundfont-gm freepats
   sox libsox-fmt-all vorbis-tools python3 valgrind util-linux
-  dpkg-dev file desktop-file-utils
+  dpkg-dev file desktop-file-utils lintian mandoc
+  libsdl1.2-compat
 )
 
 missing=()

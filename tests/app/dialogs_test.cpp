@@ -57,6 +57,23 @@ TEST_F(Dialogs, SizesStopAtTheLimit) {
     EXPECT_EQ(app.newImage.width, kMaxCanvasSide);
 }
 
+// config.xml's sizes for the dialog are held to the sizes a picture can have.
+TEST(NewImageSettings, AreClampedToPictureSizes) {
+    struct Case { const char* width; const char* height; int wantWidth, wantHeight; };
+    const Case cases[] = {{"-5", "-7", 1, 1},
+                          {"0", "4096", 1, 4096},
+                          {"2147483647", "99999", kMaxCanvasSide, kMaxCanvasSide},
+                          {"64", "48", 64, 48}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.width) + "x" + c.height);
+        AppHarness h(std::string("<?xml version=\"1.0\" ?><settings><option name=\"newImageWidth\" value=\"") +
+                     c.width + "\"/><option name=\"newImageHeight\" value=\"" + c.height +
+                     "\"/></settings>");
+        EXPECT_EQ(h.app.newImage.width, c.wantWidth);
+        EXPECT_EQ(h.app.newImage.height, c.wantHeight);
+    }
+}
+
 TEST_F(Dialogs, NewImageReplacesTheCanvasAndUndoBringsItBack) {
     app.engine->putPixel(app.canvas.surface, 5, 5, 255, 255, 255, 1);
     app.newImage.width = 100;

@@ -78,8 +78,10 @@ TEST(Golden, StartupScreen) {
 TEST(Golden, PaletteEditor) {
     AppHarness h;
     h.app.tools.current = TOOL_COLORS;
+    // Over the chart's one pure cyan: its readout is the same whichever
+    // way the SDL build fills in the low bits of 16-bit channels.
     h.app.pointer.x = 120;
-    h.app.pointer.y = 60;
+    h.app.pointer.y = 95;
     h.pass(2);
     ASSERT_TRUE(h.app.overlays.is(Overlay::PaletteEditor));
     expectGolden(h, "palette-editor");

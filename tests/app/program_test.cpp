@@ -40,15 +40,25 @@ Outcome runProgram(const TempDir& dir, const std::string& env) {
 
 }  // namespace
 
+// Without a display, whether X was asked for or no driver was named (SDL
+// 1.2 would then draw in the terminal with letters, unseen), or with a
+// display that is not there.
 TEST(Program, WithoutADisplayReportsAndExitsOne) {
-    TempDir dir;
-    installRuntime(dir.path());
-    Outcome o = runProgram(dir, "-u DISPLAY SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy");
-    EXPECT_EQ(o.status, 1);
-    EXPECT_TRUE(o.err.rfind("_Can't initialize SDL :", 0) == 0 ||
-                o.err.rfind("_Can't set video mode: ", 0) == 0)
-        << o.err;
-    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+    for (const char* env : {"-u DISPLAY SDL_VIDEODRIVER=x11", "-u DISPLAY -u SDL_VIDEODRIVER",
+                            "-u SDL_VIDEODRIVER DISPLAY=:9876"}) {
+        SCOPED_TRACE(env);
+        TempDir dir;
+        installRuntime(dir.path());
+        // A runtime folder, as a desktop session has: without one the
+        // Wayland library says so on standard error as SDL 2 looks for it.
+        Outcome o = runProgram(dir, std::string(env) + " XDG_RUNTIME_DIR='" + dir.path() +
+                                        "' SDL_AUDIODRIVER=dummy");
+        EXPECT_EQ(o.status, 1);
+        EXPECT_TRUE(o.err.rfind("_Can't initialize SDL :", 0) == 0 ||
+                    o.err.rfind("_Can't set video mode: ", 0) == 0)
+            << o.err;
+        EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+    }
 }
 
 TEST(Program, EmptySettingsFileEndsWithStatusZero) {

@@ -72,8 +72,9 @@ TEST(ToolFollowUp, PickerLeavesTheColourInScratchColor) {
     SDL_FillRect(app.canvas.surface, &r, SDL_MapRGB(app.canvas.surface->format, 128, 128, 128));
     app.scratchColor = SDL_Color{1, 2, 3, 0};
     h.clickAt(30, 40);
-    EXPECT_EQ(app.pen.firstColor, (Rgb{132, 130, 132}));
-    EXPECT_EQ(app.scratchColor.r, 132);
-    EXPECT_EQ(app.scratchColor.g, 130);
-    EXPECT_EQ(app.scratchColor.b, 132);
+    const SDL_Color stored = storedColour(app.canvas.surface->format, 128, 128, 128);
+    EXPECT_EQ(app.pen.firstColor, (Rgb{stored.r, stored.g, stored.b}));
+    EXPECT_EQ(app.scratchColor.r, stored.r);
+    EXPECT_EQ(app.scratchColor.g, stored.g);
+    EXPECT_EQ(app.scratchColor.b, stored.b);
 }

@@ -36,8 +36,11 @@ def to565(rgb):
 class Image:
     """Raw RGB pixels read through ImageMagick."""
 
-    def __init__(self, data, width, height):
+    def __init__(self, data, width, height, offset=(0, 0)):
         self.data, self.width, self.height = data, width, height
+        # Where (0, 0) of the shown part lies in the picture asked for: a
+        # window partly off the screen shows only part of itself.
+        self.offset = offset
 
     @staticmethod
     def load(path):
@@ -47,18 +50,26 @@ class Image:
         return Image(data, w, h)
 
     def px(self, x, y):
+        """The pixel at (x, y), or None where that is not on the screen."""
+        x, y = x - self.offset[0], y - self.offset[1]
+        if not (0 <= x < self.width and 0 <= y < self.height):
+            return None
         i = (y * self.width + x) * 3
         return tuple(self.data[i:i + 3])
 
     def px565(self, x, y):
-        return to565(self.px(x, y))
+        c = self.px(x, y)
+        return None if c is None else to565(c)
 
     def count(self, pred, x0=0, y0=0, x1=None, y1=None):
-        x1 = self.width if x1 is None else x1
-        y1 = self.height if y1 is None else y1
-        return sum(1 for y in range(y0, y1) for x in range(x0, x1) if pred(self.px565(x, y)))
+        """How many pixels shown in the box satisfy pred."""
+        x1 = self.width + self.offset[0] if x1 is None else x1
+        y1 = self.height + self.offset[1] if y1 is None else y1
+        shown = (self.px565(x, y) for y in range(y0, y1) for x in range(x0, x1))
+        return sum(1 for c in shown if c is not None and pred(c))
 
 
+SCREEN = (1920, 1080)  # the Xvfb screen
 WHITE = (31, 63, 31)
 BLACK = (0, 0, 0)
 GREY220 = to565((220, 220, 220))
@@ -144,6 +155,7 @@ class Program:
             env["SDL_AUDIODRIVER"] = "dummy"
         self.env = env
         self.args = list(args)
+        self.origin = (0, 0)
         self.launch()
 
     def launch(self):
@@ -151,6 +163,7 @@ class Program:
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.window = self._wait_window()
         time.sleep(0.3)
+        self.find_origin()
 
     def kill9(self):
         """Kills the program as a crash or a flat battery would, and waits
@@ -194,8 +207,19 @@ class Program:
         for n in names:
             self.key(n)
 
+    def find_origin(self):
+        """Where the window lies on the screen: classic SDL opens it at the
+        top left, SDL 2 centres it; screenshots and the mouse follow it."""
+        out = run(["xdotool", "getwindowgeometry", self.window], env=self.env).stdout.decode()
+        x, y = out.split("Position:")[1].split()[0].split(",")
+        self.origin = (int(x), int(y))
+
+    def raw_move(self, x, y):
+        """The mouse to (x, y) of the window, at once."""
+        self.xdo("mousemove", str(self.origin[0] + x), str(self.origin[1] + y))
+
     def move(self, x, y):
-        self.xdo("mousemove", str(x), str(y))
+        self.raw_move(x, y)
         time.sleep(0.06)
 
     def click(self, x, y, button=1, hold=0.1):
@@ -211,9 +235,14 @@ class Program:
 
     def shot(self, name="shot", width=W, height=H):
         path = os.path.join(self.dir, name + ".png")
-        run(["import", "-window", "root", "-crop", "%dx%d+0+0" % (width, height), "+repage", path],
-            env=self.env)
-        return Image.load(path)
+        ox, oy = self.origin
+        x0, y0 = max(ox, 0), max(oy, 0)
+        x1, y1 = min(ox + width, SCREEN[0]), min(oy + height, SCREEN[1])
+        run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (x1 - x0, y1 - y0, x0, y0), "+repage",
+             path], env=self.env)
+        img = Image.load(path)
+        img.offset = (x0 - ox, y0 - oy)
+        return img
 
     def shot_until(self, predicate, name="shot", timeout=15.0, what="the screen", size=(W, H)):
         """Screenshots until predicate(image) holds: a busy machine may draw late."""
@@ -246,6 +275,8 @@ class Program:
 
     def wait_geometry(self, size):
         self.wait_for(lambda: self.geometry() == size, what="window of %dx%d" % size)
+        time.sleep(0.2)  # placed once sized
+        self.find_origin()
 
     def file(self, *parts):
         return os.path.join(self.dir, *parts)
@@ -277,7 +308,7 @@ class E2E(unittest.TestCase):
             if not os.path.exists("/tmp/.X11-unix/X%d" % n) and not os.path.exists("/tmp/.X%d-lock" % n):
                 cls.display = ":%d" % n
                 break
-        cls.xvfb = subprocess.Popen(["Xvfb", cls.display, "-screen", "0", "1920x1080x24",
+        cls.xvfb = subprocess.Popen(["Xvfb", cls.display, "-screen", "0", "%dx%dx24" % SCREEN,
                                      "-nolisten", "tcp", "-noreset"],
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         deadline = time.time() + 10
@@ -410,6 +441,23 @@ class E2E(unittest.TestCase):
         for y in range(20, 175):
             for x in range(0, 320):
                 self.assertEqual(after.px565(x, y), bmp.px565(x, y), (x, y))
+        # Paint over again, then load the BMP of slot 0 back.
+        p.keys("1", "1", "1")  # slot 0
+        p.key("minus")  # VOL- in image saving mode: BMP
+        p.mouse_mode()
+        p.move(20, 100)
+        p.xdo("mousedown", "1")
+        for x in range(20, 200, 3):
+            p.move(x, 100)
+        p.xdo("mouseup", "1")
+        p.click(301, 232)  # load
+        p.move(160, 180)
+        again = p.shot_until(lambda i: all(i.px565(x, 100) == bmp.px565(x, 100) for x in range(320)),
+                             "loaded-bmp", what="the loaded BMP")
+        for y in range(20, 175):
+            for x in range(0, 320):
+                self.assertEqual(again.px565(x, y), bmp.px565(x, y), (x, y))
+        self.assertIsNone(p.proc.poll(), "the program ended loading its BMP")
 
     def test_fill_invert_undo_redo(self):
         p = self.start()
@@ -485,7 +533,7 @@ class E2E(unittest.TestCase):
         p.move(20, 60)
         p.xdo("mousedown", "1")
         for x in range(60, 301, 40):  # 40 pixels at a time, no pause
-            p.xdo("mousemove", str(x), "60")
+            p.raw_move(x, 60)
         p.xdo("mouseup", "1")
         p.move(160, 180)
         img = p.shot_until(lambda i: i.px565(300, 60) == WHITE, "fastdrag", what="the line's end")
@@ -720,8 +768,9 @@ class E2E(unittest.TestCase):
     def test_automatic_factor_3_on_1920x1080_with_icon(self):
         p = self.start(args=())
         self.assertEqual(p.geometry(), (960, 720))
-        hints = run(["xprop", "-id", p.window, "WM_HINTS"], env=p.env).stdout.decode()
-        self.assertIn("bitmap id # to use for icon", hints)
+        # Classic SDL gives the icon in WM_HINTS, SDL 2 as _NET_WM_ICON.
+        hints = run(["xprop", "-id", p.window, "WM_HINTS", "_NET_WM_ICON"], env=p.env).stdout.decode()
+        self.assertTrue("bitmap id # to use for icon" in hints or "_NET_WM_ICON(CARDINAL)" in hints, hints)
         img = p.shot("auto3", 960, 720)
         golden = Image.load(os.path.join(ARGS.golden, "startup.png"))
         self.assert_enlarged(img, golden, 3)
@@ -765,7 +814,10 @@ class E2E(unittest.TestCase):
             self.assertEqual(full.px565(320 + 4 * x + 4, 60 + 4 * y), BLACK, (x, y))
         self.assertEqual(full.count(lambda c: c != BLACK, 0, 0, 320, 1080), 0, "left border")
         self.assertEqual(full.count(lambda c: c != BLACK, 0, 0, 1920, 60), 0, "top border")
-        self.assertEqual(full.px565(320 + 4 * 80, 60 + 4 * 226), GREY220)  # the toolbar
+        # The toolbar, where the screen shows it: without a window manager,
+        # SDL 2 grows the window in place, partly off the screen.
+        self.assertIn(full.px565(320 + 4 * 80, 60 + 4 * 226), (GREY220, None))
+        self.assertIsNotNone(full.px565(320 + 4 * 120, 60 + 4 * 60))
 
         p.xdo("key", "--window", p.window, "alt+Return")
         p.wait_geometry((960, 720))
@@ -774,6 +826,21 @@ class E2E(unittest.TestCase):
         self.assertEqual(back.px565(3 * 120 + 1, 3 * 60 + 1), WHITE)
         self.assertIsNone(p.proc.poll(), "Alt+Enter must not reach the quit confirmation")
         self.assertNotEqual(back.px565(480, 405), GREY220)
+
+    def test_a_lost_display_keeps_the_last_stroke(self):
+        """The X connection cut (as at a logout) right after a dot: the program
+        ends with status 0 and the recovery copy holds the dot."""
+        p = self.start()
+        p.mouse_mode()
+        p.click(77, 66)
+        p.move(10, 226)
+        p.shot_until(lambda i: i.px565(77, 66) == WHITE, "dot", what="the dot")
+        p.xdo("windowkill", p.window)
+        p.proc.wait(timeout=15)
+        self.assertEqual(p.proc.returncode, 0, p.proc.stderr.read().decode())
+        w, h, rows = read_png(p.file("save", "recovery.png"))
+        self.assertEqual(to565(rows[66][77]), WHITE)
+        self.assertEqual(to565(rows[66][78]), BLACK)
 
     def test_signals_end_the_program_with_status_zero(self):
         for sig in (signal.SIGINT, signal.SIGHUP):

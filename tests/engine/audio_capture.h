@@ -2,6 +2,7 @@
 // driver writes every mixed buffer to a file, which the tests read back as
 // 16-bit stereo frames, and tiny music files of each format made on the spot.
 #pragma once
+#include <SDL_mixer.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,10 +18,15 @@
 
 namespace audiotest {
 
-// 22050 Hz, 16-bit, stereo, as the application opens the device.
-constexpr long kBytesPerSecond = 22050 * 2 * 2;
-constexpr size_t kFramesPerSecond = 22050;
-constexpr size_t kHalfSecond = kFramesPerSecond / 2;
+// Frames a second of the open audio device as SDL really opened it (16-bit
+// stereo): the application asks for 22050, but the disk driver over SDL 2
+// writes 44100 whatever was asked. 0 while no device is open.
+inline size_t openedFramesPerSecond() {
+    int frequency = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    return Mix_QuerySpec(&frequency, &format, &channels) != 0 ? static_cast<size_t>(frequency) : 0;
+}
 
 // Sets the disk driver for the audio device opened within the object's
 // lifetime and restores the previous environment afterwards. The driver
@@ -112,6 +118,17 @@ inline size_t endOfSound(const std::vector<int16_t>& s) {
         if (s[i - 1] != 0) return (i - 1) / 2 + 1;
     }
     return 0;
+}
+
+// Frames a second of the captured output, from a tone of hz heard over
+// s[from, from + count): the mixer runs at the rate it opened, but the disk
+// driver over SDL 2 resamples what it writes to 44100. 0 without a tone.
+inline size_t capturedFramesPerSecond(const std::vector<int16_t>& s, size_t from, size_t count,
+                                      int hz = 440) {
+    size_t crossings = 0;
+    for (size_t f = from + 1; f < from + count && 2 * f < s.size(); ++f)
+        crossings += s[2 * (f - 1)] < 0 && s[2 * f] >= 0;
+    return crossings == 0 ? 0 : static_cast<size_t>(std::lround(double(count) * hz / crossings));
 }
 
 // Makes a sine tone with sox (installed by scripts/setup.sh); the format

@@ -149,23 +149,30 @@ TEST_F(DrawingTest, PutPixelRejectsPointsOutsideTheTarget) {
 }
 
 TEST_F(DrawingTest, PixelRoundTripInEveryDepth) {
-    struct Case { int bits; Uint32 r, g, b, a; SDL_Color put; SDL_Color back; };
+    // The pixel holds the high bits of each channel; it reads back as SDL
+    // fills in the low bits (grey 128 as 132,130,132 or, over SDL 2, as
+    // 131,129,131), which a second write keeps unchanged.
+    struct Case { int bits; Uint32 r, g, b, a; SDL_Color put; Uint32 raw; };
     const Case cases[] = {
-        {16, 0xF800, 0x07E0, 0x001F, 0, {248, 252, 248, 0}, {255, 255, 255, 0}},
-        {16, 0xF800, 0x07E0, 0x001F, 0, {128, 128, 128, 0}, {132, 130, 132, 0}},
-        {24, 0xFF0000, 0x00FF00, 0x0000FF, 0, {0x12, 0x34, 0x56, 0}, {0x12, 0x34, 0x56, 0}},
-        {32, 0xFF0000, 0x00FF00, 0x0000FF, 0xFF000000, {0x12, 0x34, 0x56, 0}, {0x12, 0x34, 0x56, 0}},
+        {16, 0xF800, 0x07E0, 0x001F, 0, {248, 252, 248, 0}, 0xFFFF},
+        {16, 0xF800, 0x07E0, 0x001F, 0, {128, 128, 128, 0}, 16u << 11 | 32u << 5 | 16u},
+        {24, 0xFF0000, 0x00FF00, 0x0000FF, 0, {0x12, 0x34, 0x56, 0}, 0x123456},
+        {32, 0xFF0000, 0x00FF00, 0x0000FF, 0xFF000000, {0x12, 0x34, 0x56, 0}, 0xFF123456},
     };
     for (const Case& c : cases) {
         SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 4, c.bits, c.r, c.g, c.b, c.a);
         owned.push_back(s);
         engine->putPixel(s, 2, 3, c.put.r, c.put.g, c.put.b, 1);
+        EXPECT_EQ(readRawPixel(s, 2, 3), c.raw) << c.bits;
         SDL_Color got = Engine::makeColor(9, 9, 9, 9);
         engine->getPixel(s, 2, 3, 1, got);
-        EXPECT_EQ(got.r, c.back.r) << c.bits;
-        EXPECT_EQ(got.g, c.back.g) << c.bits;
-        EXPECT_EQ(got.b, c.back.b) << c.bits;
+        const SDL_Color stored = storedColour(s->format, c.put.r, c.put.g, c.put.b);
+        EXPECT_EQ(got.r, stored.r) << c.bits;
+        EXPECT_EQ(got.g, stored.g) << c.bits;
+        EXPECT_EQ(got.b, stored.b) << c.bits;
         EXPECT_EQ(got.unused, 0) << c.bits;
+        engine->putPixel(s, 2, 3, got.r, got.g, got.b, 1);
+        EXPECT_EQ(readRawPixel(s, 2, 3), c.raw) << c.bits;
     }
     // One byte per pixel: a palette index.
     SDL_Surface* indexed = SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 4, 8, 0, 0, 0, 0);

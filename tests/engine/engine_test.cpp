@@ -8,6 +8,7 @@
 
 #include "engine/clock.h"
 #include "engine/engine.h"
+#include "engine/scaler.h"
 #include "engine/input.h"
 #include "support/test_support.h"
 
@@ -117,8 +118,13 @@ Uint32 windowValue(SDL_Surface* s, int x, int y) {
 TEST_F(EngineTest, EnlargedWindowShowsTheScreenAndMapsTheMouseBack) {
     {
         Engine automatic(resources, "t", 320, 240, 16, false, true, "", 255, 0, 255, 0);
-        EXPECT_EQ(automatic.scaleFactor(), 1);  // the dummy driver reports no desktop size
-        EXPECT_EQ(automatic.getScreen(), automatic.window);
+        // The desktop the video driver reports: none under classic SDL's
+        // dummy driver (factor 1: the screen is the window), 1024x768 over SDL 2.
+        const int factor = automatic.desktopWidth == 0
+                               ? 1
+                               : automaticScale(automatic.desktopWidth, automatic.desktopHeight, 320, 240);
+        EXPECT_EQ(automatic.scaleFactor(), factor);
+        EXPECT_EQ(automatic.getScreen() == automatic.window, factor == 1);
     }
     Engine engine(resources, "t", 320, 240, 16, false, true, "", 255, 0, 255, 3);
     SDL_Surface* screen = engine.getScreen();
@@ -198,7 +204,12 @@ TEST_F(EngineTest, FullScreenKeysToggleAtTheNextFlipAndKeepThePicture) {
     EXPECT_EQ(engine.fullscreen, 1);
     ASSERT_NE(engine.window, nullptr);
     EXPECT_TRUE(engine.window->flags & SDL_FULLSCREEN);
-    EXPECT_EQ(engine.scaleFactor(), 1);  // no desktop size under the dummy driver
+    // Full screen takes the desktop's size: unknown under classic SDL's
+    // dummy driver (the screen alone), 1024x768 over SDL 2.
+    EXPECT_EQ(engine.scaleFactor(),
+              engine.desktopWidth == 0
+                  ? 1
+                  : fullscreenLayout(engine.desktopWidth, engine.desktopHeight, 320, 240).factor);
     EXPECT_EQ(screenValue(engine.getScreen(), 100, 50), red);
 
     key(SDLK_RETURN, KMOD_LALT, true);

@@ -71,6 +71,28 @@ TEST(LocateFiles, TableOfStarts) {
     }
 }
 
+// An installation is found from the program's own place, whatever prefix
+// the build was configured with.
+TEST(LocateFiles, DataFolderBesideTheProgram) {
+    const struct {
+        const char* program;
+        const char* relative;
+        const char* folder;
+    } cases[] = {
+        {"/usr/bin/mirsel", "../share/mirsel", "/usr/share/mirsel"},
+        {"/usr/local/bin/mirsel", "../share/mirsel", "/usr/local/share/mirsel"},
+        {"/opt/paint/bin/mirsel", "./../share/./mirsel/", "/opt/paint/share/mirsel"},
+        {"/usr/games/mirsel", "../../share/games/mirsel", "/share/games/mirsel"},
+        {"/bin/mirsel", "../../../share/mirsel", "/share/mirsel"},
+        {"/usr/bin/mirsel (deleted)", "../share/mirsel", "/usr/share/mirsel"},
+        {"/opt/mirsel/mirsel", "data", "/opt/mirsel/data"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        EXPECT_EQ(dataFolderBeside(c.program, c.relative), c.folder);
+    }
+}
+
 TEST(LocateFiles, PicturesHereMeansTheIconsFolderAndTheColourChart) {
     TempDir dir;
     EXPECT_FALSE(holdsPictures(dir.path()));

@@ -231,9 +231,9 @@ TEST(Settings, OversizedDeepAndNonRegularFilesAreRefused) {
         {"levels behind a declaration's quote", contents(declaredQuote), false},
         {"4096 elements", contents(elements(4096)), true},
         {"4097 elements", contents(elements(4097)), false},
-        {"FIFO", [](const std::string& path) { mkfifo(path.c_str(), 0600); }, false},
-        {"link to a device", [](const std::string& path) { symlink("/dev/zero", path.c_str()); },
-         false},
+        {"FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, false},
+        {"link to a device",
+         [](const std::string& path) { ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

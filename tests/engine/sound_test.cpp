@@ -18,8 +18,6 @@
 namespace {
 
 using audiotest::DiskAudio;
-using audiotest::kFramesPerSecond;
-using audiotest::kHalfSecond;
 
 class SoundPlayerTest : public ::testing::Test {
 protected:
@@ -214,22 +212,25 @@ TEST_P(MusicFormatTest, LoadsAndPlaysAudibly) {
     }
     DiskAudio capture(dir.file("out.raw"));
     open();
+    const size_t rate = audiotest::openedFramesPerSecond();
+    const size_t half = rate / 2;
+    ASSERT_GT(rate, 0u);
     testing::internal::CaptureStderr();
     rm.loadResource(name, path, MUSIC, 0, nullptr, 0, 0, 0, 0);
     const size_t start = capture.frames();
     player->playMusic(name, 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     ASSERT_TRUE(player->isMusicPlaying());
-    ASSERT_TRUE(capture.waitForFrames(start + kFramesPerSecond));
+    ASSERT_TRUE(capture.waitForFrames(start + rate));
     player->haltMusic();
 
     std::vector<int16_t> s = capture.samples();
     std::optional<size_t> onset = audiotest::firstSound(s, start);
     ASSERT_TRUE(onset.has_value()) << name << " played only silence";
-    const double level = audiotest::rms(s, *onset + kHalfSecond / 2, kHalfSecond);
+    const double level = audiotest::rms(s, *onset + half / 2, half);
     RecordProperty("rms", static_cast<int>(level));
     std::printf("%s: RMS %.0f, sound %.2f s after the play call\n", name.c_str(), level,
-                static_cast<double>(*onset - start) / kFramesPerSecond);
+                static_cast<double>(*onset - start) / rate);
     EXPECT_GT(level, 1000.0);
 }
 

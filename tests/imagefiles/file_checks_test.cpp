@@ -56,10 +56,12 @@ TEST(HugePictures, AreRefusedWithLittleMemory) {
     }
 }
 
-// Decoded pictures of whole-byte channels packed into the canvas's format
-// in their own memory: the pixels a conversion gives, and a 4096x4096
-// JPEG costs the decoder's picture and no copy on top.
-TEST(PackedPictures, AreThePixelsAConversionGives) {
+// Pictures loaded for a canvas of a given format have the pixels SDL's
+// conversion of the decoded picture gives. Plain BMP files, the kind the
+// program saves, come straight in that format, and a 4096x4096 one costs
+// that picture alone; the decoder's own memory is never resized or moved
+// (that aborts under the SDL 1.2 interface over SDL 2).
+TEST(LoadedPictures, AreThePixelsAConversionGives) {
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
     TempDir dir;
     std::string noise;
@@ -68,20 +70,28 @@ TEST(PackedPictures, AreThePixelsAConversionGives) {
         state = state * 1103515245u + 12345u;
         noise += char(state >> 16);
     }
-    // A 24-bit PNM and a 32-bit TGA with alpha, 53x17 (odd rows).
+    // 53x17 (odd rows): a 24-bit PNM, a 32-bit TGA with alpha, and BMPs of
+    // 24 bits bottom up and top down and of 32 bits.
     const std::string pnm = "P6\n53 17\n255\n" + noise.substr(0, 53 * 17 * 3);
     std::string tga("\0\0\2\0\0\0\0\0\0\0\0\0", 12);
     makers::le16(tga, 53);
     makers::le16(tga, 17);
     tga += "\x20\x08";
     tga += noise;
-    writeFile(dir.file("noise.ppm"), pnm);
-    writeFile(dir.file("noise.tga"), tga);
+    const std::pair<const char*, std::string> files[] = {
+        {"noise.ppm", pnm},
+        {"noise.tga", tga},
+        {"up.bmp", makers::bmp(53, 17, 24, noise)},
+        {"down.bmp", makers::bmp(53, -17, 24, noise)},
+        {"wide.bmp", makers::bmp(53, 17, 32, noise)},
+    };
     SDL_Surface* targets[] = {
         SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 16, 0xF800, 0x07E0, 0x001F, 0),
         SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 32, 0xFF0000, 0xFF00, 0xFF, 0),
     };
-    for (const char* name : {"noise.ppm", "noise.tga"}) {
+    for (const auto& [name, bytes] : files) {
+        writeFile(dir.file(name), bytes);
+        const bool direct = std::strstr(name, ".bmp") != nullptr;
         for (SDL_Surface* target : targets) {
             SCOPED_TRACE(std::string(name) + " into " + std::to_string(target->format->BitsPerPixel));
             SDL_Surface* decoded = IMG_Load(dir.file(name).c_str());
@@ -90,40 +100,49 @@ TEST(PackedPictures, AreThePixelsAConversionGives) {
             SDL_Surface* expected = SDL_ConvertSurface(decoded, target->format, SDL_SWSURFACE);
             SDL_FreeSurface(decoded);
             bool tooLarge = true;
-            SDL_Surface* packed = loadPictureFile(dir.file(name), 4096, tooLarge, target->format);
-            ASSERT_NE(packed, nullptr) << SDL_GetError();
-            if (target->format->BytesPerPixel > 3 && std::string(name) == "noise.ppm") {
-                // 3 bytes a pixel do not hold 4: it comes as decoded, for
-                // the canvas to convert.
-                ASSERT_EQ(packed->format->BytesPerPixel, 3);
-                SDL_Surface* converted = SDL_ConvertSurface(packed, target->format, SDL_SWSURFACE);
-                SDL_FreeSurface(packed);
-                packed = converted;
+            SDL_Surface* loaded = loadPictureFile(dir.file(name), 4096, tooLarge, target->format);
+            ASSERT_NE(loaded, nullptr) << SDL_GetError();
+            EXPECT_FALSE(tooLarge);
+            const bool inFormat = loaded->format->BitsPerPixel == target->format->BitsPerPixel &&
+                                  loaded->format->Rmask == target->format->Rmask;
+            EXPECT_TRUE(inFormat || !direct);
+            if (!inFormat) {
+                // What the canvas does with a picture in another format.
+                SDL_Surface* converted = SDL_ConvertSurface(loaded, target->format, SDL_SWSURFACE);
+                SDL_FreeSurface(loaded);
+                loaded = converted;
             }
-            ASSERT_EQ(packed->format->BitsPerPixel, target->format->BitsPerPixel);
-            ASSERT_EQ(packed->pitch, expected->pitch);
+            ASSERT_EQ(loaded->w, 53);
+            ASSERT_EQ(loaded->h, 17);
             const Uint32 mask = target->format->Rmask | target->format->Gmask | target->format->Bmask;
+            const int bytes = target->format->BytesPerPixel;
             int wrong = 0;
             for (int y = 0; y < 17; ++y) {
                 for (int x = 0; x < 53; ++x) {
                     Uint32 a = 0, b = 0;
-                    const int bytes = target->format->BytesPerPixel;
-                    std::memcpy(&a, static_cast<Uint8*>(packed->pixels) + y * packed->pitch + x * bytes, bytes);
+                    std::memcpy(&a, static_cast<Uint8*>(loaded->pixels) + y * loaded->pitch + x * bytes, bytes);
                     std::memcpy(&b, static_cast<Uint8*>(expected->pixels) + y * expected->pitch + x * bytes, bytes);
                     wrong += (a & mask) != (b & mask);
                 }
             }
             EXPECT_EQ(wrong, 0);
-            SDL_FreeSurface(packed);
+            SDL_FreeSurface(loaded);
             SDL_FreeSurface(expected);
         }
     }
+    // A BMP cut inside its pixels is refused, not shown half black.
+    const std::string whole = makers::bmp(53, 17, 24, noise);
+    writeFile(dir.file("cut.bmp"), whole.substr(0, whole.size() - 100));
+    bool tooLarge = true;
+    EXPECT_EQ(loadPictureFile(dir.file("cut.bmp"), 4096, tooLarge, targets[0]->format), nullptr);
+    EXPECT_STRNE(SDL_GetError(), "");
+
     const SDL_PixelFormat* canvas = targets[0]->format;
-    writeFile(dir.file("big.jpg"), makers::jpeg(4096, 4096));
+    writeFile(dir.file("big.bmp"), makers::bmp(4096, 4096));
     const ChildOutcome outcome = runInChild(
         [&] {
             bool tooLarge = false;
-            SDL_Surface* picture = loadPictureFile(dir.file("big.jpg"), 4096, tooLarge, canvas);
+            SDL_Surface* picture = loadPictureFile(dir.file("big.bmp"), 4096, tooLarge, canvas);
             const bool good = picture != nullptr && picture->w == 4096 &&
                               picture->format->BitsPerPixel == 16;
             SDL_FreeSurface(picture);
@@ -132,12 +151,9 @@ TEST(PackedPictures, AreThePixelsAConversionGives) {
         120);
     ASSERT_TRUE(outcome.ended);
     EXPECT_EQ(outcome.status, 0);
-#ifndef __SANITIZE_ADDRESS__
-    // The address checker copies on every realloc and keeps freed memory a
-    // while, so the figure means something only without it.
-    EXPECT_LT(outcome.peakGrowthKb, 56 * 1024);
-#endif
-    std::printf("4096x4096 JPEG load: peak memory +%ld KB\n", outcome.peakGrowthKb);
+    // The picture itself is 32 MiB; the decoder's 48 MiB one never exists.
+    EXPECT_LT(outcome.peakGrowthKb, 40 * 1024);
+    std::printf("4096x4096 BMP load: peak memory +%ld KB\n", outcome.peakGrowthKb);
     for (SDL_Surface* target : targets) SDL_FreeSurface(target);
     SDL_Quit();
 }

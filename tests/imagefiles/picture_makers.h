@@ -80,10 +80,13 @@ inline std::string png(uint32_t width, uint32_t height) {
     return out;
 }
 
-// 24-bit BMP; a negative height stores the rows top down.
-inline std::string bmp(int32_t width, int32_t height) {
+// Uncompressed BMP of 24 or 32 bits a pixel (BI_RGB); a negative height
+// stores the rows top down. The rows are filled from noise, repeated, or
+// black when noise is empty.
+inline std::string bmp(int32_t width, int32_t height, uint16_t bits = 24,
+                       const std::string& noise = std::string()) {
     const uint32_t rows = static_cast<uint32_t>(height < 0 ? -height : height);
-    const uint32_t rowBytes = (3 * uint32_t(width) + 3) & ~3u;
+    const uint32_t rowBytes = (bits / 8 * uint32_t(width) + 3) & ~3u;
     std::string out = "BM";
     le32(out, 54 + rowBytes * rows);
     le32(out, 0);
@@ -92,9 +95,14 @@ inline std::string bmp(int32_t width, int32_t height) {
     le32(out, uint32_t(width));
     le32(out, uint32_t(height));
     le16(out, 1);
-    le16(out, 24);
+    le16(out, bits);
     for (int i = 0; i < 6; ++i) le32(out, 0);
-    out.append(size_t(rowBytes) * rows, '\0');
+    const size_t size = size_t(rowBytes) * rows;
+    if (noise.empty()) {
+        out.append(size, '\0');
+    } else {
+        for (size_t i = 0; i < size; ++i) out += noise[i % noise.size()];
+    }
     return out;
 }
 

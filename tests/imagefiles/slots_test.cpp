@@ -501,7 +501,9 @@ TEST_F(Slots, SavedFilesHoldThePickerColoursAndLoadBackExactly) {
         EXPECT_EQ(wrong, 0);
         EXPECT_TRUE(sameRgb(filePixel(1, 256), SDL_Color{255, 255, 255, 0}));  // white
         EXPECT_TRUE(sameRgb(filePixel(5, 256), SDL_Color{255, 0, 0, 0}));      // red
-        EXPECT_TRUE(sameRgb(filePixel(2, 256), SDL_Color{132, 130, 132, 0}));  // grey
+        EXPECT_TRUE(sameRgb(filePixel(2, 256),
+                            storedColour(picture->format, Uint8(palette[2].r),
+                                         Uint8(palette[2].g), Uint8(palette[2].b))));  // grey
 
         ASSERT_TRUE(canvas.newCanvas(10, 10));
         ASSERT_EQ(loadSlot(canvas, 0, formatOf(png)), "Image " + quoted(file) + " loaded.");

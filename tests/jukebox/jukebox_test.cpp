@@ -22,8 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using audiotest::DiskAudio;
-using audiotest::kFramesPerSecond;
-using audiotest::kHalfSecond;
 
 const char* const kNoMusic = "No music in the jukebox.";
 using Message = std::optional<std::string>;
@@ -423,7 +421,10 @@ TEST_F(JukeboxTest, ToolbarButtonsShowTheMessages) {
 // Real output: each test captures what the mixer writes.
 class JukeboxAudioTest : public ::testing::Test {
 protected:
-    JukeboxAudioTest() : capture(out.file("out.raw")), h(std::make_unique<AppHarness>()) {}
+    JukeboxAudioTest() : capture(out.file("out.raw")), h(std::make_unique<AppHarness>()) {
+        rate = audiotest::openedFramesPerSecond();
+        half = rate / 2;
+    }
 
     void addTrack(const std::string& name, double seconds) {
         ASSERT_TRUE(audiotest::makeTone(h->dir.file("jukebox/" + name), seconds));
@@ -443,6 +444,8 @@ protected:
     TempDir out;
     DiskAudio capture;
     std::unique_ptr<AppHarness> h;
+    size_t rate = 0;  // frames a second, as the device was opened
+    size_t half = 0;  // frames in half a second
 };
 
 TEST_F(JukeboxAudioTest, PlayFadesInOverThreeSecondsAndStopFadesOutToSilence) {
@@ -454,20 +457,26 @@ TEST_F(JukeboxAudioTest, PlayFadesInOverThreeSecondsAndStopFadesOutToSilence) {
     // the first sound rather than from the call.
     std::optional<size_t> heard;
     ASSERT_TRUE(waitUntil([&] { return (heard = audiotest::firstSound(capture.samples(), start)).has_value(); }));
-    ASSERT_TRUE(capture.waitForFrames(*heard + 9 * kHalfSecond));
+    // Half a second at the rate the mixer opened is at least that long of
+    // the output; the tone in it tells the output's own rate.
+    ASSERT_TRUE(capture.waitForFrames(*heard + half));
+    rate = audiotest::capturedFramesPerSecond(capture.samples(), *heard, half);
+    ASSERT_GE(rate, audiotest::openedFramesPerSecond() * 99 / 100);
+    half = rate / 2;
+    ASSERT_TRUE(capture.waitForFrames(*heard + 9 * half));
     EXPECT_EQ(h->app.jukebox.stop(*h->app.sound), "Music stopped");
     const size_t stop = capture.frames();
     EXPECT_FALSE(h->app.sound->hasMusicFinished());
     ASSERT_TRUE(waitUntil([&] { return h->app.sound->hasMusicFinished(); }));
     EXPECT_FALSE(h->app.sound->isMusicPlaying());
-    ASSERT_TRUE(capture.waitForFrames(capture.frames() + kFramesPerSecond));
+    ASSERT_TRUE(capture.waitForFrames(capture.frames() + rate));
     h.reset();  // closes audio
 
     std::vector<int16_t> s = capture.samples();
     std::optional<size_t> onset = audiotest::firstSound(s, start);
     ASSERT_TRUE(onset.has_value());
     std::vector<double> level;
-    for (size_t w = 0; w < 8; ++w) level.push_back(audiotest::rms(s, *onset + w * kHalfSecond, kHalfSecond));
+    for (size_t w = 0; w < 8; ++w) level.push_back(audiotest::rms(s, *onset + w * half, half));
     std::string figures;
     for (double v : level) figures += std::to_string(static_cast<int>(v)) + " ";
     std::printf("fade-in RMS per half second: %s\n", figures.c_str());
@@ -478,16 +487,16 @@ TEST_F(JukeboxAudioTest, PlayFadesInOverThreeSecondsAndStopFadesOutToSilence) {
 
     // The fade-out lasts three seconds from the stop and leaves silence.
     const size_t end = audiotest::endOfSound(s);
-    const double fadeSeconds = static_cast<double>(end - stop) / kFramesPerSecond;
-    const double before = audiotest::rms(s, stop - kHalfSecond, kHalfSecond);
-    const double early = audiotest::rms(s, stop, kHalfSecond);
-    const double late = audiotest::rms(s, end - kHalfSecond, kHalfSecond);
+    const double fadeSeconds = static_cast<double>(end - stop) / rate;
+    const double before = audiotest::rms(s, stop - half, half);
+    const double early = audiotest::rms(s, stop, half);
+    const double late = audiotest::rms(s, end - half, half);
     std::printf("fade-out: %.2f s, RMS %.0f before, %.0f first and %.0f last half second\n",
                 fadeSeconds, before, early, late);
     EXPECT_NEAR(fadeSeconds, 3.0, 0.3);
     EXPECT_GT(before, early);
     EXPECT_GT(early, 3 * late);
-    EXPECT_GE(s.size() / 2 - end, kFramesPerSecond);  // silent to the end
+    EXPECT_GE(s.size() / 2 - end, rate);  // silent to the end
 }
 
 TEST_F(JukeboxAudioTest, AtVolumeZeroThePlayingTrackIsSilent) {
@@ -502,17 +511,17 @@ TEST_F(JukeboxAudioTest, AtVolumeZeroThePlayingTrackIsSilent) {
     ASSERT_EQ(h->app.status.text, "Music volume: 0");
     const size_t start = capture.frames();
     h->app.jukebox.play(h->app.resources, *h->app.sound, true);
-    ASSERT_TRUE(capture.waitForFrames(start + 4 * kFramesPerSecond));
+    ASSERT_TRUE(capture.waitForFrames(start + 4 * rate));
     EXPECT_TRUE(h->app.sound->isMusicPlaying());
     h->app.sound->setMusicVolume(MIX_MAX_VOLUME);
     const size_t loud = capture.frames();
-    ASSERT_TRUE(capture.waitForFrames(loud + kFramesPerSecond));
+    ASSERT_TRUE(capture.waitForFrames(loud + rate));
     h.reset();
 
     std::vector<int16_t> s = capture.samples();
     std::optional<size_t> sound = audiotest::firstSound(s, start);
     ASSERT_TRUE(sound.has_value());  // the track was there all along
-    EXPECT_GE(*sound, start + 4 * kFramesPerSecond);
+    EXPECT_GE(*sound, start + 4 * rate);
 }
 
 TEST_F(JukeboxAudioTest, TextInAnMp3FileIsAnnouncedButSilent) {
@@ -521,7 +530,7 @@ TEST_F(JukeboxAudioTest, TextInAnMp3FileIsAnnouncedButSilent) {
     const size_t start = capture.frames();
     EXPECT_EQ(h->app.jukebox.play(h->app.resources, *h->app.sound, true),
               "Now playing: text.mp3");
-    ASSERT_TRUE(capture.waitForFrames(start + kFramesPerSecond));
+    ASSERT_TRUE(capture.waitForFrames(start + rate));
     EXPECT_FALSE(h->app.sound->isMusicPlaying());
     h.reset();
     EXPECT_FALSE(audiotest::firstSound(capture.samples(), start).has_value());

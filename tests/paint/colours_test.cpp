@@ -60,11 +60,15 @@ TEST_F(InvertTest, TheToolInvertsOnceWithAnUndoStep) {
 using ColourToolTest = PaintEngineTest;
 
 TEST_F(ColourToolTest, PickerTakesTheColourAsTheCanvasStoresIt) {
+    ASSERT_TRUE(canvas.newCanvas(320, 240));
+    auto stored = [this](int r, int g, int b) {
+        const SDL_Color c = storedColour(canvas.surface->format, Uint8(r), Uint8(g), Uint8(b));
+        return Rgb{c.r, c.g, c.b};
+    };
     struct Case { Rgb painted, picked; };
-    const Case cases[] = {{{128, 128, 128}, {132, 130, 132}},
+    const Case cases[] = {{{128, 128, 128}, stored(128, 128, 128)},
                           {{255, 255, 255}, {255, 255, 255}},
                           {{255, 0, 0}, {255, 0, 0}}};
-    ASSERT_TRUE(canvas.newCanvas(320, 240));
     pointer.x = 30;
     pointer.y = 40;
     pointer.origin = PressOrigin::Canvas;

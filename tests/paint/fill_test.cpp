@@ -251,9 +251,11 @@ TEST_F(FillTest, RefillWithTheStoredColourDoesNothing) {
     const Rgb grey{128, 128, 128};
     ASSERT_TRUE(fillAt(3, 3, grey));
     SDL_Color read = surfacePixel(canvas.surface, 3, 3);
-    EXPECT_EQ(read.r, 132);
-    EXPECT_EQ(read.g, 130);
-    EXPECT_EQ(read.b, 132);
+    const SDL_Color stored = storedColour(canvas.surface->format, 128, 128, 128);
+    EXPECT_EQ(read.r, stored.r);
+    EXPECT_EQ(read.g, stored.g);
+    EXPECT_EQ(read.b, stored.b);
+    EXPECT_NE(read.r, 128);  // the low bits are filled in: not what was asked
     EXPECT_FALSE(fillAt(10, 10, grey));
     EXPECT_FALSE(floodFill(canvas, -1, 0, read, kRed));
     EXPECT_FALSE(floodFill(canvas, 0, 64, read, kRed));

@@ -12,6 +12,10 @@ AppHarness::AppHarness(const std::string& configXml, uint32_t startTicks,
     installRuntime(dir.path());
     if (!configXml.empty()) writeFile(dir.file("config.xml"), configXml);
     cd = std::make_unique<ScopedChdir>(dir.path());
+    // The automatic window factor follows the desktop the video driver
+    // reports (none under classic SDL's dummy driver, 1024x768 over SDL 2):
+    // tests that do not set it run at factor 1, as on the console.
+    if (configXml.find("windowScale") == std::string::npos) app.commandLineScale = 1;
     if (prepare) prepare();
     app.startUp();
     seedRandom(1);

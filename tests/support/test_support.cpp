@@ -67,6 +67,13 @@ std::vector<uint16_t> pixelsOf(const SDL_Surface* s) {
     return out;
 }
 
+SDL_Color storedColour(const SDL_PixelFormat* format, Uint8 r, Uint8 g, Uint8 b) {
+    SDL_Color c{0, 0, 0, 0};
+    SDL_GetRGB(SDL_MapRGB(const_cast<SDL_PixelFormat*>(format), r, g, b),
+               const_cast<SDL_PixelFormat*>(format), &c.r, &c.g, &c.b);
+    return c;
+}
+
 SDL_Color surfacePixel(const SDL_Surface* s, int x, int y) {
     SDL_Color c{0, 0, 0, 0};
     uint32_t raw = readRawPixel(s, x, y);

@@ -38,5 +38,10 @@ void useHeadlessDrivers();
 
 // Pixel of any surface as SDL_GetRGB reports it.
 SDL_Color surfacePixel(const SDL_Surface* s, int x, int y);
+// The colour SDL_GetRGB reports for the pixel that (r, g, b) becomes in
+// format: what a read-back of a written colour must give. Classic SDL 1.2
+// and the SDL 1.2 interface over SDL 2 fill the low bits of 16-bit
+// channels differently (grey 128 reads back as 132,130,132 or 131,129,131).
+SDL_Color storedColour(const SDL_PixelFormat* format, Uint8 r, Uint8 g, Uint8 b);
 // The pixels of a 16-bit surface, row after row, without the rows' padding.
 std::vector<uint16_t> pixelsOf(const SDL_Surface* s);
