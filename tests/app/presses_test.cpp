@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "app/controls.h"
+#include "engine/scaler.h"
 #include "support/app_harness.h"
 
 namespace {
@@ -57,15 +58,19 @@ TEST_F(Presses, APressBegunOnTheToolbarsTopRowNeverPaints) {
     mouseMode();
     app.status.visible = false;
     const std::vector<uint16_t> before = pixelsOf(app.canvas.surface);
+    // Events come in the window's pixels, whatever its factor.
+    const ScreenPoint top = screenToWindow(activeLayout(), 260, kToolbarTop);
+    const ScreenPoint end = screenToWindow(activeLayout(), 260, 50);
     app.touch.warp(260, kToolbarTop);
-    h.pushMouseAt(SDL_BUTTON_LEFT, true, 260, kToolbarTop);
+    h.pushMouseAt(SDL_BUTTON_LEFT, true, top.x, top.y);
     h.pass();
     ASSERT_TRUE(app.pointer.pressed);
+    ASSERT_EQ(app.pointer.y, kToolbarTop);
     for (int y = kToolbarTop - 10; y > 50; y -= 20) {
         app.touch.warp(260, static_cast<Uint16>(y));
         h.pass();
     }
-    h.pushMouseAt(SDL_BUTTON_LEFT, false, 260, 50);
+    h.pushMouseAt(SDL_BUTTON_LEFT, false, end.x, end.y);
     h.pass(2);
     EXPECT_EQ(pixelsOf(app.canvas.surface), before);
     EXPECT_EQ(app.history.steps(), 0u);

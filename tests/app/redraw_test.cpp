@@ -62,9 +62,9 @@ TEST(Redraw, EveryKindOfChangeDraws) {
     const Case cases[] = {
         {"a key that does nothing", [](AppHarness& h) { h.pushKey(SDLK_z); }, false},
         {"the mouse moved onto the toolbar, with no event (the readout goes)",
-         [](AppHarness&) {
+         [](AppHarness& h) {
              SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
-             SDL_WarpMouse(50, kToolbarTop + 5);
+             h.app.touch.warp(50, kToolbarTop + 5);
              SDL_EventState(SDL_MOUSEMOTION, SDL_ENABLE);
          },
          false},

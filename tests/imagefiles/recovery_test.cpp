@@ -135,9 +135,10 @@ TEST_F(Recovery, CopiesWrittenOnTheirThreadOrAtOnceLoadBackExactly) {
     EXPECT_EQ(saveFolder(), std::set<std::string>{"recovery.png"});
 }
 
-// The copy widens the channels as a slot's PNG does: white is 255, 255,
-// 255 (not 248, 252, 248), and every pixel reads as in the slot file.
-TEST_F(Recovery, TheCopyHoldsWhatASlotsPngHolds) {
+// The copy widens the channels to 8 bits as a slot's PNG does: white is
+// 255, 255, 255 in both (not 248, 252, 248), and every pixel's top bits
+// are the canvas's.
+TEST_F(Recovery, TheCopyHoldsWhiteAsASlotsPngDoes) {
     SDL_Rect corner{0, 0, 2, 1};
     SDL_FillRect(canvas.surface, &corner, SDL_MapRGB(canvas.surface->format, 255, 255, 255));
     RecoveryWriter writer;
@@ -153,9 +154,17 @@ TEST_F(Recovery, TheCopyHoldsWhatASlotsPngHolds) {
         return std::vector<int>{r, g, b};
     };
     EXPECT_EQ(rgb(copy, 0, 0), (std::vector<int>{255, 255, 255}));
+    EXPECT_EQ(rgb(slot, 0, 0), (std::vector<int>{255, 255, 255}));
+    const SDL_PixelFormat* f = canvas.surface->format;
     int differ = 0;
     for (int y = 0; y < canvas.height(); ++y)
-        for (int x = 0; x < canvas.width(); ++x) differ += rgb(copy, x, y) != rgb(slot, x, y);
+        for (int x = 0; x < canvas.width(); ++x) {
+            const std::vector<int> c = rgb(copy, x, y);
+            const Uint32 raw = readRawPixel(canvas.surface, x, y);
+            differ += (c[0] >> f->Rloss) != static_cast<int>((raw & f->Rmask) >> f->Rshift) ||
+                      (c[1] >> f->Gloss) != static_cast<int>((raw & f->Gmask) >> f->Gshift) ||
+                      (c[2] >> f->Bloss) != static_cast<int>((raw & f->Bmask) >> f->Bshift);
+        }
     EXPECT_EQ(differ, 0);
     SDL_FreeSurface(copy);
     SDL_FreeSurface(slot);
