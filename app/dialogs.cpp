@@ -174,7 +174,7 @@ void drawChart(Engine& engine, TextRenderer&, const Snapshot&) {
 // The entries, the title and the colour under the pointer, in that colour.
 void drawPaletteEditor(Engine& engine, TextRenderer& text, const Snapshot& s) {
     const OverlayShown& shown = s.overlay;
-    const Palette& palette = s.palette;
+    const Palette& palette = s.palette.colours;
     for (int i = 0; i < 16; ++i) {
         const int x = kEntryGrid.cellX(i), y = kEntryGrid.cellY(i);
         const Rgb& colour = palette[static_cast<size_t>(i)];

@@ -37,8 +37,8 @@ void drawView(Engine& engine, const Snapshot& s) {
 Snapshot takeSnapshot(Application& app) {
     Snapshot s;
     s.view = ViewShown{app.canvas.surface, app.canvas.scrollX, app.canvas.scrollY, app.canvas.zoom};
-    s.preview = app.preview;
-    s.palette = app.palette;
+    if (!app.preview.empty()) s.preview = app.preview;
+    s.palette.colours = app.palette;
     s.toolbar = showToolbar(app);
     s.status.visible = app.status.visible;
     if (s.status.visible) s.status.text = app.status.text;

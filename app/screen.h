@@ -6,6 +6,8 @@
 #pragma once
 #include <SDL.h>
 #include <array>
+#include <cstring>
+#include <type_traits>
 #include <string>
 #include <tuple>
 #include "paint/colours.h"
@@ -14,6 +16,17 @@
 class Engine;
 class TextRenderer;
 struct Application;
+
+// The 16 swatches, compared as one block of memory (a pass that draws
+// nothing compares them every time).
+struct PaletteShown {
+    Palette colours{};
+    const Rgb& operator[](size_t i) const { return colours[i]; }
+    bool operator==(const PaletteShown& o) const {
+        static_assert(std::has_unique_object_representations_v<Palette>, "no padding in a palette");
+        return std::memcmp(colours.data(), o.colours.data(), sizeof(Palette)) == 0;
+    }
+};
 
 // The canvas and the view over it.
 struct ViewShown {
@@ -62,7 +75,7 @@ struct Snapshot {
     static constexpr size_t kFields = 7;
     ViewShown view;
     PreviewLayer preview;   // over the view, never in the picture
-    Palette palette{};      // the toolbar's swatches and the palette editor's entries
+    PaletteShown palette;   // the toolbar's swatches and the palette editor's entries
     ToolbarShown toolbar;
     StatusShown status;
     OverlayShown overlay;
