@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <tuple>
 
 #include "app/controls.h"
 #include "app/dialogs.h"
 #include "app/options.h"
 #include "app/recovery.h"
+#include "app/screen.h"
 #include "app/toolbar.h"
 #include "engine/clock.h"
 #include "engine/display_loss.h"
@@ -30,43 +30,35 @@ const char* const kFolderLockFile = ".mirsel.lock";
 // The largest undoMemory taken, in MiB.
 constexpr int kMaxUndoMiB = 1024;
 
+// The pictures and fonts besides the tools' icons (paint/tools.h), loaded
+// after them; fontSize is a font's point size.
 struct ResourceRow {
     const char* name;
     const char* file;
     uint16_t kind;
     bool colorKey;
     uint16_t r, g, b;
+    uint16_t fontSize;
 };
 
 const ResourceRow kResourceTable[] = {
-    {"pencil", "icons/pencil.bmp", SDL_IMG, true, 0, 0, 0},
-    {"picker", "icons/picker.bmp", SDL_IMG, true, 0, 0, 0},
-    {"eraser", "icons/eraser.bmp", SDL_IMG, true, 0, 0, 0},
-    {"zoom", "icons/zoom.bmp", SDL_IMG, true, 0, 0, 0},
-    {"save", "icons/save.bmp", SDL_IMG, true, 0, 0, 0},
-    {"file", "icons/file.bmp", SDL_IMG, true, 0, 0, 0},
-    {"cursor", "icons/cursor.bmp", SDL_IMG, true, 0, 0, 0},
-    {"newfile", "icons/newfile.bmp", SDL_IMG, true, 192, 192, 192},
-    {"newfileb", "icons/newfileb.bmp", SDL_IMG, true, 192, 192, 192},
-    {"fill", "icons/fill.bmp", SDL_IMG, true, 192, 192, 192},
-    {"invert", "icons/invert.bmp", SDL_IMG, true, 255, 255, 255},
-    {"airbrush", "icons/aero.bmp", SDL_IMG, true, 255, 255, 255},
-    {"undoredo", "icons/undoredo.bmp", SDL_IMG, true, 0, 0, 0},
-    {"info", "icons/info.bmp", SDL_IMG, true, 0, 0, 0},
-    {"play", "icons/play.bmp", SDL_IMG, true, 0, 0, 0},
-    {"stop", "icons/stop.bmp", SDL_IMG, true, 0, 0, 0},
-    {"backward", "icons/backward.bmp", SDL_IMG, true, 0, 0, 0},
-    {"forward", "icons/forward.bmp", SDL_IMG, true, 0, 0, 0},
-    {"close", "icons/close.bmp", SDL_IMG, false, 0, 0, 0},
-    {"quit", "icons/quit.bmp", SDL_IMG, false, 0, 0, 0},
-    {"colors", "icons/colors.bmp", SDL_IMG, false, 0, 0, 0},
-    {"colors", "colors.bmp", SDL_IMG, false, 0, 0, 0},
-    {"font", "arial.ttf", STTF_FONT, false, 0, 0, 0},
-    {"fontbig", "arial.ttf", STTF_FONT, false, 0, 0, 0},
+    {"save", "icons/save.bmp", SDL_IMG, true, 0, 0, 0, 0},
+    {"file", "icons/file.bmp", SDL_IMG, true, 0, 0, 0, 0},
+    {"cursor", "icons/cursor.bmp", SDL_IMG, true, 0, 0, 0, 0},
+    {"newfile", "icons/newfile.bmp", SDL_IMG, true, 192, 192, 192, 0},
+    {"newfileb", "icons/newfileb.bmp", SDL_IMG, true, 192, 192, 192, 0},
+    {"info", "icons/info.bmp", SDL_IMG, true, 0, 0, 0, 0},
+    {"play", "icons/play.bmp", SDL_IMG, true, 0, 0, 0, 0},
+    {"stop", "icons/stop.bmp", SDL_IMG, true, 0, 0, 0, 0},
+    {"backward", "icons/backward.bmp", SDL_IMG, true, 0, 0, 0, 0},
+    {"forward", "icons/forward.bmp", SDL_IMG, true, 0, 0, 0, 0},
+    {"close", "icons/close.bmp", SDL_IMG, false, 0, 0, 0, 0},
+    {"quit", "icons/quit.bmp", SDL_IMG, false, 0, 0, 0, 0},
+    // The palette editor's chart, which also stands for the colours tool's icon.
+    {"colors", "colors.bmp", SDL_IMG, false, 0, 0, 0, 0},
+    {"font", "arial.ttf", STTF_FONT, false, 0, 0, 0, 10},
+    {"fontbig", "arial.ttf", STTF_FONT, false, 0, 0, 0, 12},
 };
-
-const char* const kToolNames[] = {"pencil", "picker", "eraser", "zoom", "colors",
-                                  "undoredo", "fill", "invert", "airbrush"};
 
 }  // namespace
 
@@ -151,10 +143,8 @@ void Application::startUp() {
     const int undoMiB = settings->getInt("undoMemory", consoleBuild() ? 8 : 32);
     history.setBudget(static_cast<size_t>(std::clamp(undoMiB, 0, kMaxUndoMiB)) << 20);
     stroke.join = settings->getInt("joinStrokes", 1) != 0;
-    // Palette, tools, jukebox.
+    // Palette, jukebox.
     palette = startPalette();
-    tools.list.clear();
-    for (int id = 0; id < 9; ++id) tools.list.push_back({kToolNames[id], id});
     jukebox.open(jukeboxFolder);
     // Timers, in order.
     status.timer.reset();
@@ -162,21 +152,20 @@ void Application::startUp() {
     dpad.accelTimer.reset();
     newImage.repeatTimer.reset();
     tools.timer.reset();
-    // Pictures and fonts.
-    int row = 0;
+    // Pictures and fonts: the tools' icons, then the rest.
+    for (int id = 0; id < kToolCount; ++id) {
+        const ToolRow& t = toolRow(id);
+        resources.loadResource(t.name, fileLocations().pictures + t.iconFile, SDL_IMG, 0, nullptr,
+                               t.iconKeyed ? 1 : 0, t.keyR, t.keyG, t.keyB);
+    }
     for (const ResourceRow& r : kResourceTable) {
-        ++row;
-        if (row == 24) TextRenderer::setFontSize(12);
+        if (r.kind == STTF_FONT) TextRenderer::setFontSize(r.fontSize);
         const std::string file = r.kind == STTF_FONT ? fileLocations().font
                                                      : fileLocations().pictures + r.file;
         resources.loadResource(r.name, file, r.kind, 0, nullptr, r.colorKey ? 1 : 0, r.r, r.g,
                                r.b);
     }
-    // Channel masks and the first canvas.
-    redMask = 0x000000FF;
-    greenMask = 0x0000FF00;
-    blueMask = 0x00FF0000;
-    alphaMask = 0xFF000000;
+    // The first canvas.
     canvas.newCanvas(320, 240);
     // Welcome.
     showStatus(welcomeMessage(jukebox.tracks().size()));
@@ -194,10 +183,6 @@ void Application::startUp() {
 }
 
 namespace {
-
-// The palette editor's panel, (0, 1, 216, 198), is opaque: what lies under
-// it need not be cleared or drawn. These are the parts of the screen around it.
-const SDL_Rect kAroundPaletteEditor[] = {{216, 0, 104, 240}, {0, 199, 216, 41}, {0, 0, 216, 1}};
 
 // One step of the tool in use, and what the shell does about its outcome.
 void runTool(Application& app) {
@@ -234,36 +219,8 @@ void runTool(Application& app) {
 bool somethingHeld(const Application& app) {
     const DPad& d = app.dpad;
     return d.up || d.down || d.left || d.right || app.pointer.pressed || app.pointer.rightHeld ||
-           app.pointer.pressBegan || app.desktop.mouseTouchDown || app.newImage.widthStep != SizeStep::None ||
+           app.desktop.mouseTouchDown || app.newImage.widthStep != SizeStep::None ||
            app.newImage.heightStep != SizeStep::None;
-}
-
-ScreenState screenState(Application& app) {
-    ScreenState s;
-    s.pointer = app.pointer;
-    const SDL_Rect* mouse = app.touch.getPosition();
-    s.mouseX = mouse->x;
-    s.mouseY = mouse->y;
-    s.tool = app.tools.current;
-    s.pen = app.pen;
-    s.palette = app.palette;
-    s.editedEntry = app.editedEntry;
-    s.modes = app.modes;
-    s.slot = app.slot;
-    s.overlay = app.overlays.front;
-    s.quitWaiting = app.overlays.quitWaiting;
-    s.newWidth = app.newImage.width;
-    s.newHeight = app.newImage.height;
-    s.statusText = app.status.text;
-    s.statusVisible = app.status.visible;
-    s.canvas = app.canvas.surface;
-    s.canvasWidth = app.canvas.width();
-    s.canvasHeight = app.canvas.height();
-    s.scrollX = app.canvas.scrollX;
-    s.scrollY = app.canvas.scrollY;
-    s.zoom = app.canvas.zoom;
-    s.running = app.engine && app.engine->isRunning();
-    return s;
 }
 
 // How often the loop reads an open touchscreen while waiting: it sends no events.
@@ -272,26 +229,6 @@ constexpr uint32_t kTouchReadMs = 10;
 constexpr uint32_t kRecoveryCollectMs = 50;
 
 }  // namespace
-
-bool operator==(const ScreenState& a, const ScreenState& b) {
-    auto pointer = [](const PointerState& p) { return std::tie(p.x, p.y, p.pressed, p.rightHeld); };
-    auto pen = [](const PenSettings& p) {
-        return std::tie(p.firstColor, p.secondColor, p.activeSlot, p.shape, p.boxWidth,
-                        p.boxHeight, p.boxFilled, p.circleRadius, p.circleFilled, p.eraserSize,
-                        p.airbrushSize);
-    };
-    auto modes = [](const ControlModes& m) {
-        return std::tie(m.f200, m.scrolling, m.toolbarShown, m.vol);
-    };
-    auto rest = [](const ScreenState& s) {
-        return std::tie(s.mouseX, s.mouseY, s.tool, s.palette, s.editedEntry, s.slot.id,
-                        s.slot.png, s.overlay, s.quitWaiting, s.newWidth, s.newHeight,
-                        s.statusVisible, s.canvas, s.canvasWidth, s.canvasHeight, s.scrollX,
-                        s.scrollY, s.zoom, s.running, s.statusText);
-    };
-    return pointer(a.pointer) == pointer(b.pointer) && pen(a.pen) == pen(b.pen) &&
-           modes(a.modes) == modes(b.modes) && rest(a) == rest(b);
-}
 
 uint32_t Application::msUntilDue() const {
     // Every timer whose end changes the screen. Add new ones here.
@@ -308,6 +245,9 @@ uint32_t Application::msUntilDue() const {
         at(left <= 0 ? kRecoveryCollectMs : static_cast<uint32_t>(left));
     }
     if (recovery.writer.busy()) at(kRecoveryCollectMs);
+    // The overlays' own timers.
+    for (Overlay o : overlays.stack)
+        if (const auto due = overlayRow(o).msUntilDue) at(due(*this));
     // The dialogs' closing pauses are waited out inside the pass; the size
     // repeat and the pointer's acceleration run only while a button is held,
     // and then every pass draws. The jukebox's fades and a track's end show
@@ -316,28 +256,36 @@ uint32_t Application::msUntilDue() const {
 }
 
 bool Application::runPass() {
+    // Input.
     updatePointer(*this);
     bool inputCame = false;
     while (input.poll() == 1) {
         handleEvent(*this, input.getEvent());
         inputCame = true;
     }
+    // Actions: the tool, the size repeat, the clicks on the toolbar and on
+    // the overlay in front.
     if (!overlays.any()) runTool(*this);
     else finishStroke(*this);
     adjustNewImageSize(newImage);
+    toolbarClicks(*this);
+    overlayClicks(*this);
 
-    // Drawing below may change what it draws from (a click, the status
-    // line's end): that shows as a change in the next pass. A full-screen
-    // key is taken out of the events and carried out by the next flip.
-    ScreenState now = screenState(*this);
+    // Drawing, from the snapshot of what is shown, when it changed. A
+    // full-screen key is taken out of the events and carried out by the
+    // next flip.
+    Snapshot now = takeSnapshot(*this);
     const bool draw = inputCame || redraw.everyPass || redraw.requested || somethingHeld(*this) ||
                       (status.visible && status.expired()) || fullscreenRequestPending() ||
-                      !(now == redraw.drawnFrom);
+                      !redraw.drawn || !(now == redraw.shown);
     if (draw) {
         redraw.requested = false;
-        redraw.drawnFrom = std::move(now);
-        drawAndFlip();
+        drawAndFlip(now);
+        redraw.shown = std::move(now);
+        redraw.drawn = true;
     }
+    // The status line's last showing was drawn.
+    if (status.visible && status.expired()) status.visible = false;
     // The recovery copy follows the canvas whether or not the pass drew.
     keepRecovery(*this);
     // A press acts in the pass it began in; what it holds down lasts.
@@ -345,42 +293,8 @@ bool Application::runPass() {
     return draw;
 }
 
-void Application::drawAndFlip() {
-    SDL_Surface* screen = engine->getScreen();
-    // The palette editor's panel is opaque: while it stays open, what it
-    // covers is neither cleared nor drawn.
-    const bool keepPanel = redraw.paletteEditorShown && overlays.is(Overlay::PaletteEditor);
-    if (keepPanel) {
-        for (SDL_Rect r : kAroundPaletteEditor) {
-            SDL_SetClipRect(screen, &r);
-            engine->clearScreen(0, 0, 0);
-            canvas.drawView(*engine);
-        }
-        SDL_SetClipRect(screen, nullptr);
-    } else {
-        engine->clearScreen(0, 0, 0);
-        canvas.drawView(*engine);
-    }
-    if (modes.toolbarShown) drawToolbar(*this);
-    if (status.visible) drawStatusLine(*this);
-    redraw.paletteEditorShown = overlays.is(Overlay::PaletteEditor);
-    switch (overlays.front) {
-        case Overlay::PaletteEditor:
-            drawPaletteEditor(*this);
-            drawArrowPointer(*engine, pointer);
-            break;
-        case Overlay::NewImageDialog:
-            drawNewImageDialog(*this);
-            drawArrowPointer(*engine, pointer);
-            break;
-        case Overlay::QuitConfirm:
-            drawQuitConfirm(*this);
-            drawArrowPointer(*engine, pointer);
-            break;
-        case Overlay::None:
-            drawPointer(*engine, tools, pointer);
-            break;
-    }
+void Application::drawAndFlip(const Snapshot& now) {
+    drawSnapshot(*engine, *text, now, redraw.drawn ? &redraw.shown : nullptr);
     engine->flip(0);
 }
 

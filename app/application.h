@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "app/overlays.h"
+#include "app/screen.h"
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/resources.h"
@@ -16,15 +18,15 @@
 #include "engine/text.h"
 #include "engine/timer.h"
 #include "engine/touch.h"
+#include "imagefiles/picture_files.h"
 #include "imagefiles/recovery.h"
 #include "jukebox/jukebox.h"
 #include "paint/canvas.h"
 #include "paint/colours.h"
 #include "paint/history.h"
 #include "paint/pens.h"
-
-// The overlay in front, which is drawn and takes the clicks.
-enum class Overlay { None, PaletteEditor, NewImageDialog, QuitConfirm };
+#include "paint/preview.h"
+#include "paint/tools.h"
 
 // What VOL+ and VOL- do; X steps through them in this order.
 enum class VolMode { ImageSaving, Volume, PenShape, ToolSize };
@@ -36,34 +38,6 @@ enum class SizeStep { None, Shrink, Grow };
 // was first used, and after it was closed.
 constexpr int kNoPaletteEntry = 18;
 constexpr int kNoPaletteEntryAfterClose = 17;
-
-struct ToolEntry {
-    std::string name;  // picture name of the tool's icon
-    int id;            // ToolId
-};
-
-// The open overlays. Only a quit request can come while another overlay is
-// open; it waits behind that one and comes forward when it closes.
-struct Overlays {
-    Overlay front = Overlay::None;  // the overlay shown
-    bool quitWaiting = false;       // a quit confirmation behind the front overlay
-
-    bool any() const { return front != Overlay::None; }
-    bool is(Overlay o) const { return front == o; }
-    void open(Overlay o) { front = o; }
-    // Escape, Start or the window's close: the quit confirmation opens, or
-    // waits behind the overlay already open.
-    void requestQuit() {
-        if (front == Overlay::None) front = Overlay::QuitConfirm;
-        else if (front != Overlay::QuitConfirm) quitWaiting = true;
-    }
-    // Overlay o closes if it is in front; a waiting quit confirmation takes its place.
-    void close(Overlay o) {
-        if (front != o) return;
-        front = quitWaiting ? Overlay::QuitConfirm : Overlay::None;
-        quitWaiting = false;
-    }
-};
 
 // The D-pad's pointer motion.
 struct DPad {
@@ -86,16 +60,15 @@ struct ControlModes {
 
 // The tool in use.
 struct Tools {
-    int current = TOOL_PENCIL;   // ToolId in use
+    int current = TOOL_PENCIL;   // ToolId in use (its row in the tool table, paint/tools.h)
     int previous = TOOL_PENCIL;  // ToolId to go back to after a one-shot tool
-    std::vector<ToolEntry> list; // the toolbar's tools, in toolbar order
     Timer timer;                 // the toolbar's 400 ms choice debounce and the fill's repeat
 };
 
 // The slot the file buttons load and save.
 struct SlotChoice {
-    int id = 0;        // slot number, never negative
-    bool png = false;  // PNG, else BMP
+    int id = 0;                                 // slot number, never negative
+    PictureFormat format = PictureFormat::Bmp;  // of the slot files loaded and saved
 };
 
 // The new-image dialog's offered size and its repeat.
@@ -142,37 +115,12 @@ struct RecoveryState {
                                 // never read, replaced or removed from here
 };
 
-// What the screen is drawn from, besides the pictures and the canvas's
-// pixels: when none of it changed since the last drawn screen, and no event
-// came, nothing is held and no redraw was asked for, a pass draws nothing.
-struct ScreenState {
-    PointerState pointer;
-    int mouseX = -1, mouseY = -1;  // the mouse (the toolbar's readout follows it)
-    int tool = -1;
-    PenSettings pen;
-    Palette palette{};
-    int editedEntry = -1;
-    ControlModes modes;
-    SlotChoice slot;
-    Overlay overlay = Overlay::None;
-    bool quitWaiting = false;
-    int newWidth = 0, newHeight = 0;
-    std::string statusText;
-    bool statusVisible = false;
-    const SDL_Surface* canvas = nullptr;
-    int canvasWidth = 0, canvasHeight = 0;
-    int scrollX = 0, scrollY = 0;
-    double zoom = 0.0;
-    bool running = true;
-};
-bool operator==(const ScreenState& a, const ScreenState& b);
-
 // Whether passes draw, and what the last drawn screen shows.
 struct Redraw {
-    bool everyPass = false;           // draw and flip in every pass, changed or not
-    bool requested = true;            // something changed what is shown; the first pass draws
-    bool paletteEditorShown = false;  // the last drawn screen has the palette editor's panel
-    ScreenState drawnFrom;            // what the last drawn screen was drawn from
+    bool everyPass = false;  // draw and flip in every pass, changed or not
+    bool requested = true;   // the canvas's pixels changed, or a message came; the first pass draws
+    bool drawn = false;      // a screen was drawn (shown holds what it shows)
+    Snapshot shown;          // what the last drawn screen shows
 };
 
 // msUntilDue when no timer whose end shows is running.
@@ -193,6 +141,7 @@ struct Application {
 
     // Painting.
     Canvas canvas;                          // the picture and the view
+    PreviewLayer preview;                   // shown over the view, never painted into the picture
     PenSettings pen;                        // colours, shapes and sizes
     Palette palette = startPalette();       // the 16 swatches
     int editedEntry = kNoPaletteEntry;      // palette entry the editor changes, 0..15
@@ -227,8 +176,8 @@ struct Application {
     // A new message on the status line (it asks for a redraw).
     void showStatus(const std::string& message);
     // The next pass draws: for changes to what is shown that come neither
-    // from input nor from a held button, nor show in ScreenState (the
-    // canvas's pixels changed, a message).
+    // from input nor from a held button, nor show in the snapshot (the
+    // canvas's pixels changed).
     void requestRedraw() { redraw.requested = true; }
     // Milliseconds from now until a pass has something to do with no input
     // (the earliest end of a timer whose end shows, the recovery copy's
@@ -242,9 +191,9 @@ struct Application {
     // size repeat; then, when anything shown changed (or redraw.everyPass),
     // the screen is drawn and flipped. True when it was.
     bool runPass();
-    // Clears and draws the whole screen, then flips it: the only place that
-    // presents a frame.
-    void drawAndFlip();
+    // Clears and draws the whole screen from the snapshot, then flips it:
+    // the only place that presents a frame.
+    void drawAndFlip(const Snapshot& now);
     // One pass and the pause after it: after a pass that drew nothing, the
     // wait for input or for the next timer due; after a drawn one, on a
     // desktop, the frame limiter. True when the pass drew.

@@ -8,6 +8,8 @@
 #include <optional>
 
 #include "app/application.h"
+#include "app/dialogs.h"
+#include "app/screen.h"
 #include "app/toolbar.h"
 #include "engine/format.h"
 #include "engine/platform.h"
@@ -55,28 +57,17 @@ const char* penShapeMessage(PenShape shape) {
     return "Box no filling mode.";
 }
 
-// Grows or shrinks a size by one and shows it; a decrease below 1 is refused
-// without a message. The pencil box's height moves with its width.
-void stepSize(Application& app, int& size, int step, const char* label, int* follower = nullptr) {
-    if (step < 0 && size <= 1) return;
-    size += step;
-    if (follower) *follower += step;
-    app.showStatus(label + toString(size));
-}
-
+// Grows or shrinks the current tool's size by one and shows it; a decrease
+// below 1 is refused without a message. Tools without a size ignore it.
 void changeToolSize(Application& app, int step) {
-    PenSettings& pen = app.pen;
-    switch (app.tools.current) {
-        case TOOL_PENCIL:
-            if (isBoxShape(pen.shape))
-                stepSize(app, pen.boxWidth, step, "Pen size: ", &pen.boxHeight);
-            else
-                stepSize(app, pen.circleRadius, step, "Circle size: ");
-            break;
-        case TOOL_ERASER: stepSize(app, pen.eraserSize, step, "Eraser size: "); break;
-        case TOOL_AIRBRUSH: stepSize(app, pen.airbrushSize, step, "Airbrush size: "); break;
-        default: break;
-    }
+    if (!isTool(app.tools.current)) return;
+    const ToolRow& tool = toolRow(app.tools.current);
+    if (tool.size == nullptr) return;
+    const ToolSize size = tool.size(app.pen);
+    if (step < 0 && *size.value <= 1) return;
+    *size.value += step;
+    if (size.follower) *size.follower += step;
+    app.showStatus(size.label + toString(*size.value));
 }
 
 void toggleColourSlot(Application& app) {
@@ -85,9 +76,9 @@ void toggleColourSlot(Application& app) {
 }
 
 void toggleFormat(Application& app) {
-    app.slot.png = !app.slot.png;
-    app.showStatus(app.slot.png ? "Mirsel will load/save in PNG now."
-                                : "Mirsel will load/save in BMP now.");
+    SlotChoice& slot = app.slot;
+    slot.format = slot.format == PictureFormat::Png ? PictureFormat::Bmp : PictureFormat::Png;
+    app.showStatus(std::string("Mirsel will load/save in ") + pictureWriter(slot.format).name + " now.");
 }
 
 // VOL+ (step 1) or VOL- (step -1) outside the new-image dialog.
@@ -223,7 +214,7 @@ void zoomClick(Application& app, bool in, bool overCanvas) {
 }
 
 void joyButtonDown(Application& app, int button) {
-    const bool dialog = app.overlays.is(Overlay::NewImageDialog);
+    if (overlayTakesButton(app, button)) return;
     switch (button) {
         case BTN_UP: direction(app, app.dpad.up, 0, -40); break;
         case BTN_DOWN: direction(app, app.dpad.down, 0, 40); break;
@@ -231,14 +222,8 @@ void joyButtonDown(Application& app, int button) {
         case BTN_RIGHT: direction(app, app.dpad.right, 40, 0); break;
         case BTN_START: app.overlays.requestQuit(); break;
         case BTN_SELECT: toggleColourSlot(app); break;
-        case BTN_L:
-            if (dialog) app.newImage.widthStep = SizeStep::Grow;
-            else if (app.slot.id < INT_MAX) app.slot.id += 1;
-            break;
-        case BTN_R:
-            if (dialog) app.newImage.widthStep = SizeStep::Shrink;
-            else if (app.slot.id > 0) app.slot.id -= 1;
-            break;
+        case BTN_L: if (app.slot.id < INT_MAX) app.slot.id += 1; break;
+        case BTN_R: if (app.slot.id > 0) app.slot.id -= 1; break;
         case BTN_A:
             if (app.modes.f200) {
                 app.modes.toolbarShown = !app.modes.toolbarShown;
@@ -248,14 +233,8 @@ void joyButtonDown(Application& app, int button) {
             break;
         case BTN_X: xButton(app); break;
         case BTN_Y: yButton(app); break;
-        case BTN_VOLUP:
-            if (dialog) app.newImage.heightStep = SizeStep::Grow;
-            else volumeAction(app, 1);
-            break;
-        case BTN_VOLDOWN:
-            if (dialog) app.newImage.heightStep = SizeStep::Shrink;
-            else volumeAction(app, -1);
-            break;
+        case BTN_VOLUP: volumeAction(app, 1); break;
+        case BTN_VOLDOWN: volumeAction(app, -1); break;
         default: break;
     }
 }
@@ -521,15 +500,15 @@ void updatePointer(Application& app) {
     if (dpad.speed > 9) dpad.speed = 10;
 }
 
-void drawPointer(Engine& engine, const Tools& tools, const PointerState& pointer) {
-    if (tools.current < 0 || tools.current >= static_cast<int>(tools.list.size())) return;
-    double angle = (tools.current == TOOL_ZOOM || tools.current == TOOL_FILL) ? 0.0 : 90.0;
-    engine.drawImage(tools.list[static_cast<size_t>(tools.current)].name,
-                     Engine::makeRect(0, 0, 10, 10), Engine::makeRect(pointer.x, pointer.y, 10, 10),
-                     255, angle);
-}
-
-void drawArrowPointer(Engine& engine, const PointerState& pointer) {
-    engine.drawImage("cursor", Engine::makeRect(4, 1, 16, 16),
-                     Engine::makeRect(pointer.x, pointer.y, 16, 16), 255, 0.0);
+void drawPointer(Engine& engine, const PointerShown& pointer) {
+    if (pointer.tool < 0) {
+        // The arrow: the picture's point (4, 1) lies on the pointer.
+        engine.drawImage("cursor", Engine::makeRect(4, 1, 16, 16),
+                         Engine::makeRect(pointer.x, pointer.y, 16, 16), 255, 0.0);
+        return;
+    }
+    if (!isTool(pointer.tool)) return;
+    const ToolRow& tool = toolRow(pointer.tool);
+    engine.drawImage(tool.name, Engine::makeRect(0, 0, 10, 10),
+                     Engine::makeRect(pointer.x, pointer.y, 10, 10), 255, tool.pointerAngle);
 }

@@ -4,8 +4,7 @@
 
 class Engine;
 struct Application;
-struct PointerState;
-struct Tools;
+struct PointerShown;
 
 // Console buttons as SDL joystick 0 numbers them.
 enum ConsoleButton {
@@ -34,7 +33,5 @@ bool switchDeviceFor(Application& app, const SDL_Event& event);
 // The console-button event a desktop key or hat stands for; false when the
 // event is not a stand-in.
 bool translateDesktopEvent(const SDL_Event& event, SDL_Event& translated);
-// The current tool's icon at the pointer.
-void drawPointer(Engine& engine, const Tools& tools, const PointerState& pointer);
-// The arrow shown over the overlays.
-void drawArrowPointer(Engine& engine, const PointerState& pointer);
+// The pointer picture: the tool's icon, or the arrow over an overlay.
+void drawPointer(Engine& engine, const PointerShown& pointer);

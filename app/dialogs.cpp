@@ -1,18 +1,20 @@
-// The three overlays, each drawing itself and handling its clicks, and the
-// repeat that changes the size offered for the next new image.
+// The three overlays as rows of the overlay table, each with its buttons,
+// clicks and drawing, and the repeat that changes the size offered for the
+// next new image.
 #include "app/dialogs.h"
+
+#include <iterator>
 
 #include "app/application.h"
 #include "app/buttons.h"
+#include "app/controls.h"
+#include "app/options.h"
 #include "app/recovery.h"
+#include "app/screen.h"
 #include "engine/format.h"
 #include "paint/colours.h"
 
 namespace {
-
-void panel(Engine& engine, int x, int y, int w, int h) {
-    engine.drawRect(Engine::makeRect(x, y, w, h), 220, 220, 220, 1);
-}
 
 // A new black picture of the offered size replaces the canvas, and the
 // picture before becomes an undo step. When the new picture cannot be
@@ -65,7 +67,10 @@ void closePaletteEditor(Application& app) {
 }
 
 // The 120x40 panel of the new-image dialog and the quit confirmation.
-const SDL_Rect kSmallPanel{100, 100, 120, 40};
+constexpr SDL_Rect kSmallPanel{100, 100, 120, 40};
+// The palette editor's panel.
+constexpr SDL_Rect kEditorPanel{0, 1, 216, 198};
+constexpr SDL_Color kPanelGrey{220, 220, 220, 0};
 
 // Each overlay's buttons, drawn and clicked one after the other in this
 // order. A click box reaches one pixel past its 16x16 icon on the right and
@@ -78,35 +83,175 @@ const Button kQuitButtons[] = {
     {"close", 200, 120, 16, {200, 120, 216, 136}, closeQuitConfirm},
     {"quit", 104, 120, 16, {104, 120, 120, 136}, quitProgram},
 };
-const Button kPaletteEditorClose{"close", 3, 175, 16, {3, 175, 19, 191}, closePaletteEditor};
+const Button kPaletteEditorButtons[] = {
+    {"close", 3, 175, 16, {3, 175, 19, 191}, closePaletteEditor},
+};
 
-// The palette editor's 16 entries, two columns of eight: a 10x10 colour in a
+// New-image dialog: L grows and R shrinks the width, VOL+ grows and VOL-
+// shrinks the height while it is open; the size repeat applies them. The
+// buttons' releases stop the repeat wherever they come (app/controls.cpp).
+enum NewImageValue { kWidth, kHeight };
+
+void showNewImage(Application& app, OverlayShown& shown) {
+    shown.values[kWidth] = app.newImage.width;
+    shown.values[kHeight] = app.newImage.height;
+}
+
+void drawNewImage(Engine&, TextRenderer& text, const Snapshot& s) {
+    const OverlayShown& shown = s.overlay;
+    text.drawText("font", "New file:", 100, 102, kBlack, ALIGN_LEFT, TEXT_BLENDED, kBlack);
+    text.drawText("font",
+                  "Width:" + toString(shown.values[kWidth]) +
+                      " - Height:" + toString(shown.values[kHeight]),
+                  100, 112, kBlack, ALIGN_LEFT, TEXT_BLENDED, kBlack);
+}
+
+bool newImageButton(Application& app, int button) {
+    NewImageDialog& d = app.newImage;
+    switch (button) {
+        case BTN_L: d.widthStep = SizeStep::Grow; return true;
+        case BTN_R: d.widthStep = SizeStep::Shrink; return true;
+        case BTN_VOLUP: d.heightStep = SizeStep::Grow; return true;
+        case BTN_VOLDOWN: d.heightStep = SizeStep::Shrink; return true;
+        default: return false;
+    }
+}
+
+// Palette editor: the 16 entries, two columns of eight: a 10x10 colour in a
 // 12x12 outline drawn round the entry being edited. A click counts on the
 // colour and on the row of pixels below it.
 constexpr Grid kEntryGrid{1, 1, 13, 8, {1, 1, 10, 11}};
 // The colour chart, and where the pointer reads it: up to one pixel past
 // its right and bottom edges.
-const SDL_Rect kChart{40, 2, 175, 187};
+constexpr SDL_Rect kChart{40, 2, 175, 187};
 constexpr Box kChartHover{40, 2, 215, 189};
 
-// Draws a button's icon, then carries out its action if a press began on it.
-void button(Application& app, const Button& b) {
-    drawIcon(*app.engine, b);
-    if (pressBeganIn(app.pointer, PressOrigin::Overlay, b.click)) b.action(app);
+enum PaletteEditorValue { kEntry, kOverChart, kRed, kGreen, kBlue };
+
+// The colour the screen shows at (x, y) inside the editor's panel: the
+// chart's pixel, or the panel's grey past the chart, as the screen's
+// format holds them.
+SDL_Color colourShownAt(Application& app, int x, int y) {
+    SDL_Color c = kPanelGrey;
+    SDL_Surface* chart = app.resources.getImage("colors");
+    const int cx = x - kChart.x, cy = y - kChart.y;
+    if (chart != nullptr && cx >= 0 && cy >= 0 && cx < kChart.w && cy < kChart.h && cx < chart->w &&
+        cy < chart->h) {
+        app.engine->getPixel(chart, cx, cy, 1, c);
+        return c;
+    }
+    if (const SDL_Surface* screen = app.engine->getScreen())
+        SDL_GetRGB(SDL_MapRGB(screen->format, c.r, c.g, c.b), screen->format, &c.r, &c.g, &c.b);
+    return c;
 }
+
+void paletteEditorAct(Application& app) {
+    const PointerState& pointer = app.pointer;
+    for (int i = 0; i < 16; ++i)
+        if (pressBeganIn(pointer, PressOrigin::Overlay, kEntryGrid.cellClick(i))) app.editedEntry = i;
+    if (!kChartHover.contains(pointer.x, pointer.y)) return;
+    app.scratchColor = colourShownAt(app, pointer.x, pointer.y);
+    // Held down, the pen keeps choosing as it moves over the chart.
+    if (penDownOn(pointer, PressOrigin::Overlay))
+        editPaletteEntry(app.palette, app.editedEntry, app.scratchColor);
+}
+
+void showPaletteEditor(Application& app, OverlayShown& shown) {
+    shown.values[kEntry] = app.editedEntry;
+    const bool over = kChartHover.contains(app.pointer.x, app.pointer.y);
+    shown.values[kOverChart] = over;
+    if (!over) return;
+    const SDL_Color c = colourShownAt(app, app.pointer.x, app.pointer.y);
+    shown.values[kRed] = c.r;
+    shown.values[kGreen] = c.g;
+    shown.values[kBlue] = c.b;
+}
+
+void drawChart(Engine& engine, TextRenderer&, const Snapshot&) {
+    engine.drawImage("colors", Engine::makeRect(0, 0, kChart.w, kChart.h), kChart, 255, 0.0);
+}
+
+// The entries, the title and the colour under the pointer, in that colour.
+void drawPaletteEditor(Engine& engine, TextRenderer& text, const Snapshot& s) {
+    const OverlayShown& shown = s.overlay;
+    const Palette& palette = s.palette.colours;
+    for (int i = 0; i < 16; ++i) {
+        const int x = kEntryGrid.cellX(i), y = kEntryGrid.cellY(i);
+        const Rgb& colour = palette[static_cast<size_t>(i)];
+        engine.drawRect(Engine::makeRect(x + 1, y + 1, 10, 10), colour.r, colour.g, colour.b, 1);
+        if (shown.values[kEntry] == i) engine.drawRect(Engine::makeRect(x, y, 12, 12), 0, 0, 0, 0);
+    }
+    text.drawText("fontbig", std::string("Mirsel v") + kMirselVersion, 40, 190, kBlack, ALIGN_LEFT,
+                  TEXT_BLENDED, kBlack);
+    if (!shown.values[kOverChart]) return;
+    const SDL_Color c{static_cast<Uint8>(shown.values[kRed]), static_cast<Uint8>(shown.values[kGreen]),
+                      static_cast<Uint8>(shown.values[kBlue]), 0};
+    text.drawText("font",
+                  "R:" + toString(shown.values[kRed]) + " G:" + toString(shown.values[kGreen]) +
+                      " B:" + toString(shown.values[kBlue]),
+                  215, 191, c, ALIGN_RIGHT, TEXT_BLENDED, kBlack);
+}
+
+void drawQuitConfirm(Engine&, TextRenderer& text, const Snapshot&) {
+    text.drawText("font", "Are you sure ?", 100, 102, kBlack, ALIGN_LEFT, TEXT_BLENDED, kBlack);
+}
+
+template <size_t N>
+constexpr size_t countOf(const Button (&)[N]) { return N; }
+
+// The overlays, in the order of Overlay.
+constexpr OverlayRow kOverlayRows[] = {
+    {Overlay::PaletteEditor, kEditorPanel, true, kPaletteEditorButtons, countOf(kPaletteEditorButtons),
+     paletteEditorAct, showPaletteEditor, drawChart, drawPaletteEditor, nullptr, nullptr},
+    {Overlay::NewImageDialog, kSmallPanel, false, kNewImageButtons, countOf(kNewImageButtons), nullptr,
+     showNewImage, nullptr, drawNewImage, newImageButton, nullptr},
+    {Overlay::QuitConfirm, kSmallPanel, false, kQuitButtons, countOf(kQuitButtons), nullptr, nullptr,
+     nullptr, drawQuitConfirm, nullptr, nullptr},
+};
+
+constexpr bool rowsInOrder() {
+    for (size_t i = 0; i < std::size(kOverlayRows); ++i)
+        if (static_cast<size_t>(kOverlayRows[i].id) != i) return false;
+    return true;
+}
+static_assert(rowsInOrder(), "the overlay table is in the order of Overlay");
 
 }  // namespace
 
-void drawNewImageDialog(Application& app) {
-    panel(*app.engine, kSmallPanel.x, kSmallPanel.y, kSmallPanel.w, kSmallPanel.h);
-    for (const Button& b : kNewImageButtons) button(app, b);
-    app.scratchColor = kBlack;
-    app.text->drawText("font", "New file:", 100, 102, app.scratchColor, ALIGN_LEFT, TEXT_BLENDED,
-                       app.textBackground);
-    app.text->drawText("font",
-                       "Width:" + toString(app.newImage.width) + " - Height:" +
-                           toString(app.newImage.height),
-                       100, 112, kBlack, ALIGN_LEFT, TEXT_BLENDED, app.textBackground);
+const OverlayRow& overlayRow(Overlay o) { return kOverlayRows[static_cast<size_t>(o)]; }
+
+void overlayClicks(Application& app) {
+    if (!app.overlays.any()) return;
+    const OverlayRow& row = overlayRow(app.overlays.front());
+    for (size_t i = 0; i < row.buttonCount; ++i) {
+        const Button& b = row.buttons[i];
+        if (pressBeganIn(app.pointer, PressOrigin::Overlay, b.click)) b.action(app);
+    }
+    if (row.act) row.act(app);
+}
+
+void showOverlay(Application& app, OverlayShown& shown) {
+    if (!app.overlays.any()) return;
+    const Overlay front = app.overlays.front();
+    shown.row = static_cast<int>(front);
+    const OverlayRow& row = overlayRow(front);
+    if (row.show) row.show(app, shown);
+}
+
+void drawOverlay(Engine& engine, TextRenderer& text, const Snapshot& shown) {
+    if (shown.overlay.row < 0) return;
+    const OverlayRow& row = overlayRow(static_cast<Overlay>(shown.overlay.row));
+    const SDL_Rect& p = row.panel;
+    engine.drawRect(Engine::makeRect(p.x, p.y, p.w, p.h), kPanelGrey.r, kPanelGrey.g, kPanelGrey.b, 1);
+    if (row.under) row.under(engine, text, shown);
+    for (size_t i = 0; i < row.buttonCount; ++i) drawIcon(engine, row.buttons[i]);
+    if (row.draw) row.draw(engine, text, shown);
+}
+
+bool overlayTakesButton(Application& app, int button) {
+    if (!app.overlays.any()) return false;
+    const OverlayRow& row = overlayRow(app.overlays.front());
+    return row.buttonDown != nullptr && row.buttonDown(app, button);
 }
 
 void adjustNewImageSize(NewImageDialog& d) {
@@ -124,42 +269,4 @@ void adjustNewImageSize(NewImageDialog& d) {
         d.repeatTimer.reset();
         if (d.width < kMaxCanvasSide) d.width += 1;
     }
-}
-
-void drawPaletteEditor(Application& app) {
-    Engine& engine = *app.engine;
-    const PointerState& pointer = app.pointer;
-    panel(engine, 0, 1, 216, 198);
-    engine.drawImage("colors", Engine::makeRect(0, 0, kChart.w, kChart.h), kChart, 255, 0.0);
-    button(app, kPaletteEditorClose);
-    for (int i = 0; i < 16; ++i) {
-        const int x = kEntryGrid.cellX(i), y = kEntryGrid.cellY(i);
-        if (pressBeganIn(pointer, PressOrigin::Overlay, kEntryGrid.cellClick(i))) app.editedEntry = i;
-        const Rgb& colour = app.palette[static_cast<size_t>(i)];
-        engine.drawRect(Engine::makeRect(x + 1, y + 1, 10, 10), colour.r, colour.g, colour.b, 1);
-        if (app.editedEntry == i) engine.drawRect(Engine::makeRect(x, y, 12, 12), 0, 0, 0, 0);
-    }
-    app.scratchColor = kBlack;
-    app.text->drawText("fontbig", "Mirsel v0.7", 40, 190, app.scratchColor, ALIGN_LEFT,
-                       TEXT_BLENDED, app.textBackground);
-    if (kChartHover.contains(pointer.x, pointer.y)) {
-        engine.getPixel(engine.getScreen(), pointer.x, pointer.y, 1, app.scratchColor);
-        const SDL_Color c = app.scratchColor;
-        app.text->drawText("font",
-                           "R:" + toString(static_cast<int>(c.r)) + " G:" +
-                               toString(static_cast<int>(c.g)) + " B:" +
-                               toString(static_cast<int>(c.b)),
-                           215, 191, c, ALIGN_RIGHT, TEXT_BLENDED, app.textBackground);
-        // Held down, the pen keeps choosing as it moves over the chart.
-        if (app.editedEntry >= 0 && app.editedEntry <= 15 && penDownOn(pointer, PressOrigin::Overlay))
-            editPaletteEntry(engine, app.palette, app.editedEntry, pointer.x, pointer.y);
-    }
-}
-
-void drawQuitConfirm(Application& app) {
-    panel(*app.engine, kSmallPanel.x, kSmallPanel.y, kSmallPanel.w, kSmallPanel.h);
-    for (const Button& b : kQuitButtons) button(app, b);
-    app.scratchColor = kBlack;
-    app.text->drawText("font", "Are you sure ?", 100, 102, app.scratchColor, ALIGN_LEFT,
-                       TEXT_BLENDED, app.textBackground);
 }

@@ -7,6 +7,7 @@
 
 #include "app/application.h"
 #include "engine/clock.h"
+#include "engine/format.h"
 #include "engine/report.h"
 #include "imagefiles/recovery.h"
 
@@ -26,13 +27,11 @@ namespace {
 void noteResult(Application& app, std::optional<bool> written) {
     if (!written) return;
     if (!*written && !app.recovery.failing) {
-        reportError("_Can't write the recovery copy: ", std::string("\"") + kRecoveryFile + "\"");
+        reportError("_Can't write the recovery copy: ", quoted(kRecoveryFile));
         app.showStatus(kCopyFailingMessage);
     }
     app.recovery.failing = !*written;
 }
-
-std::string quoted(const char* file) { return std::string("\"") + file + "\""; }
 
 }  // namespace
 
@@ -79,7 +78,7 @@ namespace {
 // offer again.
 void discardCopy(Application& app) {
     if (app.recovery.shared || app.recovery.writer.discard()) return;
-    reportError("_Can't remove the recovery copy: ", std::string("\"") + kRecoveryFile + "\"");
+    reportError("_Can't remove the recovery copy: ", quoted(kRecoveryFile));
     app.showStatus(kCopyLeftMessage);
 }
 

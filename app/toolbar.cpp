@@ -6,6 +6,7 @@
 #include "app/application.h"
 #include "app/buttons.h"
 #include "app/recovery.h"
+#include "app/screen.h"
 #include "engine/format.h"
 #include "imagefiles/slots.h"
 
@@ -77,16 +78,16 @@ bool clicked(const Application& app, const Box& box) {
 // A save or load that succeeds puts the canvas in a file: its recovery
 // copy is no longer needed.
 void saveToSlot(Application& app) {
-    const std::string shown = saveSlot(app.canvas, app.slot.id, app.slot.png);
-    if (shown.rfind("Image saved in ", 0) == 0) canvasInFile(app);
-    app.showStatus(shown);
+    const SlotOutcome outcome = saveSlot(app.canvas, app.slot.id, app.slot.format);
+    if (outcome.saved) canvasInFile(app);
+    app.showStatus(outcome.message);
 }
 
 // A loaded picture replaces the canvas; the picture before becomes an undo step.
 void loadFromSlot(Application& app) {
     finishStroke(app);
     SDL_Surface* previous = nullptr;
-    const std::string message = loadSlot(app.canvas, app.slot.id, app.slot.png, &previous);
+    const std::string message = loadSlot(app.canvas, app.slot.id, app.slot.format, &previous);
     const bool loaded = previous != nullptr;
     const RecordOutcome recorded = app.history.recordReplaced(previous);
     if (loaded) canvasInFile(app);
@@ -96,10 +97,56 @@ void loadFromSlot(Application& app) {
         app.showStatus(message);
 }
 
-void drawToolbar(Application& app) {
-    Engine& engine = *app.engine;
+void toolbarClicks(Application& app) {
+    if (!app.modes.toolbarShown || app.overlays.any()) return;
     const PointerState& pointer = app.pointer;
+    if (!pointer.pressBegan || pointer.origin != PressOrigin::Toolbar) return;
+
+    // Palette. The right button may choose the second colour.
+    const bool rightOk = app.pen.activeSlot == 2 || !pointer.rightHeld;
+    for (int i = 0; i < 16; ++i) {
+        if (rightOk && kPaletteGrid.cellClick(i).contains(pointer.x, pointer.y) &&
+            chooseSwatch(app.pen, app.palette, i) && app.tools.current == TOOL_ZOOM)
+            app.tools.current = TOOL_PENCIL;
+    }
+
+    // Tools.
+    Tools& tools = app.tools;
+    for (int j = 0; j < kToolCount; ++j) {
+        if (clicked(app, kToolGrid.cellClick(j)) && tools.timer.elapsed() >= kToolChoiceDebounceMs) {
+            tools.previous = tools.current;
+            tools.current = toolRow(j).id;
+            tools.timer.reset();
+        }
+    }
+
+    for (const Button& b : kToolbarButtons)
+        if (clicked(app, b.click)) b.action(app);
+}
+
+ToolbarShown showToolbar(Application& app) {
+    ToolbarShown s;
+    if (!app.modes.toolbarShown) return s;
     const PenSettings& pen = app.pen;
+    s.shown = true;
+    s.front = pen.colorInUse();
+    s.back = pen.activeSlot == 2 ? pen.firstColor : pen.secondColor;
+    s.tool = app.tools.current;
+    s.slotId = app.slot.id;
+    // Canvas coordinates under the pointer, while the mouse rests above the toolbar.
+    s.readout = !app.overlays.any() && app.touch.getMouseY() < kToolbarTop &&
+                isTool(app.tools.current) && toolRow(app.tools.current).readout;
+    if (s.readout) {
+        const double zoom = app.canvas.zoom;
+        s.readoutX = static_cast<int>(app.pointer.x / zoom) + static_cast<int>(app.canvas.scrollX / zoom);
+        s.readoutY = static_cast<int>(app.pointer.y / zoom) + static_cast<int>(app.canvas.scrollY / zoom);
+    }
+    return s;
+}
+
+void drawToolbar(Engine& engine, TextRenderer& text, const Snapshot& shown) {
+    const ToolbarShown& s = shown.toolbar;
+    if (!s.shown) return;
 
     // Background and colour box.
     fill(engine, 0, kToolbarTop, 320, 30, 220, 220, 220);
@@ -107,69 +154,39 @@ void drawToolbar(Application& app) {
     outline(engine, 1, kToolbarTop + 1, 25, 25);
 
     // The colour not in use behind, the colour in use in front.
-    const Rgb& front = pen.colourInUse();
-    const Rgb& back = pen.activeSlot == 2 ? pen.firstColor : pen.secondColor;
-    fill(engine, 10, kToolbarTop + 10, 12, 12, back.r, back.g, back.b);
+    fill(engine, 10, kToolbarTop + 10, 12, 12, s.back.r, s.back.g, s.back.b);
     outline(engine, 9, kToolbarTop + 9, 14, 14);
-    fill(engine, 5, kToolbarTop + 5, 12, 12, front.r, front.g, front.b);
+    fill(engine, 5, kToolbarTop + 5, 12, 12, s.front.r, s.front.g, s.front.b);
     outline(engine, 4, kToolbarTop + 4, 14, 14);
 
-    // Palette. The right button may choose the second colour.
     for (int i = 0; i < 16; ++i) {
         const int x = kPaletteGrid.cellX(i), y = kPaletteGrid.cellY(i);
-        const bool rightOk = pen.activeSlot == 2 || !pointer.rightHeld;
-        if (pointer.pressBegan && pointer.origin == PressOrigin::Toolbar && rightOk &&
-            !app.overlays.any() && kPaletteGrid.cellClick(i).contains(pointer.x, pointer.y)) {
-            if (chooseSwatch(app.pen, app.palette, i) && app.tools.current == TOOL_ZOOM)
-                app.tools.current = TOOL_PENCIL;
-        }
-        const Rgb& colour = app.palette[static_cast<size_t>(i)];
+        const Rgb& colour = shown.palette[static_cast<size_t>(i)];
         fill(engine, x + 1, y + 1, 10, 10, colour.r, colour.g, colour.b);
         outline(engine, x, y, 12, 12);
     }
 
-    // Tools.
-    Tools& tools = app.tools;
-    for (size_t j = 0; j < tools.list.size(); ++j) {
-        const int i = static_cast<int>(j);
-        const int x = kToolGrid.cellX(i), y = kToolGrid.cellY(i);
-        if (clicked(app, kToolGrid.cellClick(i)) && tools.timer.elapsed() >= kToolChoiceDebounceMs) {
-            tools.previous = tools.current;
-            tools.current = tools.list[j].id;
-            tools.timer.reset();
-        }
-        drawIcon(engine, tools.list[j].name, x + 1, y + 1, 10);
+    for (int j = 0; j < kToolCount; ++j) {
+        const int x = kToolGrid.cellX(j), y = kToolGrid.cellY(j);
+        drawIcon(engine, toolRow(j).name, x + 1, y + 1, 10);
         outline(engine, x, y, 12, 12);
     }
 
-    // The tool in use, then the buttons; their clicks once all are drawn.
-    if (tools.current >= 0 && tools.current < static_cast<int>(tools.list.size()))
-        drawIcon(engine, tools.list[static_cast<size_t>(tools.current)].name, kCurrentToolX,
-                 kUpperRow, 10);
+    // The tool in use, then the buttons.
+    if (isTool(s.tool))
+        drawIcon(engine, toolRow(s.tool).name, kCurrentToolX, kUpperRow, 10);
     for (const Button& b : kToolbarButtons) drawIcon(engine, b);
 
-    app.scratchColor = kBlack;
-
-    for (const Button& b : kToolbarButtons)
-        if (clicked(app, b.click)) b.action(app);
-
-    // Canvas coordinates under the pointer, while the mouse rests above the toolbar.
-    if (!app.overlays.any() && app.touch.getMouseY() < kToolbarTop &&
-        tools.current != TOOL_ZOOM && tools.current != TOOL_COLORS) {
-        double zoom = app.canvas.zoom;
-        int x = static_cast<int>(pointer.x / zoom) + static_cast<int>(app.canvas.scrollX / zoom);
-        int y = static_cast<int>(pointer.y / zoom) + static_cast<int>(app.canvas.scrollY / zoom);
-        app.text->drawText("font", "X: " + toString(x) + " Y: " + toString(y), 306, kUpperRow,
-                           app.scratchColor, ALIGN_RIGHT, TEXT_BLENDED, app.textBackground);
-    }
-    app.text->drawText("font", "S/L id:" + toString(app.slot.id), 282, kLowerRow + 2,
-                       app.scratchColor, ALIGN_RIGHT, TEXT_BLENDED, app.textBackground);
+    if (s.readout)
+        text.drawText("font", "X: " + toString(s.readoutX) + " Y: " + toString(s.readoutY), 306,
+                      kUpperRow, kBlack, ALIGN_RIGHT, TEXT_BLENDED, kBlack);
+    text.drawText("font", "S/L id:" + toString(s.slotId), 282, kLowerRow + 2, kBlack, ALIGN_RIGHT,
+                  TEXT_BLENDED, kBlack);
 }
 
-void drawStatusLine(Application& app) {
-    drawIcon(*app.engine, "info", 0, 0, 16);
-    app.scratchColor = SDL_Color{255, 255, 255, 0};
-    app.text->drawText("fontbig", app.status.text, 18, 2, app.scratchColor, ALIGN_LEFT,
-                       TEXT_SHADED, kBlack);
-    if (app.status.expired()) app.status.visible = false;
+void drawStatusLine(Engine& engine, TextRenderer& text, const Snapshot& shown) {
+    if (!shown.status.visible) return;
+    drawIcon(engine, "info", 0, 0, 16);
+    text.drawText("fontbig", shown.status.text, 18, 2, SDL_Color{255, 255, 255, 0}, ALIGN_LEFT,
+                  TEXT_SHADED, kBlack);
 }

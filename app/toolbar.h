@@ -1,11 +1,18 @@
 // The toolbar along the bottom of the screen and the status line.
 #pragma once
 
+class Engine;
+class TextRenderer;
 struct Application;
+struct Snapshot;
+struct ToolbarShown;
 
-// Draws the toolbar and answers its clicks.
-void drawToolbar(Application& app);
-void drawStatusLine(Application& app);
+// The toolbar's clicks: swatches, tools, then the jukebox and file buttons.
+void toolbarClicks(Application& app);
+// What the toolbar shows.
+ToolbarShown showToolbar(Application& app);
+void drawToolbar(Engine& engine, TextRenderer& text, const Snapshot& shown);
+void drawStatusLine(Engine& engine, TextRenderer& text, const Snapshot& shown);
 // The file buttons (also Ctrl+S and Ctrl+O on desktops): the current slot
 // saved or loaded in the chosen format, the outcome on the status line.
 void saveToSlot(Application& app);

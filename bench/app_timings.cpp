@@ -86,9 +86,9 @@ void BM_SaveSlot(benchmark::State& state) {
     Started s;
     int side = static_cast<int>(state.range(0));
     s.app.canvas.newCanvas(side, side == 320 ? 240 : side);
-    s.app.slot.png = state.range(1) == 1;
+    s.app.slot.format = state.range(1) == 1 ? PictureFormat::Png : PictureFormat::Bmp;
     std::string shown;
-    for (auto _ : state) shown = saveSlot(s.app.canvas, s.app.slot.id, s.app.slot.png);
+    for (auto _ : state) shown = saveSlot(s.app.canvas, s.app.slot.id, s.app.slot.format).message;
     state.SetLabel(shown);
 }
 BENCHMARK(BM_SaveSlot)->Args({320, 0})->Args({320, 1})->Args({2048, 0})->Args({2048, 1})
@@ -98,10 +98,10 @@ void BM_LoadSlot(benchmark::State& state) {
     Started s;
     int side = static_cast<int>(state.range(0));
     s.app.canvas.newCanvas(side, side == 320 ? 240 : side);
-    s.app.slot.png = state.range(1) == 1;
-    saveSlot(s.app.canvas, s.app.slot.id, s.app.slot.png);
+    s.app.slot.format = state.range(1) == 1 ? PictureFormat::Png : PictureFormat::Bmp;
+    saveSlot(s.app.canvas, s.app.slot.id, s.app.slot.format);
     std::string shown;
-    for (auto _ : state) shown = loadSlot(s.app.canvas, s.app.slot.id, s.app.slot.png);
+    for (auto _ : state) shown = loadSlot(s.app.canvas, s.app.slot.id, s.app.slot.format);
     state.SetLabel(shown);
 }
 BENCHMARK(BM_LoadSlot)->Args({320, 0})->Args({320, 1})->Args({2048, 0})->Args({2048, 1})

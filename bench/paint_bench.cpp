@@ -20,6 +20,8 @@
 #include "paint/fill.h"
 #include "paint/history.h"
 #include "paint/pens.h"
+#include "paint/stamps.h"
+#include "paint/tools.h"
 
 namespace {
 

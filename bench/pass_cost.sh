@@ -16,7 +16,7 @@ cd "$(dirname "$0")/.."
 BUILD="${1:-build}"
 PASSES=50
 BASE_SCENES="idle startup airbrush canvas320-z1 canvas320-z2 canvas320-z16 canvas2048-z1 canvas2048-z3 \
-canvas2048-z16 canvas4096-z1 canvas4096-z3 canvas4096-z16 toolbar-hidden palette-editor"
+canvas2048-z16 canvas4096-z1 canvas4096-z3 canvas4096-z16 preview toolbar-hidden palette-editor"
 DEFAULT_SCENES=""
 FACTORS="${FACTORS:-2 3 4 5 6 7 8}"
 for s in $BASE_SCENES; do

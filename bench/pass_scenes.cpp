@@ -52,7 +52,14 @@ void prepare(Application& app, const std::string& scene) {
     else if (scene == "canvas4096-z1") bigCanvas(4096, 1.0);
     else if (scene == "canvas4096-z3") bigCanvas(4096, 3.0);
     else if (scene == "canvas4096-z16") bigCanvas(4096, 16.0);
-    else if (scene == "toolbar-hidden") {
+    else if (scene == "preview") {
+        // A rubber band's worth of shapes over a zoomed big picture.
+        bigCanvas(4096, 3.0);
+        const Rgb white{255, 255, 255};
+        app.preview.add(PreviewKind::Rect, 10, 5, 100, 65, white);
+        app.preview.add(PreviewKind::Line, 12, 7, 98, 63, white);
+        app.preview.add(PreviewKind::FilledRect, 40, 30, 60, 40, white);
+    } else if (scene == "toolbar-hidden") {
         app.modes.toolbarShown = false;
         app.status.visible = false;
     } else if (scene == "palette-editor") {

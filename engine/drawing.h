@@ -19,6 +19,18 @@ SDL_Surface* displayFormatCopy(SDL_Surface* picture);
 // this byte order). Null when memory runs out.
 SDL_Surface* rgb24Copy(SDL_Surface* picture, Uint32 rmask, Uint32 gmask, Uint32 bmask);
 
+// A channel value of 8 - loss bits widened to 8 bits by repeating its top
+// bits, as SDL_GetRGB reports it: 31 of 5 bits is 255, 63 of 6 bits 255.
+inline uint8_t widenChannel(uint32_t value, int loss) {
+    if (loss <= 0) return static_cast<uint8_t>(value);
+    const int bits = 8 - loss;
+    if (bits <= 0) return 0;
+    uint32_t wide = 0;
+    int filled = 0;
+    for (; filled < 8; filled += bits) wide = wide << bits | value;
+    return static_cast<uint8_t>(wide >> (filled - 8));
+}
+
 // Raw pixel value at (x, y); 3-byte pixels are stored least significant first.
 uint32_t readRawPixel(const SDL_Surface* s, int x, int y);
 void writeRawPixel(SDL_Surface* s, int x, int y, uint32_t value);

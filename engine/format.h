@@ -10,3 +10,6 @@ std::string toString(const T& value) {
     out << value;
     return out.str();
 }
+
+// text between double quotes, as messages show file names.
+inline std::string quoted(const std::string& text) { return "\"" + text + "\""; }

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <new>
 
+#include "engine/bytes.h"
+
 namespace {
 
 constexpr uint64_t kHeaderSize = 8;
@@ -14,11 +16,7 @@ constexpr uint64_t kEntryHeaderSize = kNameSize + 4;
 // Positions are kept in 32 bits, so the whole file must fit below 4 GiB.
 constexpr uint64_t kLargestPack = 0xFFFFFFFFull;
 
-uint32_t littleEndian32(const char* bytes) {
-    const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes);
-    return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
-           (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
-}
+uint32_t littleEndian32(const char* bytes) { return le32(reinterpret_cast<const unsigned char*>(bytes)); }
 
 bool readExactly(std::ifstream& in, char* into, uint64_t count) {
     in.read(into, static_cast<std::streamsize>(count));

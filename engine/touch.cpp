@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "engine/bytes.h"
 #include "engine/input.h"
 #include "engine/platform.h"
 
@@ -17,10 +18,6 @@ namespace {
 
 constexpr int kRecordSize = 16;
 constexpr int32_t kShiftDivisor = 65536;
-
-uint16_t le16(const unsigned char* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
 
 // Division rounding towards minus infinity, which is what an arithmetic
 // right shift by 16 gives for the divisor 65536.

@@ -1,7 +1,7 @@
 // Careful file access for picture files: regular files only, opened
 // without blocking; the declared picture size checked before decoding;
-// symbolic links followed by hand; stale temporary files of saves and
-// recovery copies removed.
+// symbolic links followed by hand; the names of the recovery copy's
+// temporary files.
 #include "imagefiles/file_checks.h"
 
 #include <SDL_image.h>
@@ -22,7 +22,6 @@
 namespace {
 
 constexpr int kMaxLinkHops = 40;
-const char kTempPrefix[] = ".img_";
 const char kTempRecoveryPrefix[] = ".recovery.";
 constexpr size_t kTempSuffixLength = 6;  // the XXXXXX mkstemp replaces
 
@@ -131,19 +130,6 @@ bool resolveLinks(const std::string& path, std::string& target) {
     return false;
 }
 
-std::string tempSlotPattern(const std::string& folder, int slotId) {
-    return folder + "/" + kTempPrefix + toString(slotId) + ".XXXXXX";
-}
-
-bool isTempSlotName(const std::string& name) {
-    const size_t prefix = sizeof kTempPrefix - 1;
-    if (name.compare(0, prefix, kTempPrefix) != 0) return false;
-    size_t i = prefix;
-    while (i < name.size() && std::isdigit(static_cast<unsigned char>(name[i]))) ++i;
-    if (i == prefix || i >= name.size() || name[i] != '.') return false;
-    return isTempSuffix(name, i + 1);
-}
-
 std::string tempRecoveryPattern(const std::string& folder) {
     return folder + "/" + kTempRecoveryPrefix + "XXXXXX";
 }
@@ -151,20 +137,4 @@ std::string tempRecoveryPattern(const std::string& folder) {
 bool isTempRecoveryName(const std::string& name) {
     const size_t prefix = sizeof kTempRecoveryPrefix - 1;
     return name.compare(0, prefix, kTempRecoveryPrefix) == 0 && isTempSuffix(name, prefix);
-}
-
-int removeStaleTempFiles(const std::string& folder) {
-    DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr) return 0;
-    int removed = 0;
-    while (const dirent* entry = readdir(dir)) {
-        if (!isTempSlotName(entry->d_name) && !isTempRecoveryName(entry->d_name)) continue;
-        struct stat info;
-        if (fstatat(dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(info.st_mode) && unlinkat(dirfd(dir), entry->d_name, 0) == 0) {
-            ++removed;
-        }
-    }
-    closedir(dir);
-    return removed;
 }

@@ -1,7 +1,7 @@
 // Careful file access for picture files: reading only regular files, never
 // blocking on what is not one; decoding only pictures whose header declares
 // an allowed size; following links to the file a save replaces; and the
-// hidden temporary files that interrupted saves leave in a folder.
+// names of the recovery copy's hidden temporary files.
 #pragma once
 #include <SDL.h>
 
@@ -31,15 +31,7 @@ SDL_Surface* loadPictureFile(const std::string& file, int maxSide, bool& tooLarg
 // is none; the file may not exist). False for a loop of links.
 bool resolveLinks(const std::string& path, std::string& target);
 
-// mkstemp pattern of the temporary file a save of slotId writes in folder.
-std::string tempSlotPattern(const std::string& folder, int slotId);
-// True for a file name made from that pattern.
-bool isTempSlotName(const std::string& name);
 // mkstemp pattern of the temporary file a write of the recovery copy makes
 // in folder, and the test for names made from it.
 std::string tempRecoveryPattern(const std::string& folder);
 bool isTempRecoveryName(const std::string& name);
-// Removes the temporary files of saves and recovery copies that never
-// finished (the program was killed or the power failed) from folder;
-// returns how many.
-int removeStaleTempFiles(const std::string& folder);

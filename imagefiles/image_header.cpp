@@ -17,16 +17,14 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/bytes.h"
+
 namespace {
 
 // Larger than any side a loader could be asked for; numbers in text
 // headers stop growing here.
 constexpr long long kHuge = 1LL << 40;
 
-uint32_t be16(const unsigned char* p) { return uint32_t(p[0]) << 8 | p[1]; }
-uint32_t be32(const unsigned char* p) { return be16(p) << 16 | be16(p + 2); }
-uint32_t le16(const unsigned char* p) { return uint32_t(p[1]) << 8 | p[0]; }
-uint32_t le32(const unsigned char* p) { return le16(p) | le16(p + 2) << 16; }
 long long magnitude(long long v) { return v < 0 ? -v : v; }
 long long signed32(uint32_t v) { return static_cast<int32_t>(v); }
 long long signed16(uint32_t v) { return static_cast<int16_t>(v); }

@@ -15,7 +15,9 @@
 #include <new>
 #include <string>
 
+#include "engine/drawing.h"
 #include "imagefiles/file_checks.h"
+#include "imagefiles/picture_files.h"
 #include "imagefiles/png_writer.h"
 #include "paint/canvas.h"
 
@@ -34,21 +36,6 @@ bool atOrAfter(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b) >= 0
 
 uint32_t later(uint32_t a, uint32_t b) { return atOrAfter(a, b) ? a : b; }
 uint32_t earlier(uint32_t a, uint32_t b) { return atOrAfter(a, b) ? b : a; }
-
-// Permissions of a new file under the process's umask. Read on the main
-// thread only: umask can only be read by setting it.
-mode_t newFileMode() {
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
-
-void syncFolder(const char* folder) {
-    const int dir = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) return;
-    fsync(dir);
-    close(dir);
-}
 
 }  // namespace
 
@@ -90,7 +77,7 @@ void RecoverySchedule::inFile(uint64_t edits) {
 
 // The picture as the writer needs it: its pixel bytes (the writer's copy,
 // or the caller's surface while writing at once) and how to read colours
-// from them.
+// from them. The canvas holds 2 or 4 bytes a pixel, without a palette.
 struct RecoveryWriter::Pixels {
     int width = 0;
     int height = 0;
@@ -98,59 +85,40 @@ struct RecoveryWriter::Pixels {
     int bytesPerPixel = 0;
     const uint8_t* bytes = nullptr;   // the rows, pitch bytes apart
     SDL_PixelFormat format{};         // masks, shifts and losses; palette cleared
-    std::vector<SDL_Color> palette;   // the palette's colours, if it has one
     mode_t mode = 0600;               // permissions of the new file
 
     static bool describe(SDL_Surface* s, Pixels& p) {
-        if (s == nullptr || s->w <= 0 || s->h <= 0) return false;
+        if (s == nullptr || s->w <= 0 || s->h <= 0 || s->format->palette != nullptr) return false;
         const int bpp = s->format->BytesPerPixel;
-        if (bpp < 1 || bpp > 4) return false;
+        if (bpp != 2 && bpp != 4) return false;
         p.width = s->w;
         p.height = s->h;
         p.pitch = s->pitch;
         p.bytesPerPixel = bpp;
         p.format = *s->format;
         p.format.palette = nullptr;
-        if (s->format->palette) {
-            const SDL_Palette* pal = s->format->palette;
-            p.palette.assign(pal->colors, pal->colors + pal->ncolors);
-        }
         p.mode = newFileMode();
         return true;
     }
 
-    // Red, green and blue bytes of row y, as SDL's blit to a 24-bit surface
-    // gives them (so that the copy matches a slot's PNG).
+    // Red, green and blue bytes of row y, widened as the slot files widen
+    // them (white is 255, 255, 255), so that the copy holds what a slot's
+    // PNG would.
     void rgbRow(int y, std::vector<uint8_t>& out) const {
         const uint8_t* row = bytes + static_cast<size_t>(y) * static_cast<size_t>(pitch);
         uint8_t* o = out.data();
         for (int x = 0; x < width; ++x, row += bytesPerPixel, o += 3) {
-            Uint32 v = 0;
-            switch (bytesPerPixel) {
-                case 1: v = row[0]; break;
-                case 2: {
-                    Uint16 v16;
-                    std::memcpy(&v16, row, 2);
-                    v = v16;
-                    break;
-                }
-                case 3:
-                    v = SDL_BYTEORDER == SDL_LIL_ENDIAN
-                            ? Uint32(row[0]) | Uint32(row[1]) << 8 | Uint32(row[2]) << 16
-                            : Uint32(row[2]) | Uint32(row[1]) << 8 | Uint32(row[0]) << 16;
-                    break;
-                default: std::memcpy(&v, row, 4); break;
-            }
-            if (!palette.empty()) {
-                const SDL_Color c = v < palette.size() ? palette[v] : SDL_Color{0, 0, 0, 0};
-                o[0] = c.r;
-                o[1] = c.g;
-                o[2] = c.b;
+            Uint32 v;
+            if (bytesPerPixel == 2) {
+                Uint16 v16;
+                std::memcpy(&v16, row, 2);
+                v = v16;
             } else {
-                o[0] = static_cast<uint8_t>(((v & format.Rmask) >> format.Rshift) << format.Rloss);
-                o[1] = static_cast<uint8_t>(((v & format.Gmask) >> format.Gshift) << format.Gloss);
-                o[2] = static_cast<uint8_t>(((v & format.Bmask) >> format.Bshift) << format.Bloss);
+                std::memcpy(&v, row, 4);
             }
+            o[0] = widenChannel((v & format.Rmask) >> format.Rshift, format.Rloss);
+            o[1] = widenChannel((v & format.Gmask) >> format.Gshift, format.Gloss);
+            o[2] = widenChannel((v & format.Bmask) >> format.Bshift, format.Bloss);
         }
     }
 };

@@ -3,14 +3,20 @@
 #pragma once
 #include <SDL.h>
 #include <string>
+#include "imagefiles/picture_files.h"
 
 class Canvas;
 
-std::string slotFileName(int slotId, bool png);
-// Saves the canvas into slot slotId (PNG or BMP); the old slot file is
-// replaced only once the new one is complete.
-std::string saveSlot(const Canvas& canvas, int slotId, bool png);
+std::string slotFileName(int slotId, PictureFormat format);
+
+// Whether a save succeeded, and the message saying so.
+struct SlotOutcome {
+    bool saved;
+    std::string message;
+};
+// Saves the canvas into slot slotId (savePicture).
+SlotOutcome saveSlot(const Canvas& canvas, int slotId, PictureFormat format);
 // Loads slot slotId into the canvas; on failure the canvas is unchanged.
 // The picture before is handed over in *previous when that is given,
 // otherwise freed.
-std::string loadSlot(Canvas& canvas, int slotId, bool png, SDL_Surface** previous = nullptr);
+std::string loadSlot(Canvas& canvas, int slotId, PictureFormat format, SDL_Surface** previous = nullptr);

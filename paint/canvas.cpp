@@ -12,9 +12,6 @@
 #include "engine/report.h"
 #include "engine/scaler.h"
 
-Uint32 redMask = 0x000000FF, greenMask = 0x0000FF00, blueMask = 0x00FF0000,
-       alphaMask = 0xFF000000;
-
 namespace {
 
 bool sizeAllowed(int width, int height) {
@@ -144,7 +141,9 @@ CanvasPoint Canvas::screenToCanvas(int px, int py) const {
     return {truncToInt(x), truncToInt(y)};
 }
 
-void Canvas::drawView(Engine& engine) {
+void Canvas::drawView(Engine& engine) { drawCanvasView(engine, surface, scrollX, scrollY, zoom); }
+
+void drawCanvasView(Engine& engine, SDL_Surface* surface, int scrollX, int scrollY, double zoom) {
     SDL_Surface* screen = engine.getScreen();
     if (screen == nullptr || surface == nullptr) return;
     const int w = surface->w;

@@ -6,7 +6,10 @@
 #include "engine/drawing.h"
 
 // RGBA layout (red in the lowest byte) of temporary 32- and 24-bit surfaces.
-extern Uint32 redMask, greenMask, blueMask, alphaMask;
+constexpr Uint32 redMask = 0x000000FF;
+constexpr Uint32 greenMask = 0x0000FF00;
+constexpr Uint32 blueMask = 0x00FF0000;
+constexpr Uint32 alphaMask = 0xFF000000;
 
 // Largest zoom the view offers; a zoom-in at the limit changes nothing.
 constexpr double kMaxZoom = 16.0;
@@ -65,3 +68,7 @@ public:
     int scrollY = 0;
     double zoom = 1.0;
 };
+
+// The white frame one pixel outside picture enlarged by zoom and seen at
+// (scrollX, scrollY), then the picture.
+void drawCanvasView(Engine& engine, SDL_Surface* picture, int scrollX, int scrollY, double zoom);

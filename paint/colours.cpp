@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "engine/report.h"
 #include "paint/canvas.h"
+#include "paint/tools.h"
 
 Palette startPalette() {
     return Palette{{{0, 0, 0},
@@ -27,7 +28,7 @@ Palette startPalette() {
 
 bool chooseSwatch(PenSettings& pen, const Palette& palette, int i) {
     if (i < 0 || i >= static_cast<int>(palette.size())) return false;
-    pen.colourInUse() = palette[static_cast<size_t>(i)];
+    pen.colorInUse() = palette[static_cast<size_t>(i)];
     return true;
 }
 
@@ -38,7 +39,7 @@ bool pickColor(Engine& engine, SDL_Surface* canvas, PenSettings& pen, int cx, in
     if (cx < 0 || cy < 0 || cx >= canvas->w || cy >= canvas->h) return false;
     SDL_Color c{0, 0, 0, 0};
     engine.getPixel(canvas, cx, cy, 1, c);
-    pen.colourInUse() = Rgb{c.r, c.g, c.b};
+    pen.colorInUse() = Rgb{c.r, c.g, c.b};
     return true;
 }
 
@@ -96,12 +97,51 @@ bool invertSurface(SDL_Surface* surface) {
     return ok;
 }
 
-void editPaletteEntry(Engine& engine, Palette& palette, int entry, int px, int py) {
+void editPaletteEntry(Palette& palette, int entry, SDL_Color colour) {
     if (entry < 0 || entry > 15) return;
-    Rgb& colour = palette[static_cast<size_t>(entry)];
-    // A point off the screen leaves the colour as it was.
-    SDL_Color c{static_cast<Uint8>(colour.r), static_cast<Uint8>(colour.g),
-                static_cast<Uint8>(colour.b), 0};
-    engine.getPixel(engine.getScreen(), px, py, 1, c);
-    colour = Rgb{c.r, c.g, c.b};
+    palette[static_cast<size_t>(entry)] = Rgb{colour.r, colour.g, colour.b};
+}
+
+ToolResult pickerStep(const ToolContext& t) {
+    ToolResult result;
+    if (!paintingCondition(t.pen, t.pointer, t.toolbarShown)) return result;
+    const CanvasPoint p = t.canvas.screenToCanvas(t.pointer.x, t.pointer.y);
+    if (pickColor(t.engine, t.canvas.surface, t.pen, p.x, p.y)) {
+        result.outcome = ToolOutcome::Picked;
+        result.picked = t.pen.colorInUse();
+    }
+    return result;
+}
+
+namespace {
+
+// A canvas of 2 or 4 bytes a pixel is inverted in place, and inverting it
+// again is its undo. Otherwise the inverted picture replaces the canvas and
+// the picture before becomes the undo step; without memory for a copy the
+// canvas is inverted in place and the step is not kept. The view stays.
+RecordOutcome invertPicture(const ToolContext& t) {
+    Canvas& canvas = t.canvas;
+    if (invertsInPlace(canvas.surface)) return t.history.recordInversion(canvas);
+    SDL_Surface* inverted = t.history.copyPicture(canvas.surface);
+    if (inverted == nullptr) {
+        if (!invertSurface(canvas.surface)) return RecordOutcome::Nothing;
+        return t.history.changedWithoutStep();
+    }
+    if (!invertSurface(inverted)) {
+        SDL_FreeSurface(inverted);
+        return RecordOutcome::Nothing;
+    }
+    SDL_Surface* previous = canvas.surface;
+    canvas.surface = inverted;
+    return t.history.recordReplaced(previous);
+}
+
+
+}  // namespace
+
+ToolResult invertStep(const ToolContext& t) {
+    ToolResult result;
+    result.outcome = ToolOutcome::Inverted;
+    result.record = invertPicture(t);
+    return result;
 }

@@ -25,6 +25,5 @@ bool invertSurface(SDL_Surface* surface);
 // Whether invertSurface works on surface's own pixels (2 or 4 bytes a
 // pixel): it then needs no memory, cannot fail, and undoes itself.
 bool invertsInPlace(const SDL_Surface* surface);
-// Palette entry `entry` (0..15; other values change nothing) becomes the
-// screen pixel (px, py); a point off the screen leaves it as it was.
-void editPaletteEntry(Engine& engine, Palette& palette, int entry, int px, int py);
+// Palette entry `entry` (0..15; other values change nothing) becomes colour.
+void editPaletteEntry(Palette& palette, int entry, SDL_Color colour);

@@ -19,9 +19,11 @@
 #include <type_traits>
 
 #include "engine/drawing.h"
+#include "engine/engine.h"
 #include "engine/report.h"
 #include "paint/canvas.h"
 #include "paint/history.h"
+#include "paint/tools.h"
 
 namespace {
 
@@ -311,3 +313,39 @@ bool floodFill(Canvas& canvas, int cx, int cy, SDL_Color target, Rgb colour,
     fillSurface(s, cx, cy, target, paint, history);
     return true;
 }
+
+namespace {
+
+// Whether a fill at canvas point (cx, cy) over target would change a pixel.
+bool fillWouldPaint(const SDL_Surface* s, int cx, int cy, SDL_Color target, Rgb colour) {
+    if (cx < 0 || cy < 0 || cx >= s->w || cy >= s->h) return false;
+    const Uint32 paint = SDL_MapRGB(s->format, static_cast<Uint8>(colour.r & 0xFF),
+                                    static_cast<Uint8>(colour.g & 0xFF),
+                                    static_cast<Uint8>(colour.b & 0xFF));
+    Uint8 r, g, b;
+    SDL_GetRGB(paint, s->format, &r, &g, &b);
+    return r != target.r || g != target.g || b != target.b;
+}
+
+}  // namespace
+
+// The fill acts once per press, when the press begins on the canvas area
+// with the right button clear.
+ToolResult fillStep(const ToolContext& t) {
+    const PointerState& p = t.pointer;
+    if (!p.pressBegan || p.origin != PressOrigin::Canvas || p.rightHeld || p.y > kLowestPaintRow)
+        return {};
+    const CanvasPoint c = t.canvas.screenToCanvas(p.x, p.y);
+    SDL_Color target{0, 0, 0, 0};
+    t.engine.getPixel(t.canvas.surface, c.x, c.y, 1, target);
+    if (!fillWouldPaint(t.canvas.surface, c.x, c.y, target, t.pen.colorInUse()))
+        return {};
+    // The fill announces each run before painting it: only the tiles it
+    // reaches are saved for undo.
+    t.history.beginChange(t.canvas);
+    floodFill(t.canvas, c.x, c.y, target, t.pen.colorInUse(), &t.history);
+    ToolResult result;
+    result.record = t.history.endChange();
+    return result;
+}
+

@@ -86,11 +86,11 @@ TEST_F(Controls, VolButtonsPerMode) {
     // Image saving mode: both buttons toggle the format.
     h.pushJoy(BTN_VOLUP, true);
     h.pass();
-    EXPECT_TRUE(app.slot.png);
+    EXPECT_EQ(app.slot.format, PictureFormat::Png);
     EXPECT_EQ(app.status.text, "Mirsel will load/save in PNG now.");
     h.pushJoy(BTN_VOLDOWN, true);
     h.pass();
-    EXPECT_FALSE(app.slot.png);
+    EXPECT_EQ(app.slot.format, PictureFormat::Bmp);
     EXPECT_EQ(app.status.text, "Mirsel will load/save in BMP now.");
 
     // Volume mode: stays within 0..100.

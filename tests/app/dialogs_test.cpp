@@ -150,7 +150,7 @@ TEST_F(Dialogs, QuitRequestWaitsBehindTheOpenOverlay) {
     h.pushKey(SDLK_ESCAPE);
     h.pass();
     EXPECT_TRUE(app.overlays.is(Overlay::PaletteEditor));
-    EXPECT_TRUE(app.overlays.quitWaiting);
+    EXPECT_TRUE(app.overlays.waiting(Overlay::QuitConfirm));
     clickAt(10, 180);  // the editor's close
     EXPECT_TRUE(app.overlays.is(Overlay::QuitConfirm));
     app.pointer.pressed = false;

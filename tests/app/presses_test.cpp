@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "app/controls.h"
+#include "engine/scaler.h"
 #include "support/app_harness.h"
 
 namespace {
@@ -50,6 +51,56 @@ struct Presses : ::testing::Test {
 
 // A mouse stroke begun after more than 4 s without painting is undone
 // whole, its first dot too.
+// A press that begins on the toolbar's top row and is dragged onto the
+// canvas paints nothing and records no step, through the events a mouse
+// standing in for the touchscreen sends.
+TEST_F(Presses, APressBegunOnTheToolbarsTopRowNeverPaints) {
+    mouseMode();
+    app.status.visible = false;
+    const std::vector<uint16_t> before = pixelsOf(app.canvas.surface);
+    // Events come in the window's pixels, whatever its factor.
+    const ScreenPoint top = screenToWindow(activeLayout(), 260, kToolbarTop);
+    const ScreenPoint end = screenToWindow(activeLayout(), 260, 50);
+    app.touch.warp(260, kToolbarTop);
+    h.pushMouseAt(SDL_BUTTON_LEFT, true, top.x, top.y);
+    h.pass();
+    ASSERT_TRUE(app.pointer.pressed);
+    ASSERT_EQ(app.pointer.y, kToolbarTop);
+    for (int y = kToolbarTop - 10; y > 50; y -= 20) {
+        app.touch.warp(260, static_cast<Uint16>(y));
+        h.pass();
+    }
+    h.pushMouseAt(SDL_BUTTON_LEFT, false, end.x, end.y);
+    h.pass(2);
+    EXPECT_EQ(pixelsOf(app.canvas.surface), before);
+    EXPECT_EQ(app.history.steps(), 0u);
+}
+
+// At window factor 3, one click of a mouse standing in for the touchscreen
+// lights exactly one canvas pixel: its press and its release are both
+// mapped from the window to the screen.
+TEST(PressesInAnEnlargedWindow, OneClickLightsExactlyOneCanvasPixel) {
+    AppHarness h("<?xml version=\"1.0\" ?><settings><option name=\"windowScale\" value=\"3\"/></settings>");
+    Application& app = h.app;
+    ASSERT_EQ(app.engine->scaleFactor(), 3);
+    h.pushJoy(BTN_B, false);
+    h.pass();
+    ASSERT_TRUE(app.modes.f200);
+    // Unmapped, the window's point would lie on the canvas area too.
+    app.touch.warp(60, 50);
+    h.pass();
+    h.pushMouseAt(SDL_BUTTON_LEFT, true, 3 * 60 + 1, 3 * 50 + 1);
+    h.pass();
+    h.pushMouseAt(SDL_BUTTON_LEFT, false, 3 * 60 + 1, 3 * 50 + 1);
+    h.pass(3);
+    const CanvasPoint at = app.canvas.screenToCanvas(60, 50);
+    int lit = 0;
+    for (int y = 0; y < app.canvas.height(); ++y)
+        for (int x = 0; x < app.canvas.width(); ++x) lit += h.canvasPixel(x, y).r != 0;
+    EXPECT_EQ(lit, 1);
+    EXPECT_EQ(h.canvasPixel(at.x, at.y).r, 255);
+}
+
 TEST_F(Presses, AMouseStrokeAfterAPauseIsUndoneWhole) {
     mouseMode();
     h.clock.advance(4200);

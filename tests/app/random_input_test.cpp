@@ -49,9 +49,12 @@ void pushRandomEvent(AppHarness& h, std::mt19937& rng) {
 }
 
 void expectInvariants(const Application& app, long pass) {
-    // Only a quit confirmation ever waits behind another overlay.
-    ASSERT_TRUE(!app.overlays.quitWaiting || app.overlays.is(Overlay::PaletteEditor) ||
-                app.overlays.is(Overlay::NewImageDialog))
+    // Only a quit confirmation ever waits behind another overlay, and only
+    // behind the palette editor or the new-image dialog.
+    const std::vector<Overlay>& open = app.overlays.stack;
+    ASSERT_TRUE(open.size() <= 1 ||
+                (open.size() == 2 && open[0] == Overlay::QuitConfirm &&
+                 (open[1] == Overlay::PaletteEditor || open[1] == Overlay::NewImageDialog)))
         << pass;
     ASSERT_GE(app.slot.id, 0) << pass;
     ASSERT_GE(app.dpad.speed, 1) << pass;
@@ -59,7 +62,7 @@ void expectInvariants(const Application& app, long pass) {
     ASSERT_GE(app.canvas.zoom, 1.0) << pass;
     ASSERT_LE(app.canvas.zoom, kMaxZoom) << pass;
     ASSERT_GE(app.tools.current, 0) << pass;
-    ASSERT_LE(app.tools.current, 8) << pass;
+    ASSERT_LT(app.tools.current, kToolCount) << pass;
     const SDL_Surface* s = app.canvas.surface;
     ASSERT_NE(s, nullptr) << pass;
     ASSERT_TRUE(s->w >= 1 && s->w <= kMaxCanvasSide && s->h >= 1 && s->h <= kMaxCanvasSide) << pass;

@@ -108,7 +108,7 @@ TEST_F(RecoveryApp, QuittingThroughTheConfirmationRemovesTheCopy) {
     stroke(30);  // changes the copy lacks
     h.pushKey(SDLK_ESCAPE);
     h.pass();
-    ASSERT_EQ(h.app.overlays.front, Overlay::QuitConfirm);
+    ASSERT_EQ(h.app.overlays.front(), Overlay::QuitConfirm);
     h.clickAt(110, 126);  // quit
     EXPECT_FALSE(h.app.engine->isRunning());
     EXPECT_FALSE(recoveryCopyExists());

@@ -1,4 +1,4 @@
-// Which passes draw and flip (input, window events, the full-screen keys, held buttons, timers, messages, changes made while drawing) and how the idle loop sleeps until input, a timer or the recovery copy is due.
+// Which passes draw and flip (input, window events, the full-screen keys, held buttons, timers, messages, clicks; what the screen shows, not how it came) and how the idle loop sleeps until input, a timer or the recovery copy is due.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -61,10 +61,10 @@ TEST(Redraw, EveryKindOfChangeDraws) {
     };
     const Case cases[] = {
         {"a key that does nothing", [](AppHarness& h) { h.pushKey(SDLK_z); }, false},
-        {"the mouse moved, with no event",
-         [](AppHarness&) {
+        {"the mouse moved onto the toolbar, with no event (the readout goes)",
+         [](AppHarness& h) {
              SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
-             SDL_WarpMouse(50, 60);
+             h.app.touch.warp(50, kToolbarTop + 5);
              SDL_EventState(SDL_MOUSEMOTION, SDL_ENABLE);
          },
          false},
@@ -139,17 +139,30 @@ TEST(Redraw, TheStatusLinesEndDrawsItsLastShowingThenTheScreenWithoutIt) {
     EXPECT_FALSE(h.app.runPass());
 }
 
-TEST(Redraw, AClickThatClosesADialogWhileDrawingShowsInTheNextPass) {
+// The pass compares what the screen shows: a mouse that moves over the
+// canvas while the D-pad drives the pointer changes nothing shown.
+TEST(Redraw, AChangeThatShowsNothingDrawsNothing) {
+    AppHarness h;
+    h.app.status.visible = false;
+    ASSERT_TRUE(settle(h));
+    ASSERT_LT(h.app.touch.getMouseY(), kToolbarTop);
+    SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
+    SDL_WarpMouse(50, 60);
+    SDL_EventState(SDL_MOUSEMOTION, SDL_ENABLE);
+    EXPECT_FALSE(h.app.runPass());
+}
+
+// Clicks act before anything is drawn: the pass of the click that closes a
+// dialog already shows the screen without it.
+TEST(Redraw, AClickThatClosesADialogShowsInItsOwnPass) {
     AppHarness h;
     h.app.status.visible = false;
     h.app.overlays.requestQuit();
     ASSERT_TRUE(settle(h));
     const SDL_Color panel = h.screenPixel(150, 130);
     ASSERT_FALSE(samePixel(panel, SDL_Color{0, 0, 0, 0}));
-    h.clickAt(205, 125);  // the close icon: the pass draws the dialog, then closes it
+    h.clickAt(205, 125);  // the close icon
     ASSERT_FALSE(h.app.overlays.any());
-    EXPECT_TRUE(samePixel(h.screenPixel(150, 130), panel));
-    EXPECT_TRUE(h.app.runPass());
     EXPECT_TRUE(samePixel(h.screenPixel(150, 130), SDL_Color{0, 0, 0, 0}));
     h.release();  // the pen lifted: held no more
     EXPECT_FALSE(h.app.runPass());

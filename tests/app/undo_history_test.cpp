@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/controls.h"
+#include "engine/drawing.h"
 #include "support/app_harness.h"
 
 namespace {
@@ -130,6 +131,32 @@ TEST_F(UndoHistory, UndoInTheMiddleOfAStrokeTakesItBack) {
     h.release();
     EXPECT_EQ(h.canvasPixel(70, 50).r, 0);
     EXPECT_EQ(app.history.steps(), 1u);
+}
+
+// Undo restores every pixel where it was on a picture whose rows are not
+// one colour: a part saved for undo and put back one column or row off
+// shows. The stroke crosses the saved parts' borders on a picture larger
+// than the screen.
+TEST_F(UndoHistory, UndoAfterAStrokeOnAPictureOfManyColoursRestoresEveryPixel) {
+    ASSERT_TRUE(app.canvas.newCanvas(700, 500));
+    SDL_Surface* s = app.canvas.surface;
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x)
+            writeRawPixel(s, x, y, static_cast<uint32_t>((x * 7 + y * 131) & 0xFFFF));
+    const Picture before = copyOf(s);
+    app.pen.boxWidth = app.pen.boxHeight = 5;
+    app.pen.firstColor = Rgb{255, 255, 255};
+    h.clickAt(5, 5);
+    for (int i = 0; i < 20; ++i) {
+        app.pointer.x += 14;
+        app.pointer.y += 9;
+        h.pass();
+    }
+    h.release();
+    ASSERT_FALSE(same(app.canvas.surface, before.get()));
+    ASSERT_EQ(app.history.steps(), 1u);
+    key(SDLK_z);
+    EXPECT_TRUE(same(app.canvas.surface, before.get()));
 }
 
 // undoMemory sets the budget in MiB; what is not a number leaves the

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "imagefiles/file_checks.h"
+#include "imagefiles/picture_files.h"
 #include "imagefiles/picture_makers.h"
 #include "support/child_process.h"
 #include "support/app_harness.h"
@@ -183,12 +184,17 @@ TEST(FileChecks, OnlyRegularFilesAreOpened) {
 }
 
 TEST(FileChecks, TemporaryFileNames) {
-    EXPECT_EQ(tempSlotPattern("save", 12), "save/.img_12.XXXXXX");
-    for (const char* name : {".img_0.aB3xYz", ".img_12.XXXXXX", ".img_4096.000000"})
-        EXPECT_TRUE(isTempSlotName(name)) << name;
+    EXPECT_EQ(tempSavePattern("save/img_12.png"), "save/.img_12.png.XXXXXX");
+    EXPECT_EQ(tempSavePattern("/home/a/cat.bmp"), "/home/a/.cat.bmp.XXXXXX");
+    EXPECT_EQ(tempSavePattern("cat.png"), "./.cat.png.XXXXXX");
+    // The names made from the pattern, and the slot-numbered ones earlier versions made.
+    for (const char* name : {".img_0.aB3xYz", ".img_12.XXXXXX", ".img_4096.000000", ".img_3.png.a1B2c3",
+                             ".cat.bmp.000000", ".my picture.png.zzzzzz"})
+        EXPECT_TRUE(isTempSaveName(name)) << name;
     for (const char* name : {"img_0.png", ".img_.abcdef", ".img_1.abcde", ".img_1.abcdefg",
-                             ".img_1.abc-ef", ".img_x1.abcdef", ".img_1abcdef", ".png_1.abcdef"})
-        EXPECT_FALSE(isTempSlotName(name)) << name;
+                             ".img_1.abc-ef", ".img_x1.abcdef", ".img_1abcdef", ".png_1.abcdef",
+                             ".cat.png", ".cat.txt.abcdef", "cat.png.abcdef", ".png.abcdef"})
+        EXPECT_FALSE(isTempSaveName(name)) << name;
     EXPECT_EQ(tempRecoveryPattern("save"), "save/.recovery.XXXXXX");
     EXPECT_TRUE(isTempRecoveryName(".recovery.a1B2c3"));
     for (const char* name : {"recovery.png", ".recovery.abc", ".recovery.abcdefg", ".recovery.ab-def",

@@ -3,6 +3,7 @@
 // a folder that cannot be written, and a FIFO in its place.
 #include "imagefiles/recovery.h"
 
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -11,6 +12,8 @@
 #include <set>
 #include <vector>
 
+#include "engine/drawing.h"
+#include "imagefiles/picture_files.h"
 #include "paint/canvas.h"
 #include "support/test_support.h"
 
@@ -130,6 +133,41 @@ TEST_F(Recovery, CopiesWrittenOnTheirThreadOrAtOnceLoadBackExactly) {
     EXPECT_EQ(loadRecoveryCopy(loaded), std::nullopt);
     EXPECT_EQ(pixelsOf(loaded.surface), repainted);
     EXPECT_EQ(saveFolder(), std::set<std::string>{"recovery.png"});
+}
+
+// The copy widens the channels to 8 bits as a slot's PNG does: white is
+// 255, 255, 255 in both (not 248, 252, 248), and every pixel's top bits
+// are the canvas's.
+TEST_F(Recovery, TheCopyHoldsWhiteAsASlotsPngDoes) {
+    SDL_Rect corner{0, 0, 2, 1};
+    SDL_FillRect(canvas.surface, &corner, SDL_MapRGB(canvas.surface->format, 255, 255, 255));
+    RecoveryWriter writer;
+    ASSERT_TRUE(writer.writeNow(canvas.surface));
+    ASSERT_TRUE(savePicture(canvas, "save/slot.png", PictureFormat::Png));
+    SDL_Surface* copy = IMG_Load(kRecoveryFile);
+    SDL_Surface* slot = IMG_Load("save/slot.png");
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(slot, nullptr);
+    auto rgb = [](SDL_Surface* s, int x, int y) {
+        Uint8 r, g, b;
+        SDL_GetRGB(readRawPixel(s, x, y), s->format, &r, &g, &b);
+        return std::vector<int>{r, g, b};
+    };
+    EXPECT_EQ(rgb(copy, 0, 0), (std::vector<int>{255, 255, 255}));
+    EXPECT_EQ(rgb(slot, 0, 0), (std::vector<int>{255, 255, 255}));
+    const SDL_PixelFormat* f = canvas.surface->format;
+    int differ = 0;
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x) {
+            const std::vector<int> c = rgb(copy, x, y);
+            const Uint32 raw = readRawPixel(canvas.surface, x, y);
+            differ += (c[0] >> f->Rloss) != static_cast<int>((raw & f->Rmask) >> f->Rshift) ||
+                      (c[1] >> f->Gloss) != static_cast<int>((raw & f->Gmask) >> f->Gshift) ||
+                      (c[2] >> f->Bloss) != static_cast<int>((raw & f->Bmask) >> f->Bshift);
+        }
+    EXPECT_EQ(differ, 0);
+    SDL_FreeSurface(copy);
+    SDL_FreeSurface(slot);
 }
 
 TEST_F(Recovery, DiscardRemovesTheCopyAndOutrunsAWriteInProgress) {

@@ -20,6 +20,7 @@
 #include "engine/drawing.h"
 #include "imagefiles/picture_makers.h"
 #include "imagefiles/png_writer.h"
+#include "engine/format.h"
 #include "imagefiles/slots.h"
 #include "paint/canvas.h"
 #include "paint/colours.h"
@@ -50,7 +51,7 @@ void fillNoise(SDL_Surface* s, uint32_t seed) {
     }
 }
 
-std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+PictureFormat formatOf(bool png) { return png ? PictureFormat::Png : PictureFormat::Bmp; }
 
 void putLE(std::string& out, uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
@@ -192,30 +193,32 @@ protected:
 };
 
 TEST(SlotNames, FileNames) {
-    EXPECT_EQ(slotFileName(0, false), "save/img_0.bmp");
-    EXPECT_EQ(slotFileName(7, true), "save/img_7.png");
-    EXPECT_EQ(slotFileName(7, false), "save/img_7.bmp");
-    EXPECT_EQ(slotFileName(12, true), "save/img_12.png");
-    EXPECT_EQ(slotFileName(12, false), "save/img_12.bmp");
+    EXPECT_EQ(slotFileName(0, formatOf(false)), "save/img_0.bmp");
+    EXPECT_EQ(slotFileName(7, formatOf(true)), "save/img_7.png");
+    EXPECT_EQ(slotFileName(7, formatOf(false)), "save/img_7.bmp");
+    EXPECT_EQ(slotFileName(12, formatOf(true)), "save/img_12.png");
+    EXPECT_EQ(slotFileName(12, formatOf(false)), "save/img_12.bmp");
 }
 
 TEST_F(Slots, RoundTripInBothFormatsReplacesTheSlotFile) {
     for (bool png : {true, false}) {
         SCOPED_TRACE(png ? "PNG" : "BMP");
-        const std::string file = slotFileName(3, png);
+        const std::string file = slotFileName(3, formatOf(png));
         writeFile(file, "an older picture");
         ASSERT_TRUE(canvas.newCanvas(37, 23));  // odd width: padded rows
         fillNoise(canvas.surface, png ? 5 : 9);
         const std::vector<uint16_t> painted = pixelsOf(canvas.surface);
 
-        EXPECT_EQ(saveSlot(canvas, 3, png), "Image saved in " + quoted(file));
+        const SlotOutcome saved = saveSlot(canvas, 3, formatOf(png));
+        EXPECT_TRUE(saved.saved);
+        EXPECT_EQ(saved.message, "Image saved in " + quoted(file));
         EXPECT_EQ(pixelsOf(canvas.surface), painted) << "saving changes nothing";
         EXPECT_EQ(readFile(file).substr(0, 2), png ? "\x89P" : "BM");
         EXPECT_EQ(folderEntries("save").count(file.substr(5)), 1u);
 
         ASSERT_TRUE(canvas.newCanvas(320, 240));
         canvas.zoom = 2.5;
-        EXPECT_EQ(loadSlot(canvas, 3, png), "Image " + quoted(file) + " loaded.");
+        EXPECT_EQ(loadSlot(canvas, 3, formatOf(png)), "Image " + quoted(file) + " loaded.");
         ASSERT_EQ(canvas.width(), 37);
         ASSERT_EQ(canvas.height(), 23);
         EXPECT_EQ(pixelsOf(canvas.surface), painted);
@@ -236,7 +239,7 @@ TEST_F(Slots, LoadingRecentresAndHandsBackThePictureBefore) {
         canvas.zoom = 2.5;
         SDL_Surface* before = canvas.surface;
         SDL_Surface* previous = nullptr;
-        EXPECT_EQ(loadSlot(canvas, 0, false, &previous), "Image \"save/img_0.bmp\" loaded.");
+        EXPECT_EQ(loadSlot(canvas, 0, formatOf(false), &previous), "Image \"save/img_0.bmp\" loaded.");
         EXPECT_EQ(previous, before);
         if (previous != nullptr) SDL_FreeSurface(previous);
         EXPECT_EQ(canvas.width(), w);
@@ -287,7 +290,7 @@ TEST_F(Slots, BadSlotFilesChangeNothing) {
         SCOPED_TRACE(c.what);
         fs::remove(file);
         if (c.exists) writeFile(file, c.contents);
-        const std::string shown = loadSlot(canvas, 0, true);
+        const std::string shown = loadSlot(canvas, 0, formatOf(true));
         if (c.message.empty()) {
             EXPECT_FALSE(shown.empty());
             EXPECT_EQ(shown, SDL_GetError());
@@ -311,7 +314,7 @@ bool saveInChild(const Canvas& canvas, bool png, rlim_t limit, const std::string
         signal(SIGXFSZ, SIG_IGN);
         rlimit r{limit, limit};
         setrlimit(RLIMIT_FSIZE, &r);
-        _exit(saveSlot(canvas, 0, png) == expected ? 0 : 1);
+        _exit(saveSlot(canvas, 0, formatOf(png)).message == expected ? 0 : 1);
     }
     int status = -1;
     return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
@@ -323,7 +326,7 @@ TEST_F(Slots, FailedSavesKeepTheOldSlotFile) {
     const std::vector<uint16_t> painted = pixelsOf(canvas.surface);
     for (bool png : {true, false}) {
         SCOPED_TRACE(png ? "PNG" : "BMP");
-        const std::string file = slotFileName(0, png);
+        const std::string file = slotFileName(0, formatOf(png));
         const std::string failure =
             std::string(png ? "Can't save the PNG image " : "Can't save the BMP image ") +
             quoted(file);
@@ -337,7 +340,9 @@ TEST_F(Slots, FailedSavesKeepTheOldSlotFile) {
 
         // The slot's name taken by a folder.
         fs::create_directory(file);
-        EXPECT_EQ(saveSlot(canvas, 0, png), failure);
+        const SlotOutcome outcome = saveSlot(canvas, 0, formatOf(png));
+        EXPECT_FALSE(outcome.saved);
+        EXPECT_EQ(outcome.message, failure);
         EXPECT_TRUE(fs::is_directory(file));
         EXPECT_EQ(folderEntries("save"), std::set<std::string>{file.substr(5)});
         fs::remove(file);
@@ -363,7 +368,7 @@ TEST_F(Slots, SlotNamesThatAreNotFilesFailAtOnce) {
         make();
         const ChildOutcome load = runInChild(
             [&] {
-                return loadSlot(canvas, 0, true) == "Couldn't open " + file &&
+                return loadSlot(canvas, 0, formatOf(true)) == "Couldn't open " + file &&
                                pixelsOf(canvas.surface) == before
                            ? 0
                            : 1;
@@ -374,7 +379,7 @@ TEST_F(Slots, SlotNamesThatAreNotFilesFailAtOnce) {
         // Saving leaves what is not a file in place.
         const ChildOutcome save = runInChild(
             [&] {
-                return saveSlot(canvas, 0, true) == "Can't save the PNG image " + quoted(file) ? 0 : 1;
+                return saveSlot(canvas, 0, formatOf(true)).message == "Can't save the PNG image " + quoted(file) ? 0 : 1;
             },
             30);
         EXPECT_TRUE(save.ended);
@@ -397,13 +402,13 @@ TEST_F(Slots, LinkedSlotFilesAreSavedThrough) {
     const std::vector<uint16_t> painted = pixelsOf(canvas.surface);
     for (bool png : {true, false}) {
         SCOPED_TRACE(png ? "PNG" : "BMP");
-        const std::string file = slotFileName(0, png);
-        EXPECT_EQ(saveSlot(canvas, 0, png), "Image saved in " + quoted(file));
+        const std::string file = slotFileName(0, formatOf(png));
+        EXPECT_EQ(saveSlot(canvas, 0, formatOf(png)).message, "Image saved in " + quoted(file));
         EXPECT_TRUE(fs::is_symlink(file));
         EXPECT_EQ(readFile(png ? "pictures/mine.png" : "pictures/new.bmp").substr(0, 2),
                   png ? "\x89P" : "BM");
         ASSERT_TRUE(canvas.newCanvas(8, 8));
-        loadSlot(canvas, 0, png);
+        loadSlot(canvas, 0, formatOf(png));
         EXPECT_EQ(pixelsOf(canvas.surface), painted);
     }
     EXPECT_EQ(folderEntries("pictures"), (std::set<std::string>{"mine.png", "new.bmp"}));
@@ -423,8 +428,8 @@ TEST_F(Slots, LockedFolderWithAWritableSlotFileIsWrittenInPlace) {
         [&] {
             if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 4;
             if (access("save", W_OK) == 0) return 5;  // the refusal must be real
-            if (saveSlot(canvas, 1, true) != "Can't save the PNG image \"save/img_1.png\"") return 6;
-            return saveSlot(canvas, 0, true) == "Image saved in \"save/img_0.png\"" ? 0 : 7;
+            if (saveSlot(canvas, 1, formatOf(true)).message != "Can't save the PNG image \"save/img_1.png\"") return 6;
+            return saveSlot(canvas, 0, formatOf(true)).message == "Image saved in \"save/img_0.png\"" ? 0 : 7;
         },
         60);
     chmod("save", 0755);
@@ -436,7 +441,7 @@ TEST_F(Slots, LockedFolderWithAWritableSlotFileIsWrittenInPlace) {
 
 TEST_F(Slots, MissingSlotFolderIsMadeOnTheFirstSave) {
     fs::remove_all("save");
-    EXPECT_EQ(saveSlot(canvas, 0, false), "Image saved in \"save/img_0.bmp\"");
+    EXPECT_EQ(saveSlot(canvas, 0, formatOf(false)).message, "Image saved in \"save/img_0.bmp\"");
     EXPECT_EQ(folderEntries("save"), std::set<std::string>{"img_0.bmp"});
 }
 
@@ -457,8 +462,8 @@ TEST_F(Slots, SavedFilesHoldThePickerColoursAndLoadBackExactly) {
 
     for (bool png : {true, false}) {
         SCOPED_TRACE(png ? "PNG" : "BMP");
-        const std::string file = slotFileName(0, png);
-        ASSERT_EQ(saveSlot(canvas, 0, png), "Image saved in " + quoted(file));
+        const std::string file = slotFileName(0, formatOf(png));
+        ASSERT_EQ(saveSlot(canvas, 0, formatOf(png)).message, "Image saved in " + quoted(file));
 
         // The file's pixels, r, g, b per pixel, row after row.
         std::vector<uint8_t> rgb;
@@ -501,7 +506,7 @@ TEST_F(Slots, SavedFilesHoldThePickerColoursAndLoadBackExactly) {
                                          Uint8(palette[2].g), Uint8(palette[2].b))));  // grey
 
         ASSERT_TRUE(canvas.newCanvas(10, 10));
-        ASSERT_EQ(loadSlot(canvas, 0, png), "Image " + quoted(file) + " loaded.");
+        ASSERT_EQ(loadSlot(canvas, 0, formatOf(png)), "Image " + quoted(file) + " loaded.");
         picture = canvas.surface;
         EXPECT_EQ(pixelsOf(picture), painted);
     }
@@ -539,7 +544,7 @@ TEST(SlotsInTheProgram, TransparentPicturesLoadAsPlainPixels) {
         SDL_FreeSurface(raw);
 
         ASSERT_TRUE(app.canvas.newCanvas(320, 240));
-        ASSERT_EQ(loadSlot(app.canvas, 0, true), "Image " + quoted(file) + " loaded.");
+        ASSERT_EQ(loadSlot(app.canvas, 0, formatOf(true)), "Image " + quoted(file) + " loaded.");
         SDL_Surface* canvas = app.canvas.surface;
         ASSERT_EQ(canvas->w, 4);
         EXPECT_EQ(canvas->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA), 0u);
@@ -581,7 +586,7 @@ TEST_F(Slots, SixteenBitBmpsFromOtherProgramsLoad) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         writeFile(file, c.bmp);
-        ASSERT_EQ(loadSlot(canvas, 0, false), "Image " + quoted(file) + " loaded.");
+        ASSERT_EQ(loadSlot(canvas, 0, formatOf(false)), "Image " + quoted(file) + " loaded.");
         ASSERT_EQ(canvas.width(), 5);
         ASSERT_EQ(canvas.height(), 1);
         for (int x = 0; x < 5; ++x) EXPECT_TRUE(sameRgb(surfacePixel(canvas.surface, x, 0), expected[x])) << x;

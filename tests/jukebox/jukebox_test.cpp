@@ -271,6 +271,29 @@ TEST(TrackFiles, OnlyRegularFilesThatStartLikeTheirFormat) {
     audiotest::writeBytes(at("eight.mod"), chn);
     writeFile(at("short.mod"), std::string(1000, 'M'));
     writeFile(at("text.mid"), "MTh");
+    // MIDI inside a RIFF file: "RMID" at offset 8; a RIFF of another kind is none.
+    std::string rmid("RIFF\x20\x00\x00\x00RMIDdata", 16);
+    rmid += std::string(16, '\0');
+    writeFile(at("riff.mid"), rmid);
+    std::string wave = rmid;
+    wave.replace(8, 4, "WAVE");
+    writeFile(at("riff-wave.mid"), wave);
+    // An Impulse Tracker module.
+    std::string it = "IMPMtune";
+    it.resize(400, '\0');
+    writeFile(at("tune.it.mod"), it);
+    // An ID3 tag flagged as followed by a 10-byte footer, then the frame.
+    std::string footed("ID3\x04\x00\x10\x00\x00\x00\x64", 10);
+    footed += std::string(100, '\0') + "3DI" + std::string(7, '\0');
+    writeFile(at("footer.mp3"), footed + std::string(7, '\0') + frame + std::string(500, '\0'));
+    // Every 31-sample module signature, and one that is none.
+    const char* const modSignatures[] = {"M.K.", "M!K!", "M&K!", "N.T.", "FLT4", "FLT8", "EXO4",
+                                         "EXO8", "CD81", "OKTA", "OCTA", "FA04", "FA06", "FA08",
+                                         "6CHN", "16CH", "32CN", "TDZ4", "M.K!"};
+    for (const char* sig : modSignatures) {
+        std::memcpy(chn.data() + 1080, sig, 4);
+        audiotest::writeBytes(at((std::string("sig-") + sig + ".mod").c_str()), chn);
+    }
     ASSERT_EQ(mkfifo(at("pipe.mp3").c_str(), 0600), 0);
     fs::create_directory(at("folder.ogg"));
     fs::create_symlink("/dev/zero", at("zero.mp3"));
@@ -289,6 +312,18 @@ TEST(TrackFiles, OnlyRegularFilesThatStartLikeTheirFormat) {
         {"short.mod", notMusic},      {"text.mid", notMusic},
         {"pipe.mp3", notFile},        {"folder.ogg", notFile},
         {"zero.mp3", notFile},        {"missing.ogg", "No such file or directory"},
+        {"riff.mid", fits},           {"riff-wave.mid", notMusic},
+        {"tune.it.mod", fits},        {"footer.mp3", fits},
+        {"sig-M.K..mod", fits},       {"sig-M!K!.mod", fits},
+        {"sig-M&K!.mod", fits},       {"sig-N.T..mod", fits},
+        {"sig-FLT4.mod", fits},       {"sig-FLT8.mod", fits},
+        {"sig-EXO4.mod", fits},       {"sig-EXO8.mod", fits},
+        {"sig-CD81.mod", fits},       {"sig-OKTA.mod", fits},
+        {"sig-OCTA.mod", fits},       {"sig-FA04.mod", fits},
+        {"sig-FA06.mod", fits},       {"sig-FA08.mod", fits},
+        {"sig-6CHN.mod", fits},       {"sig-16CH.mod", fits},
+        {"sig-32CN.mod", fits},       {"sig-TDZ4.mod", fits},
+        {"sig-M.K!.mod", notMusic},
     };
     for (const auto& [name, expected] : cases) {
         SCOPED_TRACE(name);

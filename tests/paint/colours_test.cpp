@@ -118,18 +118,14 @@ TEST(Swatches, PaletteAndSlots) {
     EXPECT_EQ(pen.activeSlot, 2);
 }
 
-TEST_F(ColourToolTest, PaletteEditingTakesTheScreenPixelOnlyForAnEntry) {
-    SDL_Surface* screen = engine->getScreen();
-    SDL_Rect r{100, 100, 1, 1};
-    SDL_FillRect(screen, &r, SDL_MapRGB(screen->format, 0, 255, 0));
+TEST_F(ColourToolTest, PaletteEditingTakesTheColourOnlyForAnEntry) {
     Palette palette = startPalette();
     const Palette before = palette;
     for (int none : {18, 17, 16, -1}) {
-        editPaletteEntry(*engine, palette, none, 100, 100);
+        editPaletteEntry(palette, none, SDL_Color{0, 255, 0, 0});
         EXPECT_EQ(palette, before) << none;
     }
-    editPaletteEntry(*engine, palette, 3, 100, 100);
+    editPaletteEntry(palette, 3, SDL_Color{0, 255, 0, 0});
     EXPECT_EQ(palette[3], (Rgb{0, 255, 0}));
-    editPaletteEntry(*engine, palette, 3, 400, 100);  // off the screen
-    EXPECT_EQ(palette[3], (Rgb{0, 255, 0}));
+    EXPECT_EQ(palette[2], before[2]);
 }

@@ -15,6 +15,8 @@
 #include "paint/canvas.h"
 #include "paint/history.h"
 #include "paint/pens.h"
+#include "paint/stamps.h"
+#include "paint/tools.h"
 #include "support/test_support.h"
 
 class PaintEngineTest : public ::testing::Test {

@@ -7,6 +7,8 @@
 
 #include "engine/random.h"
 #include "paint/pens.h"
+#include "paint/stamps.h"
+#include "paint/tools.h"
 #include "paint_fixture.h"
 
 namespace {

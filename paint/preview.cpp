@@ -1,0 +1,95 @@
+// The preview layer drawn over the view: each shape becomes runs of canvas
+// pixels, and each run the screen rectangle the view shows it in.
+#include "paint/preview.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+#include "paint/canvas.h"
+#include "paint/stamps.h"
+
+namespace {
+
+// The view's mapping along one axis: screen pixel p shows canvas pixel
+// trunc(p / zoom + scroll / zoom) (Canvas::screenToCanvas).
+struct Axis {
+    int scroll;
+    double zoom;
+    int screenSize;
+
+    int64_t canvasAt(int64_t p) const {
+        return truncToInt(static_cast<double>(p) / zoom + static_cast<double>(scroll) / zoom);
+    }
+    // The first screen pixel that shows canvas pixel c or one after it.
+    int64_t firstShowing(int64_t c) const {
+        int64_t p = static_cast<int64_t>(static_cast<double>(c) * zoom - scroll);
+        while (p > -1 && canvasAt(p - 1) >= c) --p;
+        while (p <= screenSize && canvasAt(p) < c) ++p;
+        return p;
+    }
+    // The screen pixels showing canvas pixels a..b, cut to the screen;
+    // false when none is on it.
+    bool span(int64_t a, int64_t b, int& from, int& to) const {
+        const int64_t lo = std::max<int64_t>(firstShowing(a), 0);
+        const int64_t hi = std::min<int64_t>(firstShowing(b + 1) - 1, screenSize - 1);
+        if (lo > hi) return false;
+        from = static_cast<int>(lo);
+        to = static_cast<int>(hi);
+        return true;
+    }
+};
+
+struct Painter {
+    SDL_Surface* screen;
+    Axis xAxis, yAxis;
+    int width, height;
+    Uint32 colour = 0;
+
+    // Canvas pixels x0..x1 of rows y0..y1, cut to the picture.
+    void box(int64_t x0, int64_t y0, int64_t x1, int64_t y1) const {
+        x0 = std::max<int64_t>(x0, 0);
+        y0 = std::max<int64_t>(y0, 0);
+        x1 = std::min<int64_t>(x1, width - 1);
+        y1 = std::min<int64_t>(y1, height - 1);
+        if (x0 > x1 || y0 > y1) return;
+        int sx0, sx1, sy0, sy1;
+        if (!xAxis.span(x0, x1, sx0, sx1) || !yAxis.span(y0, y1, sy0, sy1)) return;
+        SDL_Rect r{static_cast<Sint16>(sx0), static_cast<Sint16>(sy0),
+                   static_cast<Uint16>(sx1 - sx0 + 1), static_cast<Uint16>(sy1 - sy0 + 1)};
+        SDL_FillRect(screen, &r, colour);
+    }
+};
+
+}  // namespace
+
+void drawPreview(SDL_Surface* screen, const PreviewLayer& layer, int width, int height,
+                 int scrollX, int scrollY, double zoom) {
+    if (screen == nullptr || layer.empty() || zoom <= 0.0) return;
+    Painter paint{screen, {scrollX, zoom, screen->w}, {scrollY, zoom, screen->h}, width, height};
+    for (const PreviewShape& s : layer.shapes) {
+        paint.colour = SDL_MapRGB(screen->format, static_cast<Uint8>(s.colour.r & 0xFF),
+                                  static_cast<Uint8>(s.colour.g & 0xFF),
+                                  static_cast<Uint8>(s.colour.b & 0xFF));
+        const int64_t left = std::min(s.x0, s.x1), right = std::max(s.x0, s.x1);
+        const int64_t top = std::min(s.y0, s.y1), bottom = std::max(s.y0, s.y1);
+        switch (s.kind) {
+            case PreviewKind::Run:
+                paint.box(left, s.y0, right, s.y0);
+                break;
+            case PreviewKind::Line:
+                linePoints(s.x0, s.y0, s.x1, s.y1,
+                           [&paint](int64_t x, int64_t y) { paint.box(x, y, x, y); });
+                break;
+            case PreviewKind::Rect:
+                paint.box(left, top, right, top);
+                paint.box(left, bottom, right, bottom);
+                paint.box(left, top + 1, left, bottom - 1);
+                paint.box(right, top + 1, right, bottom - 1);
+                break;
+            case PreviewKind::FilledRect:
+                paint.box(left, top, right, bottom);
+                break;
+        }
+    }
+}

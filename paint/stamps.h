@@ -1,0 +1,60 @@
+// Stamps of the pencil and the eraser on a surface, alone or along a line,
+// and the points of a line. Plain functions on a surface and numbers.
+#pragma once
+#include <SDL.h>
+#include <cstdint>
+#include <cstdlib>
+#include "paint/pens.h"
+
+class Engine;
+
+// A rectangle in canvas coordinates, wide enough for points far off the canvas.
+struct Area {
+    int64_t x, y, w, h;
+};
+
+// What one stamp of the pencil or the eraser at (0, 0) covers: a box from
+// its top-left corner, or a circle round its centre.
+struct StampShape {
+    bool circle;
+    bool filled;
+    int64_t w, h;   // box
+    int radius;     // circle
+};
+
+// The stamp of the eraser (eraser true) or of the pencil's pen.
+StampShape stampShapeOf(bool eraser, const PenSettings& pen);
+// What a stamp of shape at canvas point (cx, cy) covers.
+Area stampArea(const StampShape& shape, int64_t cx, int64_t cy);
+
+// The points of the line from (x0, y0) to (x1, y1), both ends included,
+// one per step of the longer axis (Bresenham).
+template <typename Visit>
+void linePoints(int64_t x0, int64_t y0, int64_t x1, int64_t y1, Visit visit) {
+    const int64_t dx = std::llabs(x1 - x0), dy = -std::llabs(y1 - y0);
+    const int64_t sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    int64_t err = dx + dy;
+    for (;;) {
+        visit(x0, y0);
+        if (x0 == x1 && y0 == y1) return;
+        const int64_t e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x0 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y0 += sy;
+        }
+    }
+}
+
+void stampPencil(Engine& engine, SDL_Surface* canvas, const PenSettings& pen, int cx, int cy,
+                 Rgb colour);
+void stampEraser(Engine& engine, SDL_Surface* canvas, const PenSettings& pen, int cx, int cy,
+                 Rgb colour);
+// Stamps of tool (pencil or eraser) at every point of the line from
+// (x0, y0) to (x1, y1) but the first, which the last stamp covered. Filled
+// pens paint the union of their stamps row by row, each pixel once.
+void stampLine(Engine& engine, SDL_Surface* canvas, int tool, const PenSettings& pen, int x0,
+               int y0, int x1, int y1, Rgb colour);

@@ -1,0 +1,87 @@
+// The tool table and the per-pass tool step that runs the row of the tool
+// in use: a press on the canvas area begins a stroke for a stroking tool,
+// and a new press, another tool or the release ends it.
+#include "paint/tools.h"
+
+#include "paint/canvas.h"
+
+namespace {
+
+ToolSize pencilSize(PenSettings& pen) {
+    if (isBoxShape(pen.shape)) return {&pen.boxWidth, &pen.boxHeight, "Pen size: "};
+    return {&pen.circleRadius, nullptr, "Circle size: "};
+}
+ToolSize eraserSize(PenSettings& pen) { return {&pen.eraserSize, nullptr, "Eraser size: "}; }
+ToolSize airbrushSize(PenSettings& pen) { return {&pen.airbrushSize, nullptr, "Airbrush size: "}; }
+
+ToolResult colorsStep(const ToolContext&) {
+    ToolResult result;
+    result.outcome = ToolOutcome::OpenPaletteEditor;
+    return result;
+}
+
+ToolResult undoStep(const ToolContext& t) {
+    ToolResult result;
+    result.outcome = ToolOutcome::Undone;
+    result.undo = t.history.toggle(t.canvas);
+    return result;
+}
+
+// In toolbar order. The pointer shows each tool's icon turned a quarter,
+// but for the zoom and the fill.
+const ToolRow kTools[] = {
+    // id, name, icon file, keyed and key, pointer angle, strokes, readout, size, step
+    {TOOL_PENCIL, "pencil", "icons/pencil.bmp", true, 0, 0, 0, 90.0, true, true, pencilSize, strokeStep},
+    {TOOL_PICKER, "picker", "icons/picker.bmp", true, 0, 0, 0, 90.0, false, true, nullptr, pickerStep},
+    {TOOL_ERASER, "eraser", "icons/eraser.bmp", true, 0, 0, 0, 90.0, true, true, eraserSize, strokeStep},
+    {TOOL_ZOOM, "zoom", "icons/zoom.bmp", true, 0, 0, 0, 0.0, false, false, nullptr, nullptr},
+    {TOOL_COLORS, "colors", "icons/colors.bmp", false, 0, 0, 0, 90.0, false, false, nullptr, colorsStep},
+    {TOOL_UNDOREDO, "undoredo", "icons/undoredo.bmp", true, 0, 0, 0, 90.0, false, true, nullptr, undoStep},
+    {TOOL_FILL, "fill", "icons/fill.bmp", true, 192, 192, 192, 0.0, false, true, nullptr, fillStep},
+    {TOOL_INVERT, "invert", "icons/invert.bmp", true, 255, 255, 255, 90.0, false, true, nullptr, invertStep},
+    {TOOL_AIRBRUSH, "airbrush", "icons/aero.bmp", true, 255, 255, 255, 90.0, true, true, airbrushSize, airbrushStep},
+};
+static_assert(sizeof(kTools) / sizeof(kTools[0]) == kToolCount, "one row for every tool");
+
+}  // namespace
+
+const ToolRow& toolRow(int id) { return kTools[id]; }
+
+RecordOutcome endStroke(Stroke& stroke, History& history) {
+    if (!stroke.active) return RecordOutcome::Nothing;
+    stroke.active = false;
+    stroke.hasLast = false;
+    return history.endChange();
+}
+
+ToolResult toolStep(int tool, const ToolContext& t) {
+    ToolResult result;
+    Canvas& canvas = t.canvas;
+    if (canvas.surface == nullptr || !isTool(tool)) return result;
+    const ToolRow& row = kTools[tool];
+    Stroke& stroke = t.stroke;
+    const PointerState& pointer = t.pointer;
+    // A new press or another tool ends the stroke; a press on the canvas
+    // area with a stroking tool begins one.
+    if (stroke.active && (pointer.pressBegan || stroke.tool != tool))
+        result.record = endStroke(stroke, t.history);
+    if (pointer.pressBegan && pointer.origin == PressOrigin::Canvas && row.strokes) {
+        stroke.active = true;
+        stroke.tool = tool;
+        stroke.hasLast = false;
+        t.history.beginChange(canvas);
+    }
+    if (row.step) {
+        const ToolResult stepped = row.step(t);
+        result.outcome = stepped.outcome;
+        result.undo = stepped.undo;
+        result.picked = stepped.picked;
+        if (stepped.record != RecordOutcome::Nothing) result.record = stepped.record;
+    }
+    // The stroke ends with its press.
+    if (stroke.active && !pointer.pressed) {
+        const RecordOutcome ended = endStroke(stroke, t.history);
+        if (ended != RecordOutcome::Nothing) result.record = ended;
+    }
+    return result;
+}

@@ -1,0 +1,113 @@
+// The tools: one row each in the tool table (id, name and icon, pointer,
+// size, step function), and the per-pass tool step that runs the row of
+// the tool in use. A tool's own step lives with its kind: strokes
+// (paint/strokes.cpp), the airbrush (paint/airbrush.cpp), the fill
+// (paint/fill.cpp), the colour tools (paint/colours.cpp).
+#pragma once
+#include <SDL.h>
+#include "paint/history.h"
+#include "paint/pens.h"
+
+class Canvas;
+class Engine;
+
+// The tools' ids: their rows in the tool table, in toolbar order.
+enum ToolId {
+    TOOL_PENCIL = 0,
+    TOOL_PICKER = 1,
+    TOOL_ERASER = 2,
+    TOOL_ZOOM = 3,
+    TOOL_COLORS = 4,
+    TOOL_UNDOREDO = 5,
+    TOOL_FILL = 6,
+    TOOL_INVERT = 7,
+    TOOL_AIRBRUSH = 8,
+    TOOL_COUNT  // not a tool: how many there are
+};
+constexpr int kToolCount = TOOL_COUNT;
+
+// A stroke of a stroking tool (pencil, eraser, airbrush): from a press on
+// the canvas area to its release, one undo step. A new press, another tool
+// or an overlay ends it.
+struct Stroke {
+    bool active = false;      // a stroke is under way
+    int tool = -1;            // the tool painting it
+    bool hasLast = false;     // where the last stamp went is known
+    int lastX = 0;            // canvas point of the last stamp
+    int lastY = 0;
+    bool join = true;         // joinStrokes: each stamp is joined to the last by a line
+};
+
+// What one tool step reads and paints on.
+struct ToolContext {
+    Engine& engine;
+    Canvas& canvas;
+    PenSettings& pen;               // the picker changes the colour in use
+    const PointerState& pointer;
+    bool toolbarShown;              // the toolbar's rows are then not painted on
+    Stroke& stroke;                 // the stroke under way
+    History& history;               // where the tools' changes are recorded
+};
+
+// What a tool step did that the shell must follow up.
+enum class ToolOutcome {
+    None,               // painted, or nothing to do
+    Picked,             // the picker took ToolResult::picked
+    OpenPaletteEditor,  // the colours tool asks for the palette editor
+    Undone,             // the undo tool ran (ToolResult::undo); back to the previous tool
+    Inverted,           // the invert tool ran; back to the previous tool
+};
+
+struct ToolResult {
+    ToolOutcome outcome = ToolOutcome::None;
+    UndoOutcome undo{};  // for Undone
+    Rgb picked;          // for Picked
+    // A step that ended in this step: a stroke, a fill or an inversion.
+    RecordOutcome record = RecordOutcome::Nothing;
+};
+
+// The size VOL+ and VOL- change in tool size mode: the value, another that
+// moves with it (or null), and the message's words before the number.
+struct ToolSize {
+    int* value;
+    int* follower;
+    const char* label;
+};
+
+struct ToolRow {
+    ToolId id;
+    const char* name;        // its icon's picture name
+    const char* iconFile;    // the icon's file in the pictures folder
+    bool iconKeyed;          // the icon has a transparent colour, (keyR, keyG, keyB)
+    uint8_t keyR, keyG, keyB;
+    double pointerAngle;     // the pointer shows the icon turned by this many degrees
+    bool strokes;            // a press on the canvas begins a stroke (one undo step)
+    bool readout;            // the toolbar shows the canvas point under the pointer
+    ToolSize (*size)(PenSettings& pen);  // what tool size mode changes, or null
+    ToolResult (*step)(const ToolContext& context);  // one pass of the tool, or null
+};
+
+// The row of tool id (0 .. kToolCount - 1).
+const ToolRow& toolRow(int id);
+// Whether id names a tool.
+constexpr bool isTool(int id) { return id >= 0 && id < kToolCount; }
+
+// One application of tool (the caller skips it while an overlay is open,
+// and ends the stroke instead).
+ToolResult toolStep(int tool, const ToolContext& context);
+// Ends the stroke under way, if any, and records it.
+RecordOutcome endStroke(Stroke& stroke, History& history);
+
+// The tools' own steps.
+ToolResult strokeStep(const ToolContext& context);    // pencil, eraser (paint/strokes.cpp)
+ToolResult airbrushStep(const ToolContext& context);  // paint/airbrush.cpp
+ToolResult fillStep(const ToolContext& context);      // paint/fill.cpp
+ToolResult pickerStep(const ToolContext& context);    // paint/colours.cpp
+ToolResult invertStep(const ToolContext& context);    // paint/colours.cpp
+
+// The airbrush's random value: lo + (hi - lo) * (r * 2^-31) in single
+// precision, r from nextRandom().
+float randomFloat(float lo, float hi);
+// One airbrush dot near the pointer; the two random draws are made in every
+// call, painted or not.
+void sprayDot(const ToolContext& context);
