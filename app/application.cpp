@@ -187,8 +187,8 @@ namespace {
 // One step of the tool in use, and what the shell does about its outcome.
 void runTool(Application& app) {
     if (!app.engine) return;
-    const ToolContext context{*app.engine,           app.canvas, app.pen,    app.pointer,
-                              app.modes.toolbarShown, app.stroke, app.history};
+    const ToolContext context{*app.engine, app.canvas, app.pen, app.pointer,
+                              PaintRows{kToolbarTop, app.modes.toolbarShown}, app.stroke, app.history};
     const ToolResult result = toolStep(app.tools.current, context);
     showRecordOutcome(app, result.record);
     switch (result.outcome) {

@@ -7,6 +7,9 @@ struct Application;
 struct Snapshot;
 struct ToolbarShown;
 
+// The toolbar's first screen row; the rows above it show the canvas.
+constexpr int kToolbarTop = 213;
+
 // The toolbar's clicks: swatches, tools, then the jukebox and file buttons.
 void toolbarClicks(Application& app);
 // What the toolbar shows.

@@ -128,7 +128,7 @@ void fillToolPresses(benchmark::State& state, Canvas& canvas, int x, int y) {
     for (auto _ : state) {
         pen.firstColor = white ? Rgb{255, 255, 255} : Rgb{0, 0, 255};
         const ToolResult r = toolStep(
-            TOOL_FILL, ToolContext{benchEngine(), canvas, pen, pointer, false, stroke, history});
+            TOOL_FILL, ToolContext{benchEngine(), canvas, pen, pointer, PaintRows{213, false}, stroke, history});
         if (r.record != RecordOutcome::Recorded) state.SkipWithError("the fill kept no step");
         white = !white;
     }
@@ -219,7 +219,7 @@ BENCHMARK(BM_UndoRedoStroke4096)->Unit(benchmark::kMicrosecond);
 // no pixels, its undo inverts again), and the undo then redo of such a step.
 ToolContext invertContext(Canvas& canvas, History& history, PenSettings& pen,
                           PointerState& pointer, Stroke& stroke) {
-    return ToolContext{benchEngine(), canvas, pen, pointer, true, stroke, history};
+    return ToolContext{benchEngine(), canvas, pen, pointer, PaintRows{213, true}, stroke, history};
 }
 
 void BM_InvertTool4096(benchmark::State& state) {

@@ -24,7 +24,7 @@ void sprayDot(const ToolContext& t) {
     // Both draws happen in every call, painted or not.
     const float a = randomFloat(0.0f, kTwoPi);
     const int d = static_cast<int>(randomFloat(0.0f, static_cast<float>(t.pen.airbrushSize)));
-    if (!paintingCondition(t.pen, t.pointer, t.toolbarShown)) return;
+    if (!paintingCondition(t.pen, t.pointer, t.rows)) return;
     SDL_Surface* s = t.canvas.surface;
     if (s == nullptr) return;
     const double zoom = t.canvas.zoom;

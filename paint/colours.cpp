@@ -104,7 +104,7 @@ void editPaletteEntry(Palette& palette, int entry, SDL_Color colour) {
 
 ToolResult pickerStep(const ToolContext& t) {
     ToolResult result;
-    if (!paintingCondition(t.pen, t.pointer, t.toolbarShown)) return result;
+    if (!paintingCondition(t.pen, t.pointer, t.rows)) return result;
     const CanvasPoint p = t.canvas.screenToCanvas(t.pointer.x, t.pointer.y);
     if (pickColor(t.engine, t.canvas.surface, t.pen, p.x, p.y)) {
         result.outcome = ToolOutcome::Picked;

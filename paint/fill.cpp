@@ -333,7 +333,7 @@ bool fillWouldPaint(const SDL_Surface* s, int cx, int cy, SDL_Color target, Rgb 
 // with the right button clear.
 ToolResult fillStep(const ToolContext& t) {
     const PointerState& p = t.pointer;
-    if (!p.pressBegan || p.origin != PressOrigin::Canvas || p.rightHeld || p.y > kLowestPaintRow)
+    if (!p.pressBegan || p.origin != PressOrigin::Canvas || p.rightHeld || p.y >= t.rows.toolbarTop)
         return {};
     const CanvasPoint c = t.canvas.screenToCanvas(p.x, p.y);
     SDL_Color target{0, 0, 0, 0};

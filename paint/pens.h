@@ -9,11 +9,13 @@ struct Rgb {
     bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
 };
 
-// The first screen row of the toolbar. The pencil, eraser, picker and
-// airbrush do not paint from there down while the toolbar is shown; the
-// fill never does.
-constexpr int kToolbarTop = 213;
-constexpr int kLowestPaintRow = kToolbarTop - 1;
+// The screen rows the tools act on: the pencil, eraser, picker and
+// airbrush do not paint on the toolbar's rows while it is shown; the fill
+// never acts there. Where the toolbar lies is the shell's to say.
+struct PaintRows {
+    int toolbarTop;     // the toolbar's first screen row
+    bool toolbarShown;
+};
 
 // The pencil's shapes, in the order VOL+ steps through them.
 enum class PenShape { Box, Circle, CircleOutline, BoxOutline };
@@ -62,4 +64,4 @@ struct PointerState {
 // pen down on a press that began on the canvas area, the right button
 // clear unless painting with the second colour, the pointer above the
 // shown toolbar.
-bool paintingCondition(const PenSettings& pen, const PointerState& pointer, bool toolbarShown);
+bool paintingCondition(const PenSettings& pen, const PointerState& pointer, const PaintRows& rows);

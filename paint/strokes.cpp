@@ -20,7 +20,7 @@ void stampAt(const ToolContext& t, int tool, int cx, int cy, Rgb colour) {
 // joined to the stroke's last stamp when the pointer moved.
 void paintStroke(const ToolContext& t, int tool) {
     Stroke& stroke = t.stroke;
-    if (!paintingCondition(t.pen, t.pointer, t.toolbarShown)) {
+    if (!paintingCondition(t.pen, t.pointer, t.rows)) {
         stroke.hasLast = false;  // the next stamp starts afresh
         return;
     }
@@ -56,7 +56,7 @@ ToolResult strokeStep(const ToolContext& t) {
         PointerState atPress = pointer;
         atPress.x = pointer.pressX;
         atPress.y = pointer.pressY;
-        paintStroke(ToolContext{t.engine, t.canvas, t.pen, atPress, t.toolbarShown, t.stroke, t.history},
+        paintStroke(ToolContext{t.engine, t.canvas, t.pen, atPress, t.rows, t.stroke, t.history},
                     stroke.tool);
     }
     paintStroke(t, stroke.tool);

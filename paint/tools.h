@@ -44,7 +44,7 @@ struct ToolContext {
     Canvas& canvas;
     PenSettings& pen;               // the picker changes the colour in use
     const PointerState& pointer;
-    bool toolbarShown;              // the toolbar's rows are then not painted on
+    PaintRows rows;                 // the screen rows the tools act on
     Stroke& stroke;                 // the stroke under way
     History& history;               // where the tools' changes are recorded
 };

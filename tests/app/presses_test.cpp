@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "app/controls.h"
+#include "app/toolbar.h"
 #include "engine/scaler.h"
 #include "support/app_harness.h"
 

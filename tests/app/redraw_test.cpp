@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "app/controls.h"
+#include "app/toolbar.h"
 #include "imagefiles/recovery.h"
 #include "support/app_harness.h"
 

@@ -37,7 +37,8 @@ protected:
     }
 
     ToolContext context() {
-        return ToolContext{*engine, canvas, pen, pointer, toolbarShown, stroke, history};
+        return ToolContext{*engine, canvas, pen, pointer, PaintRows{kToolbarTop, toolbarShown}, stroke,
+                           history};
     }
     // One step of tool on this fixture's canvas, pen and pointer; a press
     // begun before it is over after it, as at the end of a loop pass.
@@ -62,6 +63,7 @@ protected:
     PenSettings pen;
     PointerState pointer;
     bool toolbarShown = true;
+    static constexpr int kToolbarTop = 213;  // as the program's toolbar lies
     Stroke stroke;
     History history;
 };
