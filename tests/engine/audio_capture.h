@@ -128,7 +128,15 @@ inline size_t capturedFramesPerSecond(const std::vector<int16_t>& s, size_t from
     size_t crossings = 0;
     for (size_t f = from + 1; f < from + count && 2 * f < s.size(); ++f)
         crossings += s[2 * (f - 1)] < 0 && s[2 * f] >= 0;
-    return crossings == 0 ? 0 : static_cast<size_t>(std::lround(double(count) * hz / crossings));
+    if (crossings == 0) return 0;
+    // The nearest of the rates devices run at.
+    const double measured = double(count) * hz / double(crossings);
+    size_t nearest = 0;
+    for (size_t rate : {11025, 22050, 32000, 44100, 48000}) {
+        if (nearest == 0 || std::fabs(measured - double(rate)) < std::fabs(measured - double(nearest)))
+            nearest = rate;
+    }
+    return nearest;
 }
 
 // Makes a sine tone with sox (installed by scripts/setup.sh); the format

@@ -151,8 +151,12 @@ TEST(LoadedPictures, AreThePixelsAConversionGives) {
         120);
     ASSERT_TRUE(outcome.ended);
     EXPECT_EQ(outcome.status, 0);
+#ifndef __SANITIZE_ADDRESS__
     // The picture itself is 32 MiB; the decoder's 48 MiB one never exists.
+    // The address checker keeps freed memory a while, so the figure means
+    // something only without it.
     EXPECT_LT(outcome.peakGrowthKb, 40 * 1024);
+#endif
     std::printf("4096x4096 BMP load: peak memory +%ld KB\n", outcome.peakGrowthKb);
     for (SDL_Surface* target : targets) SDL_FreeSurface(target);
     SDL_Quit();

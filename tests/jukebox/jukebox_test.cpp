@@ -458,10 +458,11 @@ TEST_F(JukeboxAudioTest, PlayFadesInOverThreeSecondsAndStopFadesOutToSilence) {
     std::optional<size_t> heard;
     ASSERT_TRUE(waitUntil([&] { return (heard = audiotest::firstSound(capture.samples(), start)).has_value(); }));
     // Half a second at the rate the mixer opened is at least that long of
-    // the output; the tone in it tells the output's own rate.
-    ASSERT_TRUE(capture.waitForFrames(*heard + half));
-    rate = audiotest::capturedFramesPerSecond(capture.samples(), *heard, half);
-    ASSERT_GE(rate, audiotest::openedFramesPerSecond() * 99 / 100);
+    // the output; the tone tells the output's own rate, counted a second
+    // into the fade-in, where it is loud enough for every wave to show.
+    ASSERT_TRUE(capture.waitForFrames(*heard + 3 * half));
+    rate = audiotest::capturedFramesPerSecond(capture.samples(), *heard + 2 * half, half);
+    ASSERT_GE(rate, audiotest::openedFramesPerSecond());
     half = rate / 2;
     ASSERT_TRUE(capture.waitForFrames(*heard + 9 * half));
     EXPECT_EQ(h->app.jukebox.stop(*h->app.sound), "Music stopped");
