@@ -449,7 +449,9 @@ protected:
 };
 
 TEST_F(JukeboxAudioTest, PlayFadesInOverThreeSecondsAndStopFadesOutToSilence) {
-    addTrack("tone.ogg", 20);
+    // Long enough that the output, which runs far faster than real time,
+    // cannot reach its end while a slow test thread looks at it.
+    addTrack("tone.ogg", 90);
     const size_t start = capture.frames();
     h->app.jukebox.play(h->app.resources, *h->app.sound, true);
     ASSERT_TRUE(h->app.sound->isMusicPlaying());
