@@ -23,7 +23,7 @@ clang++ "${FLAGS[@]}" $(pkg-config --cflags tinyxml) engine/settings.cpp tests/f
   $(pkg-config --libs tinyxml) -o "$OUT/settings_fuzz"
 # shellcheck disable=SC2046
 clang++ "${FLAGS[@]}" $(pkg-config --cflags sdl SDL_image libpng) imagefiles/file_checks.cpp \
-  imagefiles/image_header.cpp imagefiles/png_reader.cpp tests/fuzz/picture_fuzz.cpp \
+  imagefiles/image_header.cpp imagefiles/png_reader.cpp imagefiles/bmp_reader.cpp tests/fuzz/picture_fuzz.cpp \
   $(pkg-config --libs sdl SDL_image libpng) \
   -o "$OUT/picture_fuzz"
 
