@@ -143,15 +143,19 @@ TEST(SoundPlayerDeathTest, BeforeTheFirstFadeOutAnEndOfMusicLeavesTheFlag) {
             useHeadlessDrivers();
             TempDir dir;
             bool ok = audiotest::makeTone(dir.file("t.ogg"), 2);
-            ResourceManager rm;
-            SoundPlayer player(rm, 22050, AUDIO_S16LSB, 2, 1024);
-            rm.loadResource("t", dir.file("t.ogg"), MUSIC, 0, nullptr, 0, 0, 0, 0);
-            player.fadeOutMusic(3000);  // nothing playing: installs nothing
-            player.playMusic("t", 0);
-            ok = ok && player.isMusicPlaying();
-            player.haltMusic();
-            ok = ok && !player.isMusicPlaying() && !player.hasMusicFinished();
-            rm.freeAllResources();
+            {
+                // Closed before the exit: SDL 2 crashes now and then when the
+                // process ends with its audio device open.
+                ResourceManager rm;
+                SoundPlayer player(rm, 22050, AUDIO_S16LSB, 2, 1024);
+                rm.loadResource("t", dir.file("t.ogg"), MUSIC, 0, nullptr, 0, 0, 0, 0);
+                player.fadeOutMusic(3000);  // nothing playing: installs nothing
+                player.playMusic("t", 0);
+                ok = ok && player.isMusicPlaying();
+                player.haltMusic();
+                ok = ok && !player.isMusicPlaying() && !player.hasMusicFinished();
+                rm.freeAllResources();
+            }
             std::fprintf(stderr, ok ? "flag untouched\n" : "flag set or no music\n");
             std::exit(0);
         },
