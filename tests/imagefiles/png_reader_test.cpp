@@ -272,7 +272,11 @@ TEST_F(PngReader, ABigPictureCostsOnlyItself) {
             120);
         ASSERT_TRUE(outcome.ended);
         EXPECT_EQ(outcome.status, 0);
+#ifndef __SANITIZE_ADDRESS__
+        // The address checker's own bookkeeping adds a few MB (41.3 MB
+        // seen): the figure means something only without it.
         EXPECT_LT(outcome.peakGrowthKb, 40 * 1024);
+#endif
         std::printf("4096x4096 %s PNG load: peak memory +%ld KB\n",
                     interlaced ? "interlaced" : "plain", outcome.peakGrowthKb);
     }
