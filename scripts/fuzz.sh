@@ -87,8 +87,11 @@ for target in ${TARGETS[@]}; do
     settings) MAX_LEN=8192 ;;
     picture) MAX_LEN=16384 ;;
   esac
-  echo "== fuzzing: $target for ${SECONDS_TO_RUN}s"
+  # A fixed seed and, where MAX_RUNS is set (CI sets it), a cap on the runs
+  # as well as the time: the same inputs on a fast machine as on a slow one.
+  echo "== fuzzing: $target for ${SECONDS_TO_RUN}s${MAX_RUNS:+ or $MAX_RUNS runs}"
   LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" \
-  "$OUT/${target}_fuzz" -seed=1 -max_total_time="$SECONDS_TO_RUN" -max_len="$MAX_LEN" -timeout=10 \
+  "$OUT/${target}_fuzz" -seed=1 -max_total_time="$SECONDS_TO_RUN" ${MAX_RUNS:+-runs="$MAX_RUNS"} \
+    -max_len="$MAX_LEN" -timeout=10 \
     -rss_limit_mb=1024 -artifact_prefix="$OUT/artifacts/${target}-" "$OUT/corpus/$target"
 done

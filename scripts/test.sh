@@ -22,4 +22,6 @@ cmake --build build-asan -j "$JOBS"
   MIRSEL_RANDOM_PASSES=20000 ctest --output-on-failure -j "$JOBS" -LE e2e)
 
 echo "== fuzzing"
-bash scripts/fuzz.sh 60
+# Up to a minute each, and no more than the 400,000 runs a minute gives on
+# the development machine, so that a faster machine replays the same inputs.
+MAX_RUNS=400000 bash scripts/fuzz.sh 60
