@@ -171,12 +171,13 @@ bool RecoveryWriter::writeNow(SDL_Surface* picture) {
         std::lock_guard<std::mutex> lock(commit_);
         generation = generation_;
     }
-    const bool written = writeFile(p, generation);
+    // discard() runs on this thread too, so it cannot outrun this write.
+    const bool written = writeFile(p, generation).value_or(false);
     if (locked) SDL_UnlockSurface(picture);
     return written;
 }
 
-bool RecoveryWriter::writeFile(const Pixels& pixels, uint64_t generation) {
+std::optional<bool> RecoveryWriter::writeFile(const Pixels& pixels, uint64_t generation) {
     std::string temp = tempRecoveryPattern(kRecoveryFolder);
     int fd = mkostemp(temp.data(), O_CLOEXEC);
     // A missing save/ folder is made, as the first save would make it.
@@ -205,7 +206,11 @@ bool RecoveryWriter::writeFile(const Pixels& pixels, uint64_t generation) {
     {
         // A discard() since the copy was taken wins: the copy is not put in place.
         std::lock_guard<std::mutex> lock(commit_);
-        good = good && generation == generation_ && rename(temp.c_str(), kRecoveryFile) == 0;
+        if (generation != generation_) {
+            unlink(temp.c_str());
+            return std::nullopt;
+        }
+        good = good && rename(temp.c_str(), kRecoveryFile) == 0;
         if (!good) unlink(temp.c_str());
     }
     if (good) syncFolder(kRecoveryFolder);

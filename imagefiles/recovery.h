@@ -73,7 +73,8 @@ public:
     // Whether a write is in progress.
     bool busy() const { return worker_.joinable() && !done_; }
     // The result of a finished write started by start(), once: true when
-    // the copy was put in place; nothing while it goes on or after collecting.
+    // the copy was put in place; nothing while it goes on, after collecting,
+    // or when a discard() outran it (a copy no longer wanted is no failure).
     std::optional<bool> collect();
     // Waits for the write in progress, then collects.
     std::optional<bool> finish();
@@ -85,13 +86,15 @@ public:
 private:
     struct Pixels;
     void run(Pixels pixels, uint64_t generation);
-    bool writeFile(const Pixels& pixels, uint64_t generation);
+    // true when written, false when it failed, nothing when a discard()
+    // since the copy was taken kept it out of place.
+    std::optional<bool> writeFile(const Pixels& pixels, uint64_t generation);
 
     std::unique_ptr<uint8_t[]> copy_;  // the pixels being written, kept for the next copy
     size_t copySize_ = 0;
     std::thread worker_;
     std::atomic<bool> done_{false};
-    bool result_ = false;         // the worker's result, read after join
+    std::optional<bool> result_;  // the worker's result, read after join
     std::optional<bool> ready_;   // a result not yet collected
     std::mutex commit_;           // held while the copy is renamed into place or removed
     uint64_t generation_ = 0;     // raised by discard(): older writes are not put in place

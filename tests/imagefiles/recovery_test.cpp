@@ -178,7 +178,8 @@ TEST_F(Recovery, DiscardRemovesTheCopyAndOutrunsAWriteInProgress) {
     writer.start(canvas.surface);
     writer.discard();
     EXPECT_FALSE(recoveryCopyExists());
-    writer.finish();
+    // Outrun, the write reports nothing: a copy no longer wanted is no failure.
+    EXPECT_NE(writer.finish(), std::optional<bool>(false));
     EXPECT_TRUE(saveFolder().empty()) << "a write begun before the discard is not put in place";
 }
 
