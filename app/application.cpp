@@ -12,6 +12,7 @@
 #include "app/recovery.h"
 #include "app/screen.h"
 #include "app/toolbar.h"
+#include "assets/pictures.h"
 #include "engine/clock.h"
 #include "engine/display_loss.h"
 #include "engine/files.h"
@@ -30,7 +31,7 @@ const char* const kFolderLockFile = ".mirsel.lock";
 // The largest undoMemory taken, in MiB.
 constexpr int kMaxUndoMiB = 1024;
 
-// The pictures and fonts besides the tools' icons (paint/tools.h), loaded
+// The pictures and fonts besides the icons (assets/pictures.h), loaded
 // after them; fontSize is a font's point size.
 struct ResourceRow {
     const char* name;
@@ -42,18 +43,6 @@ struct ResourceRow {
 };
 
 const ResourceRow kResourceTable[] = {
-    {"save", "icons/save.bmp", SDL_IMG, true, 0, 0, 0, 0},
-    {"file", "icons/file.bmp", SDL_IMG, true, 0, 0, 0, 0},
-    {"cursor", "icons/cursor.bmp", SDL_IMG, true, 0, 0, 0, 0},
-    {"newfile", "icons/newfile.bmp", SDL_IMG, true, 192, 192, 192, 0},
-    {"newfileb", "icons/newfileb.bmp", SDL_IMG, true, 192, 192, 192, 0},
-    {"info", "icons/info.bmp", SDL_IMG, true, 0, 0, 0, 0},
-    {"play", "icons/play.bmp", SDL_IMG, true, 0, 0, 0, 0},
-    {"stop", "icons/stop.bmp", SDL_IMG, true, 0, 0, 0, 0},
-    {"backward", "icons/backward.bmp", SDL_IMG, true, 0, 0, 0, 0},
-    {"forward", "icons/forward.bmp", SDL_IMG, true, 0, 0, 0, 0},
-    {"close", "icons/close.bmp", SDL_IMG, false, 0, 0, 0, 0},
-    {"quit", "icons/quit.bmp", SDL_IMG, false, 0, 0, 0, 0},
     // The palette editor's chart, which also stands for the colours tool's icon.
     {"colors", "colors.bmp", SDL_IMG, false, 0, 0, 0, 0},
     {"font", "arial.ttf", STTF_FONT, false, 0, 0, 0, 10},
@@ -152,12 +141,10 @@ void Application::startUp() {
     dpad.accelTimer.reset();
     newImage.repeatTimer.reset();
     tools.timer.reset();
-    // Pictures and fonts: the tools' icons, then the rest.
-    for (int id = 0; id < kToolCount; ++id) {
-        const ToolRow& t = toolRow(id);
-        resources.loadResource(t.name, fileLocations().pictures + t.iconFile, SDL_IMG, 0, nullptr,
-                               t.iconKeyed ? 1 : 0, t.keyR, t.keyG, t.keyB);
-    }
+    // Pictures and fonts: the icons, then the rest.
+    for (const PictureRow& p : kPictureRows)
+        resources.loadResource(p.name, fileLocations().pictures + p.file, SDL_IMG, 0, nullptr,
+                               p.keyed ? 1 : 0, p.keyR, p.keyG, p.keyB);
     for (const ResourceRow& r : kResourceTable) {
         if (r.kind == STTF_FONT) TextRenderer::setFontSize(r.fontSize);
         const std::string file = r.kind == STTF_FONT ? fileLocations().font

@@ -19,6 +19,7 @@
 
 #include <sys/stat.h>
 
+#include "assets/pictures.h"
 #include "imagefiles/png_writer.h"
 
 namespace {
@@ -36,28 +37,27 @@ struct Icon {
     int line = 0;
 };
 
-// Every picture the program loads from icons/, with the colour key it gets
-// at load time (none for the last three), and the program's own icon for
-// desktop menus (mirsel.png: its key colour becomes transparent).
+// What a drawing in icons.txt must be: every picture the program loads
+// from icons/, with the colour key it gets at load time, and the program's
+// own icon for desktop menus (mirsel.png: its key colour becomes
+// transparent).
 struct Expected {
-    const char* file;
+    std::string file;
     int width, height;
     bool keyed;
     Rgb key;
 };
-const Expected kExpected[] = {
-    {"pencil.bmp", 10, 10, true, {0, 0, 0}},       {"picker.bmp", 10, 10, true, {0, 0, 0}},
-    {"eraser.bmp", 10, 10, true, {0, 0, 0}},       {"zoom.bmp", 10, 10, true, {0, 0, 0}},
-    {"save.bmp", 10, 10, true, {0, 0, 0}},         {"file.bmp", 10, 10, true, {0, 0, 0}},
-    {"cursor.bmp", 20, 17, true, {0, 0, 0}},       {"newfile.bmp", 10, 10, true, {192, 192, 192}},
-    {"newfileb.bmp", 16, 16, true, {192, 192, 192}}, {"fill.bmp", 10, 10, true, {192, 192, 192}},
-    {"invert.bmp", 10, 10, true, {255, 255, 255}}, {"aero.bmp", 10, 10, true, {255, 255, 255}},
-    {"undoredo.bmp", 10, 10, true, {0, 0, 0}},     {"info.bmp", 16, 16, true, {0, 0, 0}},
-    {"play.bmp", 10, 10, true, {0, 0, 0}},         {"stop.bmp", 10, 10, true, {0, 0, 0}},
-    {"backward.bmp", 10, 10, true, {0, 0, 0}},     {"forward.bmp", 10, 10, true, {0, 0, 0}},
-    {"close.bmp", 16, 16, false, {}},              {"quit.bmp", 16, 16, false, {}},
-    {"colors.bmp", 10, 10, false, {}},             {"mirsel.png", 16, 16, true, {0, 0, 0}},
-};
+
+std::vector<Expected> expectedDrawings() {
+    std::vector<Expected> expected;
+    for (const PictureRow& row : kPictureRows) {
+        const std::string file = row.file;
+        expected.push_back({file.substr(file.rfind('/') + 1), row.width, row.height, row.keyed,
+                            {row.keyR, row.keyG, row.keyB}});
+    }
+    expected.push_back({"mirsel.png", 16, 16, true, {0, 0, 0}});
+    return expected;
+}
 
 // The sizes of the desktop icon; each a whole multiple of the pixel art's.
 const int kDesktopIconSizes[] = {16, 32, 48, 256};
@@ -155,11 +155,12 @@ bool parseIcons(const std::string& path, std::map<char, Rgb>& legend, std::vecto
 // Each picture must be there once, at least as large as the program draws
 // it, with the key it is loaded with, and no drawn pixel may match the key.
 bool checkIcons(const std::string& path, const std::map<char, Rgb>& legend, const std::vector<Icon>& icons) {
+    const std::vector<Expected> drawings = expectedDrawings();
     std::set<std::string> seen;
     for (const Icon& icon : icons) {
         std::string where = path + ":" + std::to_string(icon.line);
         const Expected* expected = nullptr;
-        for (const Expected& e : kExpected)
+        for (const Expected& e : drawings)
             if (icon.file == e.file) expected = &e;
         if (!expected) return fail(where, "no picture of the program is called " + icon.file);
         if (!seen.insert(icon.file).second) return fail(where, icon.file + " drawn twice");
@@ -187,8 +188,8 @@ bool checkIcons(const std::string& path, const std::map<char, Rgb>& legend, cons
                     return fail(path + ":" + std::to_string(icon.line + 1 + static_cast<int>(y)),
                                 std::string("colour '") + c + "' turns transparent in " + icon.file);
     }
-    for (const Expected& e : kExpected)
-        if (!seen.count(e.file)) return fail(path, std::string("no picture for ") + e.file);
+    for (const Expected& e : drawings)
+        if (!seen.count(e.file)) return fail(path, "no picture for " + e.file);
     return true;
 }
 

@@ -30,16 +30,16 @@ ToolResult undoStep(const ToolContext& t) {
 // In toolbar order. The pointer shows each tool's icon turned a quarter,
 // but for the zoom and the fill.
 const ToolRow kTools[] = {
-    // id, name, icon file, keyed and key, pointer angle, strokes, readout, size, step
-    {TOOL_PENCIL, "pencil", "icons/pencil.bmp", true, 0, 0, 0, 90.0, true, true, pencilSize, strokeStep},
-    {TOOL_PICKER, "picker", "icons/picker.bmp", true, 0, 0, 0, 90.0, false, true, nullptr, pickerStep},
-    {TOOL_ERASER, "eraser", "icons/eraser.bmp", true, 0, 0, 0, 90.0, true, true, eraserSize, strokeStep},
-    {TOOL_ZOOM, "zoom", "icons/zoom.bmp", true, 0, 0, 0, 0.0, false, false, nullptr, nullptr},
-    {TOOL_COLORS, "colors", "icons/colors.bmp", false, 0, 0, 0, 90.0, false, false, nullptr, colorsStep},
-    {TOOL_UNDOREDO, "undoredo", "icons/undoredo.bmp", true, 0, 0, 0, 90.0, false, true, nullptr, undoStep},
-    {TOOL_FILL, "fill", "icons/fill.bmp", true, 192, 192, 192, 0.0, false, true, nullptr, fillStep},
-    {TOOL_INVERT, "invert", "icons/invert.bmp", true, 255, 255, 255, 90.0, false, true, nullptr, invertStep},
-    {TOOL_AIRBRUSH, "airbrush", "icons/aero.bmp", true, 255, 255, 255, 90.0, true, true, airbrushSize, airbrushStep},
+    // id, name, pointer angle, strokes, readout, size, step
+    {TOOL_PENCIL, "pencil", 90.0, true, true, pencilSize, strokeStep},
+    {TOOL_PICKER, "picker", 90.0, false, true, nullptr, pickerStep},
+    {TOOL_ERASER, "eraser", 90.0, true, true, eraserSize, strokeStep},
+    {TOOL_ZOOM, "zoom", 0.0, false, false, nullptr, nullptr},
+    {TOOL_COLORS, "colors", 90.0, false, false, nullptr, colorsStep},
+    {TOOL_UNDOREDO, "undoredo", 90.0, false, true, nullptr, undoStep},
+    {TOOL_FILL, "fill", 0.0, false, true, nullptr, fillStep},
+    {TOOL_INVERT, "invert", 90.0, false, true, nullptr, invertStep},
+    {TOOL_AIRBRUSH, "airbrush", 90.0, true, true, airbrushSize, airbrushStep},
 };
 static_assert(sizeof(kTools) / sizeof(kTools[0]) == kToolCount, "one row for every tool");
 

@@ -76,10 +76,7 @@ struct ToolSize {
 
 struct ToolRow {
     ToolId id;
-    const char* name;        // its icon's picture name
-    const char* iconFile;    // the icon's file in the pictures folder
-    bool iconKeyed;          // the icon has a transparent colour, (keyR, keyG, keyB)
-    uint8_t keyR, keyG, keyB;
+    const char* name;        // its icon's picture name (a row of assets/pictures.h)
     double pointerAngle;     // the pointer shows the icon turned by this many degrees
     bool strokes;            // a press on the canvas begins a stroke (one undo step)
     bool readout;            // the toolbar shows the canvas point under the pointer

@@ -8,43 +8,31 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "assets/pictures.h"
+#include "paint/tools.h"
 #include "support/test_support.h"
 
 namespace {
 
 struct Picture {
-    const char* file;
+    std::string file;
     int drawnX, drawnY, drawnW, drawnH;  // area the program draws from
     bool keyed;
     Uint8 r, g, b;  // colour key
 };
 
-const Picture kPictures[] = {
-    {"icons/pencil.bmp", 0, 0, 10, 10, true, 0, 0, 0},
-    {"icons/picker.bmp", 0, 0, 10, 10, true, 0, 0, 0},
-    {"icons/eraser.bmp", 0, 0, 10, 10, true, 0, 0, 0},
-    {"icons/zoom.bmp", 0, 0, 10, 10, true, 0, 0, 0},
-    {"icons/save.bmp", 0, 0, 10, 10, true, 0, 0, 0},
-    {"icons/file.bmp", 0, 0, 10, 10, true, 0, 0, 0},
-    {"icons/cursor.bmp", 4, 1, 16, 16, true, 0, 0, 0},
-    {"icons/newfile.bmp", 0, 0, 10, 10, true, 192, 192, 192},
-    {"icons/newfileb.bmp", 0, 0, 16, 16, true, 192, 192, 192},
-    {"icons/fill.bmp", 0, 0, 10, 10, true, 192, 192, 192},
-    {"icons/invert.bmp", 0, 0, 10, 10, true, 255, 255, 255},
-    {"icons/aero.bmp", 0, 0, 10, 10, true, 255, 255, 255},
-    {"icons/undoredo.bmp", 0, 0, 10, 10, true, 0, 0, 0},
-    {"icons/info.bmp", 0, 0, 16, 16, true, 0, 0, 0},
-    {"icons/play.bmp", 0, 0, 10, 10, true, 0, 0, 0},
-    {"icons/stop.bmp", 0, 0, 10, 10, true, 0, 0, 0},
-    {"icons/backward.bmp", 0, 0, 10, 10, true, 0, 0, 0},
-    {"icons/forward.bmp", 0, 0, 10, 10, true, 0, 0, 0},
-    {"icons/close.bmp", 0, 0, 16, 16, false, 0, 0, 0},
-    {"icons/quit.bmp", 0, 0, 16, 16, false, 0, 0, 0},
-    {"icons/colors.bmp", 0, 0, 10, 10, false, 0, 0, 0},
-    {"icons/mirsel.bmp", 0, 0, 32, 32, true, 0, 0, 0},
-    {"colors.bmp", 0, 0, 175, 187, false, 0, 0, 0},
-};
+// Every icon the program loads, its window icon and the palette editor's chart.
+std::vector<Picture> programPictures() {
+    std::vector<Picture> pictures;
+    for (const PictureRow& row : kPictureRows)
+        pictures.push_back({row.file, row.drawnX, row.drawnY, row.drawnW, row.drawnH, row.keyed,
+                            row.keyR, row.keyG, row.keyB});
+    pictures.push_back({"icons/mirsel.bmp", 0, 0, 32, 32, true, 0, 0, 0});
+    pictures.push_back({"colors.bmp", 0, 0, 175, 187, false, 0, 0, 0});
+    return pictures;
+}
 
 SDL_Color pixelAt(SDL_Surface* s, int x, int y) {
     Uint8* p = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
@@ -63,7 +51,7 @@ bool matchesKeyOnScreen(const SDL_Color& c, const Picture& p) {
 }  // namespace
 
 TEST(Assets, EveryPictureLoadsLargeEnoughAndShowsSomething) {
-    for (const Picture& p : kPictures) {
+    for (const Picture& p : programPictures()) {
         SCOPED_TRACE(p.file);
         std::string path = std::string(MIRSEL_RUNTIME_DIR) + "/" + p.file;
         SDL_Surface* s = IMG_Load(path.c_str());
@@ -81,6 +69,17 @@ TEST(Assets, EveryPictureLoadsLargeEnoughAndShowsSomething) {
         // The key must not swallow the picture: a good part of what is drawn shows.
         EXPECT_GT(visible, p.drawnW * p.drawnH / 8);
         SDL_FreeSurface(s);
+    }
+}
+
+// A tool is drawn by its name: each has an icon, and no two share one.
+TEST(Assets, EveryToolHasAnIconOfItsOwn) {
+    std::vector<std::string> names;
+    for (int id = 0; id < kToolCount; ++id) {
+        SCOPED_TRACE(toolRow(id).name);
+        EXPECT_NE(pictureRow(toolRow(id).name), nullptr);
+        for (const std::string& other : names) EXPECT_NE(other, toolRow(id).name);
+        names.push_back(toolRow(id).name);
     }
 }
 
