@@ -43,8 +43,7 @@ void plot(SDL_Surface* target, int x, int y, Uint32 color) {
 
 void circle(SDL_Surface* target, int cx, int cy, int radius, Uint32 color, uint8_t filled) {
     if (radius < 0) return;
-    int x = 0, y = radius, d = 3 - 2 * radius;
-    while (y >= x) {
+    midpointCircle(radius, [&](int x, int y) {
         if (filled == 1) {
             fill(target, cx - x, cy - y, 2 * x + 1, 1, color);
             fill(target, cx - x, cy + y, 2 * x + 1, 1, color);
@@ -60,14 +59,7 @@ void circle(SDL_Surface* target, int cx, int cy, int radius, Uint32 color, uint8
             plot(target, cx - x, cy - y, color);
             plot(target, cx - y, cy - x, color);
         }
-        if (d < 0) {
-            d += 4 * x + 6;
-        } else {
-            d += 4 * (x - y) + 10;
-            y -= 1;
-        }
-        x += 1;
-    }
+    });
 }
 
 // An angle that is a whole number of quarter turns, as clockwise quarter

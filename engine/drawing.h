@@ -31,6 +31,24 @@ inline uint8_t widenChannel(uint32_t value, int loss) {
     return static_cast<uint8_t>(wide >> (filled - 8));
 }
 
+// The steps of the midpoint circle of radius r: visit(x, y) for each point
+// of its first octant (x from 0 up, y from r down, while y >= x); the other
+// seven are its mirrors.
+template <class Visit>
+void midpointCircle(int r, Visit visit) {
+    int x = 0, y = r, d = 3 - 2 * r;
+    while (y >= x) {
+        visit(x, y);
+        if (d < 0) {
+            d += 4 * x + 6;
+        } else {
+            d += 4 * (x - y) + 10;
+            y -= 1;
+        }
+        x += 1;
+    }
+}
+
 // Raw pixel value at (x, y); 3-byte pixels are stored least significant first.
 uint32_t readRawPixel(const SDL_Surface* s, int x, int y);
 void writeRawPixel(SDL_Surface* s, int x, int y, uint32_t value);

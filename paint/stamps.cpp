@@ -6,6 +6,7 @@
 #include <climits>
 #include <vector>
 
+#include "engine/drawing.h"
 #include "engine/engine.h"
 #include "paint/tools.h"
 
@@ -24,18 +25,10 @@ bool touchesSurface(const SDL_Surface* s, int64_t x, int64_t y, int64_t w, int64
 // distance from the centre row, as its midpoint loop draws them.
 std::vector<int64_t> circleHalfWidths(int r) {
     std::vector<int64_t> half(static_cast<size_t>(r) + 1, -1);
-    int x = 0, y = r, d = 3 - 2 * r;
-    while (y >= x) {
+    midpointCircle(r, [&](int x, int y) {
         half[static_cast<size_t>(y)] = std::max<int64_t>(half[static_cast<size_t>(y)], x);
         half[static_cast<size_t>(x)] = std::max<int64_t>(half[static_cast<size_t>(x)], y);
-        if (d < 0) {
-            d += 4 * x + 6;
-        } else {
-            d += 4 * (x - y) + 10;
-            y -= 1;
-        }
-        x += 1;
-    }
+    });
     return half;
 }
 
