@@ -11,23 +11,11 @@
 #include <vector>
 
 #include "engine/pack.h"
-
-namespace {
-
-std::string scratchPath() {
-    const char* dir = std::getenv("TMPDIR");
-    return std::string(dir && *dir ? dir : "/tmp") + "/mirsel-pack-fuzz-" +
-           std::to_string(getpid()) + ".esp";
-}
-
-}  // namespace
+#include "tests/fuzz/scratch_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = scratchPath();
-    FILE* out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr) return 0;
-    if (size > 0) std::fwrite(data, 1, size, out);
-    std::fclose(out);
+    static const std::string path = scratchPath("pack", ".esp");
+    if (!writeScratch(path, data, size)) return 0;
 
     ES_Pack pack;
     if (pack.open(path)) {

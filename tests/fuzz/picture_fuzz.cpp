@@ -13,25 +13,17 @@
 #include <string>
 
 #include "imagefiles/file_checks.h"
+#include "tests/fuzz/scratch_file.h"
 
 namespace {
 
 constexpr int kMaxSide = 4096;  // the canvas's largest side
 
-std::string scratchPath() {
-    const char* dir = std::getenv("TMPDIR");
-    return std::string(dir && *dir ? dir : "/tmp") + "/mirsel-picture-fuzz-" +
-           std::to_string(getpid()) + ".png";
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = scratchPath();
-    FILE* out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr) return 0;
-    if (size > 0) std::fwrite(data, 1, size, out);
-    std::fclose(out);
+    static const std::string path = scratchPath("picture", ".png");
+    if (!writeScratch(path, data, size)) return 0;
 
     // The canvas's format, into which PNGs are read directly.
     static const SDL_PixelFormat canvas = [] {

@@ -15,14 +15,9 @@
 #include <vector>
 
 #include "engine/settings.h"
+#include "tests/fuzz/scratch_file.h"
 
 namespace {
-
-std::string scratchPath() {
-    const char* dir = std::getenv("TMPDIR");
-    return std::string(dir && *dir ? dir : "/tmp") + "/mirsel-settings-fuzz-" +
-           std::to_string(getpid()) + ".xml";
-}
 
 int elementDepth(const TiXmlNode* node) {
     int deepest = 0;
@@ -34,11 +29,8 @@ int elementDepth(const TiXmlNode* node) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = scratchPath();
-    FILE* out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr) return 0;
-    if (size > 0) std::fwrite(data, 1, size, out);
-    std::fclose(out);
+    static const std::string path = scratchPath("settings", ".xml");
+    if (!writeScratch(path, data, size)) return 0;
 
     FILE* in = std::fopen(path.c_str(), "r");
     if (in == nullptr) return 0;
