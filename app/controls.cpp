@@ -18,24 +18,27 @@
 
 namespace {
 
-Uint16 clampTo(int v, int last) { return static_cast<Uint16>(v < 0 ? 0 : (v > last ? last : v)); }
+
+// A reading of the pen in F200 mode, in screen pixels.
+struct PenReading {
+    int x = 0;
+    int y = 0;
+    bool down = false;
+};
 
 // The touchscreen in F200 mode: the device when it is open, otherwise (on a
-// desktop) the mouse, pen down while its left button is held.
-std::optional<TouchSample> readPen(Application& app) {
+// desktop) the mouse, pen down while its left button is held. The mouse
+// may lie off the screen (beyond the window in a drag, or over the border
+// around a full-screen picture): a stroke follows its true path.
+std::optional<PenReading> readPen(Application& app) {
     if (app.touch.touchOpen()) {
         TouchSample* s = app.touch.readTouch();
         if (s == nullptr) return std::nullopt;
-        return *s;
+        return PenReading{s->x, s->y, s->down != 0};
     }
     if (consoleBuild() || !platform().mouseAsTouch) return std::nullopt;
-    TouchSample s;
-    int x = app.touch.getMouseX();
-    int y = app.touch.getMouseY();
-    s.x = clampTo(x, 319);
-    s.y = clampTo(y, 239);
-    s.down = app.desktop.mouseTouchDown ? 1 : 0;
-    return s;
+    const ScreenPoint at = app.touch.truePosition();
+    return PenReading{at.x, at.y, app.desktop.mouseTouchDown};
 }
 
 void accelerate(DPad& dpad) {
@@ -295,10 +298,12 @@ void mouseDown(Application& app, const SDL_MouseButtonEvent& e) {
             zoomClick(app, button == SDL_BUTTON_WHEELUP, e.y < kToolbarTop);
         return;
     }
-    // Standing in for the touchscreen, the press lands where the button went down.
+    // Standing in for the touchscreen, the press lands where the button went
+    // down, even off the screen (where it paints nothing).
     if (mouseIsTouch(app)) {
-        app.pointer.x = clampTo(e.x, 319);
-        app.pointer.y = clampTo(e.y, 239);
+        const ScreenPoint at = trueEventPoint();
+        app.pointer.x = at.x;
+        app.pointer.y = at.y;
     }
     if (button == SDL_BUTTON_RIGHT) app.pointer.rightHeld = true;
     if (button == SDL_BUTTON_LEFT) app.desktop.mouseTouchDown = true;
@@ -313,12 +318,13 @@ void mouseUp(Application& app, const SDL_MouseButtonEvent& e) {
     // still paints to where the mouse let go, which the last reading may not
     // have seen yet.
     if (button == SDL_BUTTON_LEFT && mouseIsTouch(app)) {
-        app.pointer.x = clampTo(e.x, 319);
-        app.pointer.y = clampTo(e.y, 239);
+        const ScreenPoint at = trueEventPoint();
+        app.pointer.x = at.x;
+        app.pointer.y = at.y;
     } else {
         app.pointer.pressed = false;
     }
-    const bool overCanvas = app.pointer.y < kToolbarTop;
+    const bool overCanvas = onScreen(app.pointer) && app.pointer.y < kToolbarTop;
     const bool zoomTool = app.tools.current == TOOL_ZOOM;
     if (button == SDL_BUTTON_LEFT) {
         app.desktop.mouseTouchDown = false;
@@ -390,6 +396,7 @@ void pressPen(Application& app) {
     p.pressX = p.x;
     p.pressY = p.y;
     if (app.overlays.any()) p.origin = PressOrigin::Overlay;
+    else if (!onScreen(p)) p.origin = PressOrigin::None;  // the border around a full-screen picture
     else if (app.modes.toolbarShown && p.y >= kToolbarTop) p.origin = PressOrigin::Toolbar;
     else p.origin = PressOrigin::Canvas;
 }
@@ -467,11 +474,11 @@ bool switchDeviceFor(Application& app, const SDL_Event& event) {
 void updatePointer(Application& app) {
     PointerState& pointer = app.pointer;
     if (app.modes.f200) {
-        std::optional<TouchSample> first = readPen(app);
-        const bool down = first && first->down != 0;
-        std::optional<TouchSample> second = readPen(app);
+        std::optional<PenReading> first = readPen(app);
+        const bool down = first && first->down;
+        std::optional<PenReading> second = readPen(app);
         if (second) pointer.x = second->x;
-        std::optional<TouchSample> third = readPen(app);
+        std::optional<PenReading> third = readPen(app);
         if (third) pointer.y = third->y;
         // The pen touching down is a press, where it touched.
         if (!down) pointer.pressed = false;

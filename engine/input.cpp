@@ -18,6 +18,7 @@
 namespace {
 
 bool fullscreenRequested = false;
+ScreenPoint lastEventPoint{0, 0};
 
 // Takes a full-screen key out of the stream: true when e was one.
 bool consumeFullscreenKey(const SDL_Event& e) {
@@ -52,12 +53,16 @@ void mapMouseEvent(SDL_Event& event) {
         event.motion.y = static_cast<Uint16>(at.y);
         event.motion.xrel = static_cast<Sint16>(at.x - before.x);
         event.motion.yrel = static_cast<Sint16>(at.y - before.y);
+        lastEventPoint = windowToScreenUnclamped(layout, event.motion.x, event.motion.y);
     } else if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
+        lastEventPoint = windowToScreenUnclamped(layout, event.button.x, event.button.y);
         const ScreenPoint at = windowToScreen(layout, event.button.x, event.button.y);
         event.button.x = static_cast<Uint16>(at.x);
         event.button.y = static_cast<Uint16>(at.y);
     }
 }
+
+ScreenPoint trueEventPoint() { return lastEventPoint; }
 
 int Input::poll() {
     SDL_Event e;
@@ -153,6 +158,49 @@ int Pointer::getMouseX() {
 int Pointer::getMouseY() {
     readMouse(mouseX, mouseY);
     return mouseY;
+}
+
+namespace {
+
+// Where the X server has the pointer, in points of the program's window
+// (beyond it while a button holds the pointer); false where that cannot be
+// asked (another video driver, no X library).
+bool askServerForPointer(int& x, int& y) {
+#if defined(MIRSEL_X11_CONNECTION) && MIRSEL_HAVE_X11
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWMInfo(&info) != 1 || info.subsystem != SDL_SYSWM_X11 ||
+        info.info.x11.display == nullptr || info.info.x11.window == 0)
+        return false;
+    if (info.info.x11.lock_func) info.info.x11.lock_func();
+    Window root, child;
+    int rootX, rootY, windowX, windowY;
+    unsigned int mask;
+    const bool same = XQueryPointer(info.info.x11.display, info.info.x11.window, &root, &child,
+                                    &rootX, &rootY, &windowX, &windowY, &mask) == True;
+    if (info.info.x11.unlock_func) info.info.x11.unlock_func();
+    if (!same) return false;
+    x = windowX;
+    y = windowY;
+    return true;
+#else
+    (void)x;
+    (void)y;
+    return false;
+#endif
+}
+
+}  // namespace
+
+ScreenPoint Pointer::truePosition() {
+    int x = 0, y = 0;
+    const Uint8 buttons = SDL_GetMouseState(&x, &y);
+    const ScreenLayout& layout = activeLayout();
+    // SDL stops the position at the window's edge; a held button lets the
+    // pointer go on beyond it.
+    const bool atEdge = x <= 0 || y <= 0 || x >= layout.windowWidth - 1 || y >= layout.windowHeight - 1;
+    if (buttons != 0 && atEdge) askServerForPointer(x, y);
+    return windowToScreenUnclamped(layout, x, y);
 }
 
 void Pointer::warp(Uint16 x, Uint16 y) {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/scaler.h"
+
 class Input {
 public:
     // On desktops the keys that toggle full screen (isFullscreenKey) are
@@ -33,8 +35,12 @@ bool takeFullscreenRequest();
 // Whether one is waiting for the next flip (without taking it).
 bool fullscreenRequestPending();
 // Moves an event's mouse position (button or motion) from window points to
-// screen pixels through the layout in force.
+// screen pixels through the layout in force, kept on the screen as SDL
+// keeps it in the window.
 void mapMouseEvent(SDL_Event& event);
+// Where the last mouse event mapped truly happened, in screen pixels: off
+// the screen for a press in the border around a full-screen picture.
+ScreenPoint trueEventPoint();
 
 struct TouchSample {
     Uint16 x = 0;
@@ -55,6 +61,11 @@ public:
     SDL_Rect* getPosition();
     int getMouseX();
     int getMouseY();
+    // The mouse's true position in screen pixels, which may lie off the
+    // screen: over the border around a full-screen picture, or beyond the
+    // window while a button is held (SDL keeps the mouse's position in the
+    // window; then the X server is asked where the pointer is).
+    ScreenPoint truePosition();
     void warp(Uint16 x, Uint16 y);
 
     // Touchscreen (engine/touch.cpp). openTouch: false when the device or

@@ -481,6 +481,12 @@ ScreenPoint windowToScreen(const ScreenLayout& layout, int x, int y) {
             clampInt(dy < 0 ? 0 : dy / f, 0, layout.screenHeight - 1)};
 }
 
+ScreenPoint windowToScreenUnclamped(const ScreenLayout& layout, int x, int y) {
+    const int f = layout.factor < 1 ? 1 : layout.factor;
+    auto floorDiv = [f](int d) { return d >= 0 ? d / f : -((-d + f - 1) / f); };
+    return {floorDiv(x - layout.offsetX), floorDiv(y - layout.offsetY)};
+}
+
 ScreenPoint screenToWindow(const ScreenLayout& layout, int x, int y) {
     const int f = layout.factor < 1 ? 1 : layout.factor;
     return {layout.offsetX + x * f + f / 2, layout.offsetY + y * f + f / 2};

@@ -39,6 +39,10 @@ int automaticScale(int desktopWidth, int desktopHeight, int screenWidth, int scr
 // enlarged pixel is that pixel; points outside the picture (the black
 // border, beyond the window) go to the nearest edge pixel.
 ScreenPoint windowToScreen(const ScreenLayout& layout, int x, int y);
+// The same without keeping the point on the screen: a window point in the
+// border around the screen, or beyond the window, gives a screen point
+// off the screen (rounded towards minus infinity).
+ScreenPoint windowToScreenUnclamped(const ScreenLayout& layout, int x, int y);
 // The window point at the centre of screen pixel (x, y).
 ScreenPoint screenToWindow(const ScreenLayout& layout, int x, int y);
 

@@ -45,13 +45,18 @@ struct PenSettings {
 void stepPenShape(PenSettings& pen, int step);
 
 // Where a press of the pen began. A press acts only there: one that began
-// on the toolbar or on an overlay never paints, however long it is held.
+// on the toolbar or on an overlay never paints, however long it is held;
+// one off the screen (None) does nothing.
 enum class PressOrigin { None, Canvas, Toolbar, Overlay };
+
+// The program's screen, in its own pixels.
+constexpr int kScreenWidth = 320;
+constexpr int kScreenHeight = 240;
 
 // The pointer as one pass sees it.
 struct PointerState {
-    int x = 0;               // screen column
-    int y = 0;               // screen row
+    int x = 0;               // screen column and row; the mouse may take them
+    int y = 0;               // off the screen (a drag beyond the window)
     bool pressed = false;    // the pen is down (A button, a mouse button or touchscreen)
     bool rightHeld = false;  // the right mouse button is held
     bool pressBegan = false; // a press began in this pass, even if it also ended in it
@@ -59,6 +64,10 @@ struct PointerState {
     int pressY = 0;          // may have moved on within the pass
     PressOrigin origin = PressOrigin::None;  // where the latest press began
 };
+
+inline bool onScreen(const PointerState& p) {
+    return p.x >= 0 && p.y >= 0 && p.x < kScreenWidth && p.y < kScreenHeight;
+}
 
 // The painting condition of the pencil, eraser, picker and airbrush: the
 // pen down on a press that began on the canvas area, the right button

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/controls.h"
+#include "engine/scaler.h"
 #include "support/app_harness.h"
 
 namespace {
@@ -190,4 +191,50 @@ TEST(Strokes, ANewPressStartsANewStroke) {
     for (int x : range(100, 120)) want.push_back(x);
     EXPECT_EQ(litColumns(h, 100), want);
     EXPECT_EQ(h.app.history.steps(), 2u);
+}
+
+namespace {
+
+// A full-screen layout in the test: the screen at (40, 30) of a 400x300
+// window, a border around it; the window's own layout comes back after.
+class BorderedScreen {
+public:
+    BorderedScreen() : saved_(activeLayout()) {
+        ScreenLayout& l = activeLayout();
+        l.offsetX = 40;
+        l.offsetY = 30;
+        l.windowWidth = 400;
+        l.windowHeight = 300;
+    }
+    ~BorderedScreen() { activeLayout() = saved_; }
+
+private:
+    ScreenLayout saved_;
+};
+
+}  // namespace
+
+// A drag that leaves the screen paints its true path, clipped to the
+// picture, not a line along the edge where the mouse's position stops; a
+// press off the screen (the border around a full-screen picture) paints
+// nothing, even dragged onto the picture.
+TEST(Strokes, ADragOffTheScreenFollowsItsTruePathAndAPressOffItPaintsNothing) {
+    AppHarness h;
+    mouseMode(h);
+    BorderedScreen bordered;
+    drag(h, {{10, 100}, {60, 100}, {120, 110}});  // from the left border onto the picture
+    EXPECT_EQ(litPixels(h), 0);
+    EXPECT_EQ(h.app.history.steps(), 0u);
+
+    // Screen (50, 50) to (-40, 130): the line leaves the picture's left
+    // edge at row 94.
+    drag(h, {{90, 80}, {0, 160}});
+    EXPECT_EQ(h.canvasPixel(50, 50).r, 255);
+    std::vector<int> edgeRows;
+    for (int y = 0; y < h.app.canvas.height(); ++y)
+        if (h.canvasPixel(0, y).r == 255) edgeRows.push_back(y);
+    ASSERT_FALSE(edgeRows.empty());
+    EXPECT_GE(edgeRows.front(), 92);
+    EXPECT_LE(edgeRows.back(), 97) << "painted along the edge";
+    EXPECT_EQ(h.app.history.steps(), 1u);
 }

@@ -531,6 +531,23 @@ class E2E(unittest.TestCase):
         self.assertEqual([x for x in range(20, 301) if img.px565(x, 60) != WHITE], [], "gaps in the line")
         self.assertEqual(img.count(lambda c: c == WHITE, 0, 20, W, 200), 281, "more than the line")
 
+    def test_a_drag_out_of_the_window_follows_its_true_path(self):
+        """The mouse leaves the window mid-stroke: the line goes on to the
+        picture's edge where the true path crosses it, not down the edge."""
+        p = self.start()
+        p.mouse_mode()
+        p.move(200, 100)
+        p.xdo("mousedown", "1")
+        for i in range(1, 11):  # to (400, 200), 80 points beyond the right edge
+            p.move(200 + 20 * i, 100 + 10 * i)
+        p.xdo("mouseup", "1")
+        p.move(100, 150)
+        img = p.shot_until(lambda i: i.px565(300, 150) == WHITE, "dragout", what="the line")
+        edge = [y for y in range(20, 200) if img.px565(319, y) == WHITE]
+        self.assertTrue(edge, "the line does not reach the edge")
+        self.assertLessEqual(max(edge), 162, "painted down the edge")
+        self.assertGreaterEqual(min(edge), 157)
+
     def test_new_image_dialog_makes_a_100x100_picture(self):
         p = self.start()
         p.mouse_mode()
