@@ -113,6 +113,14 @@ struct RecoveryState {
     bool failing = false;       // the last write failed (reported once)
     bool shared = false;        // another program owns the folder: its copy is
                                 // never read, replaced or removed from here
+    // Copies of pictures a new image or a load replaced (save/recovery-N.png)
+    // made by this run; each goes when the history no longer holds the step
+    // that replaced its picture (tagged N), unless it has none.
+    struct Kept {
+        int number;
+        bool tracked;  // the replacing step is in the history
+    };
+    std::vector<Kept> kept;
 };
 
 // Whether passes draw, and what the last drawn screen shows.

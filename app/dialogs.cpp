@@ -29,7 +29,7 @@ void createNewImage(Application& app) {
         app.showStatus("Can't create a new image " + size);
         return;
     }
-    if (app.history.recordReplaced(previous) == RecordOutcome::NoMemory)
+    if (recordReplacedPicture(app, previous) == RecordOutcome::NoMemory)
         app.showStatus(kNoMemoryForUndo);
     else
         app.showStatus("New image " + size + " created");

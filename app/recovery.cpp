@@ -5,6 +5,12 @@
 // changes are counted by the undo history.
 #include "app/recovery.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+
 #include "app/application.h"
 #include "engine/clock.h"
 #include "engine/format.h"
@@ -17,6 +23,8 @@ const char* const kCopyFailingMessage =
     "Can't write the crash copy in save/: a crash now would lose the picture.";
 const char* const kCopyLeftMessage =
     "Can't remove the old crash copy in save/: the next start offers it again.";
+const char* const kKeptCopyFailingMessage =
+    "Can't keep a crash copy of the replaced picture in save/.";
 const char* const kSharedFolderMessage =
     "Another Mirsel uses this folder: this one keeps no crash copy.";
 
@@ -35,6 +43,26 @@ void noteResult(Application& app, std::optional<bool> written) {
 
 }  // namespace
 
+namespace {
+
+// The start names the copies of replaced pictures an earlier run kept.
+void mentionKeptCopies(Application& app, bool recovered) {
+    const size_t older = keptCopyNumbers().size();
+    if (older == 0) return;
+    const std::string count = std::to_string(older) + (older == 1 ? " unsaved picture" : " unsaved pictures");
+    app.showStatus(recovered ? "Picture recovered; " + count + " more in save/recovery-N.png."
+                             : count + " of an earlier run in save/recovery-N.png.");
+}
+
+int nextKeptNumber(const RecoveryState& r) {
+    int last = 0;
+    for (int n : keptCopyNumbers()) last = std::max(last, n);
+    for (const RecoveryState::Kept& k : r.kept) last = std::max(last, k.number);
+    return last + 1;
+}
+
+}  // namespace
+
 void recoverAtStart(Application& app) {
     RecoveryState& r = app.recovery;
     r.schedule.inFile(app.history.canvasEdits);  // the blank first canvas is worth no copy
@@ -42,7 +70,10 @@ void recoverAtStart(Application& app) {
         app.showStatus(kSharedFolderMessage);
         return;
     }
-    if (!recoveryCopyExists()) return;
+    if (!recoveryCopyExists()) {
+        mentionKeptCopies(app, false);
+        return;
+    }
     // Loaded as a slot file is, but without an undo step: there is nothing
     // before it to go back to.
     if (std::optional<std::string> problem = loadRecoveryCopy(app.canvas)) {
@@ -55,14 +86,54 @@ void recoverAtStart(Application& app) {
         app.showStatus(kNotRecoveredMessage);
         return;
     }
-    // The copy holds this canvas; it stays until a save, a load or a quit.
-    r.schedule.inFile(app.history.canvasEdits);
+    // The copy holds this canvas, which is in no file; it stays until a
+    // save, a load or a quit.
+    r.schedule.fromCopy(app.history.canvasEdits);
     app.showStatus(kRecoveredMessage);
+    mentionKeptCopies(app, true);
+}
+
+
+RecordOutcome recordReplacedPicture(Application& app, SDL_Surface* previous) {
+    RecoveryState& r = app.recovery;
+    // The count of the picture replaced: the history has not seen the new one yet.
+    const uint64_t edits = app.history.canvasEdits;
+    int kept = 0;
+    if (previous != nullptr && !r.shared && !r.leaving && !r.schedule.filed(edits)) {
+        noteResult(app, r.writer.finish());
+        const int number = nextKeptNumber(r);
+        const std::string file = keptCopyFile(number);
+        // The recovery copy is moved when it holds the picture, else written.
+        const bool moved = r.schedule.copyHolds(edits) && !r.failing && r.writer.keepAs(file.c_str());
+        if (moved || r.writer.writeNow(previous, file.c_str())) {
+            kept = number;
+        } else {
+            reportError("_Can't keep the replaced picture: ", quoted(file));
+            app.showStatus(kKeptCopyFailingMessage);
+        }
+    }
+    const RecordOutcome recorded = app.history.recordReplaced(previous);
+    if (kept != 0) {
+        const bool tracked = recorded == RecordOutcome::Recorded;
+        if (tracked) app.history.tagNewest(static_cast<uint64_t>(kept));
+        r.kept.push_back({kept, tracked});
+    }
+    return recorded;
 }
 
 void keepRecovery(Application& app) {
     RecoveryState& r = app.recovery;
     noteResult(app, r.writer.collect());
+    // A replaced picture's copy goes with the last way back to it.
+    for (size_t i = 0; i < r.kept.size();) {
+        const RecoveryState::Kept k = r.kept[i];
+        if (k.tracked && !app.history.holds(static_cast<uint64_t>(k.number))) {
+            unlink(keptCopyFile(k.number).c_str());
+            r.kept.erase(r.kept.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
     if (r.leaving || r.shared || app.canvas.surface == nullptr) return;
     const uint32_t now = clockseam::ticks();
     r.schedule.follow(app.history.canvasEdits, now);
@@ -92,6 +163,9 @@ void canvasInFile(Application& app) {
 void leaveWithoutRecovery(Application& app) {
     app.recovery.leaving = true;
     discardCopy(app);
+    // The pictures this run replaced were given up with it.
+    for (const RecoveryState::Kept& k : app.recovery.kept) unlink(keptCopyFile(k.number).c_str());
+    app.recovery.kept.clear();
 }
 
 void Application::writeRecoveryNow() {

@@ -4,6 +4,9 @@
 // are defined with these.
 #pragma once
 
+#include <SDL.h>
+#include "paint/history.h"
+
 struct Application;
 
 // The status line's message when the canvas came back from a recovery copy.
@@ -23,6 +26,11 @@ void recoverAtStart(Application& app);
 // Once a pass: starts writing a copy when one is due and takes the result
 // of the last write.
 void keepRecovery(Application& app);
+// A new image or a load has replaced the canvas's picture; previous is the
+// picture before. A picture whose changes are in no file keeps a copy
+// (save/recovery-N.png) for as long as the history holds the step that
+// replaced it. Then records that step, as History::recordReplaced does.
+RecordOutcome recordReplacedPicture(Application& app, SDL_Surface* previous);
 // The canvas was saved to or loaded from a slot: the copy goes.
 void canvasInFile(Application& app);
 // The user quits through the quit confirmation: the copy goes, and none is

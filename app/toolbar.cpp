@@ -89,7 +89,7 @@ void loadFromSlot(Application& app) {
     SDL_Surface* previous = nullptr;
     const std::string message = loadSlot(app.canvas, app.slot.id, app.slot.format, &previous);
     const bool loaded = previous != nullptr;
-    const RecordOutcome recorded = app.history.recordReplaced(previous);
+    const RecordOutcome recorded = recordReplacedPicture(app, previous);
     if (loaded) canvasInFile(app);
     if (recorded == RecordOutcome::NoMemory)
         app.showStatus(kNoMemoryForUndo);

@@ -3,11 +3,13 @@
 // a thread of its own, put in place by a rename) and how it is read back.
 #include "imagefiles/recovery.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -63,11 +65,16 @@ bool RecoverySchedule::due(uint32_t now, bool inStroke) const {
 }
 
 void RecoverySchedule::written(uint64_t edits, uint32_t now) {
-    inFile(edits);
+    fromCopy(edits);
     lastWrite_ = now;
 }
 
 void RecoverySchedule::inFile(uint64_t edits) {
+    fromCopy(edits);
+    filed_ = edits;
+}
+
+void RecoverySchedule::fromCopy(uint64_t edits) {
     held_ = seen_ = edits;
     pending_ = false;
 }
@@ -160,7 +167,7 @@ void RecoveryWriter::run(Pixels pixels, uint64_t generation) {
     done_ = true;
 }
 
-bool RecoveryWriter::writeNow(SDL_Surface* picture) {
+bool RecoveryWriter::writeNow(SDL_Surface* picture, const char* file) {
     finish();
     Pixels p;
     if (!Pixels::describe(picture, p)) return false;
@@ -172,12 +179,13 @@ bool RecoveryWriter::writeNow(SDL_Surface* picture) {
         generation = generation_;
     }
     // discard() runs on this thread too, so it cannot outrun this write.
-    const bool written = writeFile(p, generation).value_or(false);
+    const bool written = writeFile(p, generation, file).value_or(false);
     if (locked) SDL_UnlockSurface(picture);
     return written;
 }
 
-std::optional<bool> RecoveryWriter::writeFile(const Pixels& pixels, uint64_t generation) {
+std::optional<bool> RecoveryWriter::writeFile(const Pixels& pixels, uint64_t generation,
+                                              const char* target) {
     std::string temp = tempRecoveryPattern(kRecoveryFolder);
     int fd = mkostemp(temp.data(), O_CLOEXEC);
     // A missing save/ folder is made, as the first save would make it.
@@ -210,7 +218,7 @@ std::optional<bool> RecoveryWriter::writeFile(const Pixels& pixels, uint64_t gen
             unlink(temp.c_str());
             return std::nullopt;
         }
-        good = good && rename(temp.c_str(), kRecoveryFile) == 0;
+        good = good && rename(temp.c_str(), target) == 0;
         if (!good) unlink(temp.c_str());
     }
     if (good) syncFolder(kRecoveryFolder);
@@ -236,6 +244,14 @@ std::optional<bool> RecoveryWriter::finish() {
     return collect();
 }
 
+bool RecoveryWriter::keepAs(const char* file) {
+    finish();
+    std::lock_guard<std::mutex> lock(commit_);
+    if (!recoveryCopyExists() || rename(kRecoveryFile, file) != 0) return false;
+    syncFolder(kRecoveryFolder);
+    return true;
+}
+
 bool RecoveryWriter::discard() {
     std::lock_guard<std::mutex> lock(commit_);
     ++generation_;
@@ -257,6 +273,32 @@ bool RecoveryWriter::discard() {
 
 // ---------------------------------------------------------------------------
 // Reading back
+
+std::string keptCopyFile(int number) {
+    return std::string(kRecoveryFolder) + "/recovery-" + std::to_string(number) + ".png";
+}
+
+std::vector<int> keptCopyNumbers() {
+    std::vector<int> numbers;
+    DIR* dir = opendir(kRecoveryFolder);
+    if (dir == nullptr) return numbers;
+    while (const dirent* entry = readdir(dir)) {
+        // recovery-N.png, N a number from 1 written without leading zeros
+        const std::string name = entry->d_name;
+        const std::string prefix = "recovery-", suffix = ".png";
+        if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+        if (digits.size() > 9 || digits[0] == '0' ||
+            digits.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        numbers.push_back(std::stoi(digits));
+    }
+    closedir(dir);
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
 
 bool recoveryCopyExists() {
     // An empty file is a copy emptied where it could not be removed.

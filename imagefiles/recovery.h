@@ -42,12 +42,20 @@ public:
     bool due(uint32_t now, bool inStroke) const;
     // A copy of the canvas at edit count edits was taken at now.
     void written(uint64_t edits, uint32_t now);
-    // The canvas at edit count edits is in a file (saved, loaded, or
-    // recovered): nothing to keep until it changes.
+    // The canvas at edit count edits is in a file (saved or loaded):
+    // nothing to keep until it changes.
     void inFile(uint64_t edits);
+    // The canvas at edit count edits came from the recovery copy: nothing to
+    // write until it changes, but it is in no file.
+    void fromCopy(uint64_t edits);
+    // Whether the canvas at edit count edits is in a file, and whether the
+    // last copy taken (or the one recovered) holds it.
+    bool filed(uint64_t edits) const { return filed_ && *filed_ == edits; }
+    bool copyHolds(uint64_t edits) const { return held_ == edits && !filed(edits); }
 
 private:
     uint64_t held_ = 0;        // edit count that a file or the recovery copy holds
+    std::optional<uint64_t> filed_;  // edit count that a file holds
     uint64_t seen_ = 0;        // edit count at the last follow()
     bool pending_ = false;     // seen_ != held_
     uint32_t lastChange_ = 0;  // when the edit count last moved
@@ -68,8 +76,12 @@ public:
     // (after any write in progress). Where no copy can be made (memory),
     // writes at once instead.
     void start(SDL_Surface* picture);
-    // Writes the picture now, after any write in progress; true when written.
-    bool writeNow(SDL_Surface* picture);
+    // Writes the picture now, after any write in progress, as the recovery
+    // copy or as file (in save/); true when written.
+    bool writeNow(SDL_Surface* picture, const char* file = kRecoveryFile);
+    // Moves the recovery copy to file (in save/), after any write in
+    // progress; false when there is none or it cannot be moved.
+    bool keepAs(const char* file);
     // Whether a write is in progress.
     bool busy() const { return worker_.joinable() && !done_; }
     // The result of a finished write started by start(), once: true when
@@ -88,7 +100,8 @@ private:
     void run(Pixels pixels, uint64_t generation);
     // true when written, false when it failed, nothing when a discard()
     // since the copy was taken kept it out of place.
-    std::optional<bool> writeFile(const Pixels& pixels, uint64_t generation);
+    std::optional<bool> writeFile(const Pixels& pixels, uint64_t generation,
+                                  const char* target = kRecoveryFile);
 
     std::unique_ptr<uint8_t[]> copy_;  // the pixels being written, kept for the next copy
     size_t copySize_ = 0;
@@ -99,6 +112,12 @@ private:
     std::mutex commit_;           // held while the copy is renamed into place or removed
     uint64_t generation_ = 0;     // raised by discard(): older writes are not put in place
 };
+
+// The copies of pictures that a new image or a load replaced while their
+// changes were in no file: save/recovery-N.png, N from 1.
+std::string keptCopyFile(int number);
+// The numbers of the kept copies in save/, in order.
+std::vector<int> keptCopyNumbers();
 
 // Whether a recovery copy is there (whatever it is).
 bool recoveryCopyExists();

@@ -357,3 +357,13 @@ void History::clear() {
     bytes_ = 0;
     lastMoveWasUndo_ = false;
 }
+
+void History::tagNewest(uint64_t tag) {
+    if (!steps_.empty()) steps_.back().tag = tag;
+}
+
+bool History::holds(uint64_t tag) const {
+    for (const Step& step : steps_)
+        if (step.tag == tag) return true;
+    return false;
+}

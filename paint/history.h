@@ -85,6 +85,11 @@ public:
     UndoOutcome toggle(Canvas& canvas);
 
     size_t steps() const { return steps_.size(); }
+    // Marks the newest step with tag (not 0), so that whoever keeps
+    // something for as long as that step can be undone or redone can ask
+    // whether it still can (holds).
+    void tagNewest(uint64_t tag);
+    bool holds(uint64_t tag) const;
     // Steps now in effect: undo takes back step position(), redo makes step
     // position() + 1 again (both counted from 1, oldest first).
     size_t position() const { return position_; }
@@ -116,6 +121,7 @@ private:
         std::vector<Patch> patches;  // a change in place
         int bytesPerPixel = 0;       // of the patches
         std::unique_ptr<SDL_Surface, SurfaceDeleter> picture;  // or a whole picture
+        uint64_t tag = 0;            // see tagNewest
         bool inversion = false;      // or an inversion of a picture of this size:
         int width = 0, height = 0;   // bytesPerPixel, width, height
         size_t bytes = 0;

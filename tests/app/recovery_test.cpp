@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "imagefiles/file_checks.h"
 #include "imagefiles/recovery.h"
 #include "imagefiles/picture_makers.h"
 #include "support/app_harness.h"
@@ -114,6 +115,84 @@ TEST_F(RecoveryApp, QuittingThroughTheConfirmationRemovesTheCopy) {
     EXPECT_FALSE(recoveryCopyExists());
     h.app.shutDown();
     EXPECT_FALSE(recoveryCopyExists()) << "the shut-down after a quit writes none";
+}
+
+// A new image or a load that replaces a picture whose changes are in no
+// file keeps that picture's copy (save/recovery-N.png), taken from the
+// recovery copy when it is up to date and written otherwise, for as long as
+// the history can bring the picture back; a picture in a file keeps none.
+TEST_F(RecoveryApp, APictureReplacedWhileUnsavedKeepsACopyWhileTheHistoryHoldsIt) {
+    auto newImage = [&] {
+        h.app.overlays.open(Overlay::NewImageDialog);
+        h.clickAt(110, 125);  // the create icon
+        h.app.pointer.pressed = false;
+        h.pass();
+    };
+    auto kept = [](int n) {
+        Canvas loaded;
+        loaded.newCanvas(1, 1);
+        bool tooLarge = false;
+        SDL_Surface* picture = loadPictureFile(keptCopyFile(n), 4096, tooLarge, loaded.surface->format);
+        if (picture == nullptr) return std::vector<uint16_t>();
+        loaded.takeSurface(picture);
+        return pixelsOf(loaded.surface);
+    };
+    stroke(10);
+    later(RecoverySchedule::kQuietMs);
+    ASSERT_TRUE(recoveryCopyExists());
+    const std::vector<uint16_t> copied = canvas();
+    newImage();  // the copy is up to date: it becomes the kept one
+    EXPECT_EQ(keptCopyNumbers(), std::vector<int>{1});
+    EXPECT_EQ(kept(1), copied);
+
+    stroke(20);  // a change no copy has yet
+    const std::vector<uint16_t> painted = canvas();
+    h.pushKey(SDLK_o, true, KMOD_LCTRL);  // a load that fails replaces nothing
+    h.pass();
+    EXPECT_EQ(keptCopyNumbers(), std::vector<int>{1});
+    newImage();
+    EXPECT_EQ(keptCopyNumbers(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(kept(2), painted);
+
+    // A picture in a file keeps none.
+    h.clickAt(313, 232);  // save: slot 0, BMP
+    h.app.pointer.pressed = false;
+    newImage();
+    EXPECT_EQ(keptCopyNumbers(), (std::vector<int>{1, 2}));
+
+    // Undone and then overwritten by a new action, the step that replaced
+    // the second picture goes, and its copy with it; the first stays.
+    h.pushKey(SDLK_z, true, KMOD_LCTRL);
+    h.pass();
+    h.pushKey(SDLK_z, true, KMOD_LCTRL);
+    h.pass();
+    ASSERT_EQ(canvas(), painted);
+    stroke(60);
+    later(0);
+    EXPECT_EQ(keptCopyNumbers(), std::vector<int>{1});
+
+    // Quitting through the confirmation gives them up.
+    h.pushKey(SDLK_ESCAPE);
+    h.pass();
+    h.clickAt(110, 126);
+    EXPECT_TRUE(keptCopyNumbers().empty());
+}
+
+// The next start names the kept copies of an earlier run.
+TEST(RecoveryAtStart, KeptCopiesOfReplacedPicturesAreNamed) {
+    const std::string picture = makers::png(8, 8);
+    {
+        AppHarness next("<?xml version=\"1.0\" ?><settings></settings>", 100000, [&] {
+            writeFile(kRecoveryFile, picture);
+            writeFile(keptCopyFile(1), picture);
+            writeFile(keptCopyFile(3), picture);
+            writeFile("save/recovery-03.png", picture);  // not one of the program's names
+        });
+        EXPECT_EQ(next.app.status.text, "Picture recovered; 2 unsaved pictures more in save/recovery-N.png.");
+    }
+    AppHarness without("<?xml version=\"1.0\" ?><settings></settings>", 100000,
+                       [&] { writeFile(keptCopyFile(1), picture); });
+    EXPECT_EQ(without.app.status.text, "1 unsaved picture of an earlier run in save/recovery-N.png.");
 }
 
 // With a file in the way of save/ the copies fail: one line when they start
