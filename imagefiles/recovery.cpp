@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <png.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -130,6 +131,32 @@ struct RecoveryWriter::Pixels {
     }
 };
 
+namespace {
+
+// A copy of at most this many bytes is kept from one write to the next;
+// a larger one goes once written, so that a large picture's copy costs
+// memory only while it is written.
+constexpr size_t kKeptCopyBytes = 4u << 20;
+
+}  // namespace
+
+bool RecoveryWriter::Mapping::map(size_t wanted) {
+    if (bytes != nullptr && size == wanted) return true;
+    release();
+    // Mapped, so that giving it back returns it to the system at once.
+    void* p = mmap(nullptr, wanted, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return false;
+    bytes = p;
+    size = wanted;
+    return true;
+}
+
+void RecoveryWriter::Mapping::release() {
+    if (bytes != nullptr) munmap(bytes, size);
+    bytes = nullptr;
+    size = 0;
+}
+
 RecoveryWriter::~RecoveryWriter() { finish(); }
 
 void RecoveryWriter::start(SDL_Surface* picture) {
@@ -137,22 +164,18 @@ void RecoveryWriter::start(SDL_Surface* picture) {
     Pixels p;
     if (!Pixels::describe(picture, p)) return;
     const size_t size = static_cast<size_t>(p.pitch) * static_cast<size_t>(p.height);
-    // The copy's memory is kept from one write to the next: fresh memory
-    // costs the pass that copies far more than the copying itself. A canvas
-    // too large to copy (the console has little memory) is written at once.
-    if (copySize_ != size) {
-        copy_.reset();
-        copy_.reset(new (std::nothrow) uint8_t[size]);
-        copySize_ = copy_ ? size : 0;
-    }
-    if (!copy_) {
+    // A small copy's memory is kept from one write to the next: fresh
+    // memory costs the pass that copies more than the copying itself. A
+    // canvas too large to copy (the console has little memory) is written
+    // at once.
+    if (!copy_.map(size)) {
         ready_ = writeNow(picture);
         return;
     }
     const bool locked = SDL_MUSTLOCK(picture) && SDL_LockSurface(picture) == 0;
-    std::memcpy(copy_.get(), picture->pixels, size);
+    std::memcpy(copy_.bytes, picture->pixels, size);
     if (locked) SDL_UnlockSurface(picture);
-    p.bytes = copy_.get();
+    p.bytes = static_cast<const uint8_t*>(copy_.bytes);
     uint64_t generation;
     {
         std::lock_guard<std::mutex> lock(commit_);
@@ -164,6 +187,7 @@ void RecoveryWriter::start(SDL_Surface* picture) {
 
 void RecoveryWriter::run(Pixels pixels, uint64_t generation) {
     result_ = writeFile(pixels, generation);
+    if (copy_.size > kKeptCopyBytes) copy_.release();
     done_ = true;
 }
 

@@ -103,8 +103,16 @@ private:
     std::optional<bool> writeFile(const Pixels& pixels, uint64_t generation,
                                   const char* target = kRecoveryFile);
 
-    std::unique_ptr<uint8_t[]> copy_;  // the pixels being written, kept for the next copy
-    size_t copySize_ = 0;
+    // The pixels being written: mapped memory, kept for the next copy while
+    // it is small, given back once written when the picture is large.
+    struct Mapping {
+        void* bytes = nullptr;
+        size_t size = 0;
+        ~Mapping() { release(); }
+        bool map(size_t size);
+        void release();
+    };
+    Mapping copy_;
     std::thread worker_;
     std::atomic<bool> done_{false};
     std::optional<bool> result_;  // the worker's result, read after join

@@ -5,6 +5,10 @@
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -182,6 +186,31 @@ TEST_F(Recovery, DiscardRemovesTheCopyAndOutrunsAWriteInProgress) {
     EXPECT_NE(writer.finish(), std::optional<bool>(false));
     EXPECT_TRUE(saveFolder().empty()) << "a write begun before the discard is not put in place";
 }
+
+#ifndef __SANITIZE_ADDRESS__
+// The memory of a large picture's copy goes back to the system once the copy
+// is written; a small one's is kept for the next copy. (The address checker
+// holds freed memory back, so the figure means something only without it.)
+TEST_F(Recovery, ALargePicturesCopyGivesItsMemoryBackOnceWritten) {
+    auto residentKb = [] {
+        long pages = 0, resident = 0;
+        std::FILE* f = std::fopen("/proc/self/statm", "r");
+        if (f != nullptr) {
+            if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+            std::fclose(f);
+        }
+        return resident * (sysconf(_SC_PAGESIZE) / 1024);
+    };
+    ASSERT_TRUE(canvas.newCanvas(2048, 2048));  // 8 MiB
+    paintNoise(canvas.surface, 3);
+    RecoveryWriter writer;
+    const long before = residentKb();
+    writer.start(canvas.surface);
+    ASSERT_EQ(writer.finish(), true);
+    const long after = residentKb();
+    EXPECT_LT(after - before, 2048) << "KB still held after the write";
+}
+#endif
 
 // A file in the way of save/: no write succeeds, nothing is left. A missing
 // save/ is made.
