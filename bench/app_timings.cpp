@@ -82,16 +82,30 @@ void BM_NewImage(benchmark::State& state) {
 }
 BENCHMARK(BM_NewImage)->Arg(320)->Arg(2048)->Unit(benchmark::kMillisecond);
 
+// range(2): 0 a black canvas (a palette PNG of one colour), 1 noise of
+// every 16-bit value (8-bit RGB).
 void BM_SaveSlot(benchmark::State& state) {
     Started s;
     int side = static_cast<int>(state.range(0));
     s.app.canvas.newCanvas(side, side == 320 ? 240 : side);
+    if (state.range(2) == 1) {
+        SDL_Surface* picture = s.app.canvas.surface;
+        uint32_t seed = 1;
+        for (int y = 0; y < picture->h; ++y) {
+            auto* row = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(picture->pixels) + y * picture->pitch);
+            for (int x = 0; x < picture->w; ++x) {
+                seed = seed * 1103515245u + 12345u;
+                row[x] = static_cast<uint16_t>(seed >> 12);
+            }
+        }
+    }
     s.app.slot.format = state.range(1) == 1 ? PictureFormat::Png : PictureFormat::Bmp;
     std::string shown;
     for (auto _ : state) shown = saveSlot(s.app.canvas, s.app.slot.id, s.app.slot.format).message;
     state.SetLabel(shown);
 }
-BENCHMARK(BM_SaveSlot)->Args({320, 0})->Args({320, 1})->Args({2048, 0})->Args({2048, 1})
+BENCHMARK(BM_SaveSlot)
+    ->ArgsProduct({{320, 2048}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 void BM_LoadSlot(benchmark::State& state) {

@@ -1,21 +1,26 @@
 // Writing a picture to a file of a given format: one writer a format (PNG,
-// BMP) in a table, each behind a temporary file beside the file it
-// replaces, moved over it only once complete.
+// BMP) in a table, each streaming the picture's rows into a temporary file
+// beside the file it replaces, moved over it only once complete.
 #pragma once
 #include <SDL.h>
 #include <sys/types.h>
 #include <string>
 
 class Canvas;
+class PictureSink;
 
 enum class PictureFormat { Bmp, Png };
+
+// Why a save failed: the few reasons worth telling the user.
+enum class SaveError { None, Failed, NoMemory, DiskFull };
 
 struct PictureWriter {
     PictureFormat format;
     const char* name;       // as messages name it: "PNG"
     const char* extension;  // of its files: ".png"
-    // Writes picture to file in 8-bit channels; false on any failure.
-    bool (*write)(const std::string& file, SDL_Surface* picture);
+    // Writes picture to out in 8-bit channels, row by row from the picture
+    // itself, reserving the file's size first (out.reserve).
+    SaveError (*write)(SDL_Surface* picture, PictureSink& out);
 };
 
 const PictureWriter& pictureWriter(PictureFormat format);
@@ -23,8 +28,12 @@ const PictureWriter& pictureWriter(PictureFormat format);
 // Writes the canvas's picture to path in format. The file at path (or the
 // one a symbolic link there leads to, so that the link stays) is replaced
 // only once the new one is complete and on disk; a missing folder is made.
-// False, with path as it was, on any failure.
-bool savePicture(const Canvas& canvas, const std::string& path, PictureFormat format);
+// Where the folder refuses new files but the file may be written, the file
+// is written in place, once room for all of it is reserved: a disk too
+// full leaves it whole. False, with path as it was and *why (when given)
+// set, on any failure.
+bool savePicture(const Canvas& canvas, const std::string& path, PictureFormat format,
+                 SaveError* why = nullptr);
 
 // mkstemp pattern of the temporary file a save to file writes beside it.
 std::string tempSavePattern(const std::string& file);

@@ -1,5 +1,5 @@
 // Writes an image given as a table of row pointers, or row by row from a
-// callback, to a PNG file.
+// callback, to a PNG file, an open stream or any sink of bytes.
 #pragma once
 #include <cstdio>
 #include <functional>
@@ -18,3 +18,30 @@ using PngRowSource = std::function<const unsigned char*(int y)>;
 // Touches nothing shared, so other threads may call it at once.
 int writePNGStream(std::FILE* file, int width, int height, int colourType, int bitDepth,
                    const PngRowSource& row, int zlibLevel = -1);
+
+// What writePNGRows writes: the header's values, and for a palette image
+// its entries (r, g, b bytes, entries of them).
+struct PngLayout {
+    int width = 0;
+    int height = 0;
+    int colourType = 0;
+    int bitDepth = 8;
+    const unsigned char* palette = nullptr;
+    int entries = 0;
+    int zlibLevel = -1;
+};
+
+// Takes the file's bytes in order; false stops the writing (a failed write).
+using PngByteSink = std::function<bool(const unsigned char* bytes, size_t size)>;
+
+// writePNGRows's result for a write that failed because memory ran out.
+constexpr int kPngNoMemory = -2;
+
+// Writes the picture to sink: 0, -1 on a failure, kPngNoMemory when libpng
+// or zlib could not have the memory they asked for. Touches nothing shared.
+int writePNGRows(const PngLayout& layout, const PngRowSource& row, const PngByteSink& sink);
+
+// The most bytes writePNGRows can give for layout: the signature, the
+// chunks' headers and checksums, the palette, and zlib's bound for data
+// that does not compress at all.
+unsigned long long pngSizeBound(const PngLayout& layout);

@@ -22,8 +22,13 @@ std::string slotFileName(int slotId, PictureFormat format) {
 
 SlotOutcome saveSlot(const Canvas& canvas, int slotId, PictureFormat format) {
     const std::string file = slotFileName(slotId, format);
-    if (savePicture(canvas, file, format)) return {true, "Image saved in " + quoted(file)};
-    return {false, std::string("Can't save the ") + pictureWriter(format).name + " image " + quoted(file)};
+    SaveError why = SaveError::None;
+    if (savePicture(canvas, file, format, &why)) return {true, "Image saved in " + quoted(file)};
+    const char* reason = why == SaveError::NoMemory   ? ": not enough memory."
+                         : why == SaveError::DiskFull ? ": the disk is full."
+                                                      : "";
+    return {false, std::string("Can't save the ") + pictureWriter(format).name + " image " +
+                       quoted(file) + reason};
 }
 
 std::string loadSlot(Canvas& canvas, int slotId, PictureFormat format, SDL_Surface** previous) {

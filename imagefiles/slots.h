@@ -14,7 +14,8 @@ struct SlotOutcome {
     bool saved;
     std::string message;
 };
-// Saves the canvas into slot slotId (savePicture).
+// Saves the canvas into slot slotId (savePicture); a failure for want of
+// memory or of room on the disk says so.
 SlotOutcome saveSlot(const Canvas& canvas, int slotId, PictureFormat format);
 // Loads slot slotId into the canvas; on failure the canvas is unchanged.
 // The picture before is handed over in *previous when that is given,

@@ -3,7 +3,9 @@
 
 #include <SDL_image.h>
 #include <png.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -17,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/bytes.h"
 #include "engine/drawing.h"
 #include "imagefiles/picture_makers.h"
 #include "imagefiles/png_writer.h"
@@ -437,6 +440,190 @@ TEST_F(Slots, LockedFolderWithAWritableSlotFileIsWrittenInPlace) {
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(readFile("save/img_0.png").substr(0, 2), "\x89P");
     EXPECT_EQ(folderEntries("save"), std::set<std::string>{"img_0.png"});
+}
+
+// A save in place (the folder takes no new file) onto a disk without room
+// for the new file: the reservation fails before anything is written, so
+// the old slot file stays whole. Two disks: a file size limit (any
+// machine) and a nearly full tmpfs of its own, mounted in a mount namespace
+// of the child's where the machine lets root do that.
+TEST_F(Slots, InPlaceSavesOntoAFullDiskKeepTheOldFile) {
+    fillNoise(canvas.surface, 12);
+    // Drops to an unprivileged user (root writes anywhere) and saves; 0
+    // when the message was the one expected and the folder refused new files.
+    auto saveLocked = [&](bool png, const std::string& expected) {
+        const ChildOutcome saved = runInChild(
+            [&] {
+                if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 4;
+                if (access("save", W_OK) == 0) return 5;
+                return saveSlot(canvas, 0, formatOf(png)).message == expected ? 0 : 6;
+            },
+            60);
+        return saved.ended ? saved.status : -1;
+    };
+    auto failure = [](bool png, const char* reason) {
+        return std::string("Can't save the ") + (png ? "PNG" : "BMP") + " image " +
+               quoted(slotFileName(0, formatOf(png))) + reason;
+    };
+
+    // A file size limit below the new file's size.
+    chmod(dir.path().c_str(), 0755);
+    for (bool png : {true, false}) {
+        SCOPED_TRACE(png ? "PNG, size limit" : "BMP, size limit");
+        const std::string file = slotFileName(0, formatOf(png));
+        writeFile(file, "the picture saved before");
+        chmod(file.c_str(), 0666);
+        chmod("save", 0555);
+        const ChildOutcome limited = runInChild([&] {
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit r{1000, 1000};
+            setrlimit(RLIMIT_FSIZE, &r);
+            return saveLocked(png, failure(png, ""));
+        });
+        chmod("save", 0755);
+        EXPECT_TRUE(limited.ended);
+        EXPECT_EQ(limited.status, 0);
+        EXPECT_TRUE(readFile(file) == "the picture saved before");
+        fs::remove(file);
+    }
+
+    // A tmpfs of 512 KiB with a real slot file of 30 KB and a filler that
+    // leaves less room than the 230 KB of the new BMP or the bound of the
+    // PNG; then, the filler gone, the same saves succeed in place.
+    const ChildOutcome onTmpfs = runInChild([&] {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return 77;
+        fs::create_directory("disk");
+        if (mount("tmpfs", "disk", "tmpfs", 0, "size=512k,mode=0755") != 0) return 77;
+        if (chdir("disk") != 0 || mkdir("save", 0755) != 0) return 10;
+        Canvas small;
+        if (!small.newCanvas(100, 100)) return 11;
+        fillNoise(small.surface, 3);
+        for (bool png : {true, false}) {
+            const std::string file = slotFileName(0, formatOf(png));
+            if (!saveSlot(small, 0, formatOf(png)).saved) return 12;
+            chmod(file.c_str(), 0666);
+            const std::string before = readFile(file);
+            writeFile("filler", std::string(512 * 1024 - 30 * 1024 - before.size(), 'x'));
+            chmod("save", 0555);
+            if (saveLocked(png, failure(png, ": the disk is full.")) != 0) return 13;
+            if (readFile(file) != before) return 14;
+            fs::remove("filler");
+            const int status = saveLocked(png, "Image saved in " + quoted(file));
+            chmod("save", 0755);
+            if (status != 0) return 15;
+            if (fs::file_size(file) <= before.size()) return 16;
+            if (!small.newCanvas(1, 1) || loadSlot(small, 0, formatOf(png)) != "Image " + quoted(file) + " loaded.")
+                return 17;
+            if (pixelsOf(small.surface) != pixelsOf(canvas.surface)) return 18;
+            fs::remove(file);
+            small.newCanvas(100, 100);
+            fillNoise(small.surface, 3);
+        }
+        return 0;
+    });
+    EXPECT_TRUE(onTmpfs.ended);
+    if (onTmpfs.status == 77) GTEST_SKIP() << "no tmpfs of our own here (mount namespaces need root)";
+    EXPECT_EQ(onTmpfs.status, 0);
+}
+
+#ifndef __SANITIZE_ADDRESS__
+// Saving needs little memory beyond the picture (its rows are streamed);
+// where even that cannot be had, the message says so. The address checker
+// cannot run under an address-space limit.
+TEST_F(Slots, SavesWithoutMemorySaySo) {
+    fillNoise(canvas.surface, 13);
+    for (bool png : {true, false}) {
+        SCOPED_TRACE(png ? "PNG" : "BMP");
+        const std::string file = slotFileName(0, formatOf(png));
+        writeFile(file, "the picture saved before");
+        const ChildOutcome outcome = runInChild([&] {
+            // No address space beyond what the process has, whose free
+            // memory is then taken but for 64 KiB: enough for small
+            // allocations, too little for any buffer or table of a save.
+            std::vector<void*> held;
+            held.reserve(1 << 16);
+            std::string status = readFile("/proc/self/status");
+            const size_t at = status.find("VmSize:");
+            if (at == std::string::npos) return 2;
+            const rlim_t limit = std::stoull(status.substr(at + 7)) * 1024;
+            rlimit r{limit, limit};
+            if (setrlimit(RLIMIT_AS, &r) != 0) return 3;
+            while (held.size() < held.capacity())
+                if (void* p = std::malloc(32 * 1024)) held.push_back(p);
+                else break;
+            if (held.size() < 2 || held.size() == held.capacity()) return 4;
+            std::free(held[held.size() - 1]);
+            std::free(held[held.size() - 2]);
+            return saveSlot(canvas, 0, formatOf(png)).message ==
+                           std::string("Can't save the ") + (png ? "PNG" : "BMP") + " image " +
+                               quoted(file) + ": not enough memory."
+                       ? 0
+                       : 1;
+        });
+        EXPECT_TRUE(outcome.ended);
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_TRUE(readFile(file) == "the picture saved before");
+        EXPECT_EQ(folderEntries("save"), std::set<std::string>{file.substr(5)});
+        fs::remove(file);
+    }
+}
+#endif
+
+// A picture of at most 256 colours is saved as a palette PNG of the fewest
+// bits a pixel that hold its colours, above that as 8-bit RGB; libpng reads
+// the picker's colours from either, and loading gives the canvas back.
+TEST_F(Slots, FewColoursAreSavedWithAPaletteAndLoadBackExactly) {
+    struct Case {
+        int colours;
+        int colourType;
+        int bitDepth;
+    };
+    const Case cases[] = {
+        {1, PNG_COLOR_TYPE_PALETTE, 1},  {2, PNG_COLOR_TYPE_PALETTE, 1},
+        {3, PNG_COLOR_TYPE_PALETTE, 2},  {16, PNG_COLOR_TYPE_PALETTE, 4},
+        {17, PNG_COLOR_TYPE_PALETTE, 8}, {256, PNG_COLOR_TYPE_PALETTE, 8},
+        {257, PNG_COLOR_TYPE_RGB, 8},    {5000, PNG_COLOR_TYPE_RGB, 8},
+    };
+    const std::string file = "save/img_0.png";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.colours) + " colours");
+        // 37 wide: rows end inside a byte at every depth below 8.
+        ASSERT_TRUE(canvas.newCanvas(37, 140));
+        SDL_Surface* picture = canvas.surface;
+        for (int y = 0; y < picture->h; ++y)
+            for (int x = 0; x < picture->w; ++x)
+                writeRawPixel(picture, x, y, uint32_t((x + y * 37) % c.colours) * 251u + 0xF800u);
+        const std::vector<uint16_t> painted = pixelsOf(picture);
+        ASSERT_EQ(saveSlot(canvas, 0, formatOf(true)).message, "Image saved in \"save/img_0.png\"");
+
+        const std::string bytes = readFile(file);
+        ASSERT_GT(bytes.size(), 33u);
+        EXPECT_EQ(uint8_t(bytes[24]), c.bitDepth);
+        EXPECT_EQ(uint8_t(bytes[25]), c.colourType);
+        if (c.colourType == PNG_COLOR_TYPE_PALETTE) {
+            EXPECT_EQ(bytes.substr(37, 4), "PLTE");
+            EXPECT_EQ(be32(reinterpret_cast<const unsigned char*>(bytes.data()) + 33), uint32_t(3 * c.colours));
+        }
+        png_image read{};
+        read.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_file(&read, file.c_str()));
+        read.format = PNG_FORMAT_RGB;
+        std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(read));
+        ASSERT_TRUE(png_image_finish_read(&read, nullptr, rgb.data(), 0, nullptr));
+        int wrong = 0;
+        for (int y = 0; y < picture->h; ++y)
+            for (int x = 0; x < picture->w; ++x) {
+                const uint8_t* p = rgb.data() + (y * picture->w + x) * 3;
+                if (!sameRgb(SDL_Color{p[0], p[1], p[2], 0}, surfacePixel(picture, x, y)) && ++wrong <= 3)
+                    ADD_FAILURE() << "pixel " << x << "," << y;
+            }
+        EXPECT_EQ(wrong, 0);
+
+        ASSERT_TRUE(canvas.newCanvas(5, 5));
+        ASSERT_EQ(loadSlot(canvas, 0, formatOf(true)), "Image \"save/img_0.png\" loaded.");
+        EXPECT_EQ(pixelsOf(canvas.surface), painted);
+    }
 }
 
 TEST_F(Slots, MissingSlotFolderIsMadeOnTheFirstSave) {
