@@ -49,9 +49,12 @@ namespace {
 void mentionKeptCopies(Application& app, bool recovered) {
     const size_t older = keptCopyNumbers().size();
     if (older == 0) return;
-    const std::string count = std::to_string(older) + (older == 1 ? " unsaved picture" : " unsaved pictures");
-    app.showStatus(recovered ? "Picture recovered; " + count + " more in save/recovery-N.png."
-                             : count + " of an earlier run in save/recovery-N.png.");
+    // Short enough for the status line.
+    const std::string n = std::to_string(older);
+    app.showStatus(recovered ? "Picture recovered; " + n + (older == 1 ? " older one" : " older ones") +
+                                   " kept in save/."
+                             : n + (older == 1 ? " unsaved picture" : " unsaved pictures") +
+                                   " kept in save/ (recovery-N).");
 }
 
 int nextKeptNumber(const RecoveryState& r) {

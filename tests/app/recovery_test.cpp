@@ -188,11 +188,11 @@ TEST(RecoveryAtStart, KeptCopiesOfReplacedPicturesAreNamed) {
             writeFile(keptCopyFile(3), picture);
             writeFile("save/recovery-03.png", picture);  // not one of the program's names
         });
-        EXPECT_EQ(next.app.status.text, "Picture recovered; 2 unsaved pictures more in save/recovery-N.png.");
+        EXPECT_EQ(next.app.status.text, "Picture recovered; 2 older ones kept in save/.");
     }
     AppHarness without("<?xml version=\"1.0\" ?><settings></settings>", 100000,
                        [&] { writeFile(keptCopyFile(1), picture); });
-    EXPECT_EQ(without.app.status.text, "1 unsaved picture of an earlier run in save/recovery-N.png.");
+    EXPECT_EQ(without.app.status.text, "1 unsaved picture kept in save/ (recovery-N).");
 }
 
 // With a file in the way of save/ the copies fail: one line when they start

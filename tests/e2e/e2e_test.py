@@ -548,6 +548,26 @@ class E2E(unittest.TestCase):
         self.assertLessEqual(max(edge), 162, "painted down the edge")
         self.assertGreaterEqual(min(edge), 157)
 
+    def test_a_picture_replaced_by_a_new_image_survives_a_kill(self):
+        """Painted, replaced by a new image before any copy was written, then
+        killed: the next start names the kept copy, which holds the stroke."""
+        p = self.start()
+        p.mouse_mode()
+        p.click(60, 60)
+        p.click(289, 234)  # newfile
+        p.shot_until(lambda i: i.px565(150, 130) == GREY220, "dialog", what="the dialog")
+        p.click(112, 128)  # create
+        p.move(300, 180)
+        p.wait_for(lambda: os.path.exists(p.file("save", "recovery-1.png")), what="the kept copy")
+        p.kill9()
+        w, h, rows = read_png(p.file("save", "recovery-1.png"))
+        self.assertEqual((w, h), (W, H))
+        self.assertEqual(to565(rows[60][60]), WHITE)
+        # The start shows the newer picture and leaves the kept one be.
+        p.launch()
+        p.shot_until(lambda i: i.px565(60, 60) == BLACK, "restarted", what="the new start")
+        self.assertTrue(os.path.exists(p.file("save", "recovery-1.png")))
+
     def test_new_image_dialog_makes_a_100x100_picture(self):
         p = self.start()
         p.mouse_mode()
