@@ -124,11 +124,14 @@ void fillToolPresses(benchmark::State& state, Canvas& canvas, int x, int y) {
     canvas.scrollX = x - 10;
     canvas.scrollY = y - 10;
     Stroke stroke;
+    RubberBand band;
+    PreviewLayer preview;
     bool white = false;
     for (auto _ : state) {
         pen.firstColor = white ? Rgb{255, 255, 255} : Rgb{0, 0, 255};
-        const ToolResult r = toolStep(
-            TOOL_FILL, ToolContext{benchEngine(), canvas, pen, pointer, PaintRows{213, false}, stroke, history});
+        const ToolResult r = toolStep(TOOL_FILL, ToolContext{benchEngine(), canvas, pen, pointer,
+                                                             PaintRows{213, false}, stroke, history,
+                                                             band, preview});
         if (r.record != RecordOutcome::Recorded) state.SkipWithError("the fill kept no step");
         white = !white;
     }
@@ -219,7 +222,10 @@ BENCHMARK(BM_UndoRedoStroke4096)->Unit(benchmark::kMicrosecond);
 // no pixels, its undo inverts again), and the undo then redo of such a step.
 ToolContext invertContext(Canvas& canvas, History& history, PenSettings& pen,
                           PointerState& pointer, Stroke& stroke) {
-    return ToolContext{benchEngine(), canvas, pen, pointer, PaintRows{213, true}, stroke, history};
+    static RubberBand band;  // unused by the invert tool
+    static PreviewLayer preview;
+    return ToolContext{benchEngine(), canvas, pen, pointer, PaintRows{213, true}, stroke, history,
+                       band, preview};
 }
 
 void BM_InvertTool4096(benchmark::State& state) {

@@ -1,5 +1,6 @@
 // The preview layer drawn over the view: each shape becomes runs of canvas
-// pixels, and each run the screen rectangle the view shows it in.
+// pixels (the shapes tool's own, for the part of the picture on the
+// screen), and each run the screen rectangle the view shows it in.
 #include "paint/preview.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 
 #include "paint/canvas.h"
+#include "paint/shapes.h"
 #include "paint/stamps.h"
 
 namespace {
@@ -61,35 +63,41 @@ struct Painter {
     }
 };
 
+Figure figureOf(const PreviewShape& s) {
+    ShapeKind kind = ShapeKind::Line;
+    switch (s.kind) {
+        case PreviewKind::Run:
+        case PreviewKind::Line: kind = ShapeKind::Line; break;
+        case PreviewKind::Rect: kind = ShapeKind::Rect; break;
+        case PreviewKind::FilledRect: kind = ShapeKind::FilledRect; break;
+        case PreviewKind::Ellipse: kind = ShapeKind::Ellipse; break;
+        case PreviewKind::FilledEllipse: kind = ShapeKind::FilledEllipse; break;
+    }
+    return Figure{kind, s.x0, s.y0, s.x1, s.y1};
+}
+
 }  // namespace
 
 void drawPreview(SDL_Surface* screen, const PreviewLayer& layer, int width, int height,
                  int scrollX, int scrollY, double zoom) {
     if (screen == nullptr || layer.empty() || zoom <= 0.0) return;
     Painter paint{screen, {scrollX, zoom, screen->w}, {scrollY, zoom, screen->h}, width, height};
+    // The canvas pixels the screen shows: figures are worked out there only.
+    const int64_t left = std::max<int64_t>(paint.xAxis.canvasAt(0), 0);
+    const int64_t top = std::max<int64_t>(paint.yAxis.canvasAt(0), 0);
+    const int64_t right = std::min<int64_t>(paint.xAxis.canvasAt(screen->w - 1), width - 1);
+    const int64_t bottom = std::min<int64_t>(paint.yAxis.canvasAt(screen->h - 1), height - 1);
+    const Area shown{left, top, right - left + 1, bottom - top + 1};
+    static std::vector<PixelRun> runs;  // kept from pass to pass
     for (const PreviewShape& s : layer.shapes) {
         paint.colour = SDL_MapRGB(screen->format, static_cast<Uint8>(s.colour.r & 0xFF),
                                   static_cast<Uint8>(s.colour.g & 0xFF),
                                   static_cast<Uint8>(s.colour.b & 0xFF));
-        const int64_t left = std::min(s.x0, s.x1), right = std::max(s.x0, s.x1);
-        const int64_t top = std::min(s.y0, s.y1), bottom = std::max(s.y0, s.y1);
-        switch (s.kind) {
-            case PreviewKind::Run:
-                paint.box(left, s.y0, right, s.y0);
-                break;
-            case PreviewKind::Line:
-                linePoints(s.x0, s.y0, s.x1, s.y1,
-                           [&paint](int64_t x, int64_t y) { paint.box(x, y, x, y); });
-                break;
-            case PreviewKind::Rect:
-                paint.box(left, top, right, top);
-                paint.box(left, bottom, right, bottom);
-                paint.box(left, top + 1, left, bottom - 1);
-                paint.box(right, top + 1, right, bottom - 1);
-                break;
-            case PreviewKind::FilledRect:
-                paint.box(left, top, right, bottom);
-                break;
+        if (s.kind == PreviewKind::Run) {
+            paint.box(std::min(s.x0, s.x1), s.y0, std::max(s.x0, s.x1), s.y0);
+            continue;
         }
+        figureRuns(figureOf(s), s.pen, shown, runs);
+        for (const PixelRun& run : runs) paint.box(run.from, run.y, run.to, run.y);
     }
 }
