@@ -1,4 +1,4 @@
-// Painting costs: flood fill, inversion, joined strokes, the undo history
+// Painting costs: flood fill, inversion, joined strokes, a filled ellipse, the undo history
 // and the view at several canvas sizes and zooms, on a headless 320x240
 // 16-bit screen; and the flip's enlargement of that screen into a larger
 // window.
@@ -20,6 +20,7 @@
 #include "paint/fill.h"
 #include "paint/history.h"
 #include "paint/pens.h"
+#include "paint/shapes.h"
 #include "paint/stamps.h"
 #include "paint/tools.h"
 
@@ -256,6 +257,27 @@ void BM_UndoRedoInvert4096(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_UndoRedoInvert4096)->Unit(benchmark::kMicrosecond);
+
+// The shapes tool's filled ellipse covering a 4096x4096 canvas, with its
+// undo step (the tiles it reaches saved, then cut to what changed); each
+// run paints in the other colour, so that every one changes the picture.
+void BM_FilledEllipse4096(benchmark::State& state) {
+    benchEngine();
+    Canvas canvas;
+    canvas.newCanvas(4096, 4096);
+    History history;
+    history.setBudget(0);  // one step kept
+    const Figure whole{ShapeKind::FilledEllipse, 0, 0, 4095, 4095};
+    bool white = false;
+    for (auto _ : state) {
+        const Rgb colour = white ? Rgb{255, 255, 255} : Rgb{0, 0, 255};
+        if (paintFigure(canvas, history, whole, kPixelPen, colour) != RecordOutcome::Recorded)
+            state.SkipWithError("the ellipse kept no step");
+        white = !white;
+    }
+    state.counters["stepBytes"] = static_cast<double>(history.bytesHeld());
+}
+BENCHMARK(BM_FilledEllipse4096)->Unit(benchmark::kMillisecond);
 
 // 100 one-dot strokes on a 4096x4096 canvas: the bytes the history counts
 // and the heap it really holds (glibc's count of allocated bytes).

@@ -25,6 +25,7 @@ struct Axis {
     }
     // The first screen pixel that shows canvas pixel c or one after it.
     int64_t firstShowing(int64_t c) const {
+        if (zoom == 1.0) return c - scroll;
         int64_t p = static_cast<int64_t>(static_cast<double>(c) * zoom - scroll);
         while (p > -1 && canvasAt(p - 1) >= c) --p;
         while (p <= screenSize && canvasAt(p) < c) ++p;
@@ -57,10 +58,30 @@ struct Painter {
         if (x0 > x1 || y0 > y1) return;
         int sx0, sx1, sy0, sy1;
         if (!xAxis.span(x0, x1, sx0, sx1) || !yAxis.span(y0, y1, sy0, sy1)) return;
-        SDL_Rect r{static_cast<Sint16>(sx0), static_cast<Sint16>(sy0),
-                   static_cast<Uint16>(sx1 - sx0 + 1), static_cast<Uint16>(sy1 - sy0 + 1)};
+        const int w = sx1 - sx0 + 1, h = sy1 - sy0 + 1;
+        if (direct && w * h <= kDirectPixels) {
+            // A few pixels (a rubber band's run at a small zoom): written
+            // here, inside the screen's clip rectangle as SDL_FillRect keeps.
+            const SDL_Rect& clip = screen->clip_rect;
+            const int cx0 = std::max(sx0, static_cast<int>(clip.x));
+            const int cy0 = std::max(sy0, static_cast<int>(clip.y));
+            const int cx1 = std::min(sx1, clip.x + clip.w - 1);
+            const int cy1 = std::min(sy1, clip.y + clip.h - 1);
+            for (int y = cy0; y <= cy1; ++y) {
+                Uint16* row = reinterpret_cast<Uint16*>(static_cast<Uint8*>(screen->pixels) +
+                                                        static_cast<ptrdiff_t>(y) * screen->pitch);
+                for (int x = cx0; x <= cx1; ++x) row[x] = static_cast<Uint16>(colour);
+            }
+            return;
+        }
+        SDL_Rect r{static_cast<Sint16>(sx0), static_cast<Sint16>(sy0), static_cast<Uint16>(w),
+                   static_cast<Uint16>(h)};
         SDL_FillRect(screen, &r, colour);
     }
+
+    static constexpr int kDirectPixels = 64;
+    // 16-bit pixels that need no lock: small boxes are written directly.
+    bool direct = false;
 };
 
 Figure figureOf(const PreviewShape& s) {
@@ -82,6 +103,8 @@ void drawPreview(SDL_Surface* screen, const PreviewLayer& layer, int width, int 
                  int scrollX, int scrollY, double zoom) {
     if (screen == nullptr || layer.empty() || zoom <= 0.0) return;
     Painter paint{screen, {scrollX, zoom, screen->w}, {scrollY, zoom, screen->h}, width, height};
+    paint.direct = screen->format->BytesPerPixel == 2 && !SDL_MUSTLOCK(screen) &&
+                   screen->pixels != nullptr;
     // The canvas pixels the screen shows: figures are worked out there only.
     const int64_t left = std::max<int64_t>(paint.xAxis.canvasAt(0), 0);
     const int64_t top = std::max<int64_t>(paint.yAxis.canvasAt(0), 0);
@@ -89,6 +112,7 @@ void drawPreview(SDL_Surface* screen, const PreviewLayer& layer, int width, int 
     const int64_t bottom = std::min<int64_t>(paint.yAxis.canvasAt(screen->h - 1), height - 1);
     const Area shown{left, top, right - left + 1, bottom - top + 1};
     static std::vector<PixelRun> runs;  // kept from pass to pass
+    static std::vector<uint8_t> taken;
     for (const PreviewShape& s : layer.shapes) {
         paint.colour = SDL_MapRGB(screen->format, static_cast<Uint8>(s.colour.r & 0xFF),
                                   static_cast<Uint8>(s.colour.g & 0xFF),
@@ -98,6 +122,21 @@ void drawPreview(SDL_Surface* screen, const PreviewLayer& layer, int width, int 
             continue;
         }
         figureRuns(figureOf(s), s.pen, shown, runs);
-        for (const PixelRun& run : runs) paint.box(run.from, run.y, run.to, run.y);
+        // The same columns on successive rows (an outline's sides, a steep
+        // line) make one box.
+        taken.assign(runs.size(), 0);
+        for (size_t i = 0; i < runs.size(); ++i) {
+            if (taken[i]) continue;
+            const PixelRun& run = runs[i];
+            int64_t last = run.y;
+            for (size_t k = i + 1; k < runs.size() && runs[k].y <= last + 1; ++k) {
+                if (!taken[k] && runs[k].y == last + 1 && runs[k].from == run.from &&
+                    runs[k].to == run.to) {
+                    taken[k] = 1;
+                    ++last;
+                }
+            }
+            paint.box(run.from, run.y, run.to, last);
+        }
     }
 }

@@ -80,6 +80,7 @@ int64_t ellipseInset(int64_t width, int64_t height, int64_t j) {
 
 void figureRuns(const Figure& f, const StampShape& pen, const Area& window,
                 std::vector<PixelRun>& out) {
+    static thread_local std::vector<int64_t> insets;  // kept from call to call
     out.clear();
     if (window.w <= 0 || window.h <= 0) return;
     const bool filled = filledKind(f.kind);
@@ -141,7 +142,13 @@ void figureRuns(const Figure& f, const StampShape& pen, const Area& window,
         case ShapeKind::Ellipse:
         case ShapeKind::FilledEllipse: {
             const int64_t w = r - l + 1, h = b - t + 1;
-            auto inset = [&](int64_t y) { return ellipseInset(w, h, y - t); };
+            if (firstRow > lastRow) break;
+            // Each row's inset once, with the rows either side of those needed.
+            const int64_t from = std::max(firstRow - 1, t), to = std::min(lastRow + 1, b);
+            insets.resize(static_cast<size_t>(to - from + 1));
+            for (int64_t y = from; y <= to; ++y)
+                insets[static_cast<size_t>(y - from)] = ellipseInset(w, h, y - t);
+            auto inset = [&](int64_t y) { return insets[static_cast<size_t>(y - from)]; };
             for (int64_t y = firstRow; y <= lastRow; ++y) {
                 const int64_t k = inset(y);
                 if (filled || y == t || y == b) {
