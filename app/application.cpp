@@ -90,6 +90,12 @@ void showRecordOutcome(Application& app, RecordOutcome outcome) {
 
 void finishStroke(Application& app) { showRecordOutcome(app, endStroke(app.stroke, app.history)); }
 
+bool dropShape(Application& app) {
+    if (!app.band.out) return false;
+    dropRubberBand(app.band, app.preview);
+    return true;
+}
+
 void Application::startUp() {
     // Where the files are: the run folder, or the installed pictures and a
     // folder of the user's own; without one for the user the program ends.
@@ -175,7 +181,8 @@ namespace {
 void runTool(Application& app) {
     if (!app.engine) return;
     const ToolContext context{*app.engine, app.canvas, app.pen, app.pointer,
-                              PaintRows{kToolbarTop, app.modes.toolbarShown}, app.stroke, app.history};
+                              PaintRows{kToolbarTop, app.modes.toolbarShown}, app.stroke, app.history,
+                              app.band, app.preview};
     const ToolResult result = toolStep(app.tools.current, context);
     showRecordOutcome(app, result.record);
     switch (result.outcome) {
@@ -257,6 +264,8 @@ bool Application::runPass() {
     adjustNewImageSize(newImage);
     toolbarClicks(*this);
     overlayClicks(*this);
+    // Another tool or an overlay takes the shape being drawn in, before it is shown.
+    if (tools.current != TOOL_SHAPES || overlays.any()) dropShape(*this);
 
     // Drawing, from the snapshot of what is shown, when it changed. A
     // full-screen key is taken out of the events and carried out by the

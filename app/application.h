@@ -156,6 +156,7 @@ struct Application {
     Tools tools;                            // the tool in use
     PointerState pointer;                   // where the pointer is and what holds it down
     Stroke stroke;                          // the stroke under way (joinStrokes)
+    RubberBand band;                        // the shape being drawn (shown on preview)
     History history;                        // undo steps (undoMemory)
 
     // Controls.
@@ -237,3 +238,6 @@ extern const char* const kNoMemoryForUndo;
 void finishStroke(Application& app);
 // Says so when a step could not be kept.
 void showRecordOutcome(Application& app, RecordOutcome outcome);
+// Takes in the shape being drawn, if any, without painting it; true when
+// there was one.
+bool dropShape(Application& app);

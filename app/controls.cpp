@@ -91,6 +91,12 @@ void volumeAction(Application& app, int step) {
             app.showStatus(app.jukebox.stepVolume(step, app.sound.get()));
             break;
         case VolMode::PenShape:
+            // With the shapes tool: its figure.
+            if (app.tools.current == TOOL_SHAPES) {
+                stepShapeKind(app.pen, step);
+                app.showStatus(shapeMessage(app.pen.shapeKind));
+                break;
+            }
             stepPenShape(app.pen, step);
             app.showStatus(penShapeMessage(app.pen.shape));
             break;
@@ -233,6 +239,7 @@ void joyButtonDown(Application& app, int button) {
                 break;
             }
             pressPen(app);
+            app.pointer.byButton = true;
             break;
         case BTN_X: xButton(app); break;
         case BTN_Y: yButton(app); break;
@@ -262,7 +269,10 @@ void joyButtonUp(Application& app, int button) {
 void keyDown(Application& app, SDLKey key) {
     bool zoomed = app.canvas.zoom > 1.0;
     switch (key) {
-        case SDLK_ESCAPE: app.overlays.requestQuit(); break;
+        case SDLK_ESCAPE:
+            // On desktops Escape first takes in a shape being drawn.
+            if (consoleBuild() || !dropShape(app)) app.overlays.requestQuit();
+            break;
         case SDLK_0: if (app.slot.id < INT_MAX) app.slot.id += 1; break;
         case SDLK_1: if (app.slot.id > 0) app.slot.id -= 1; break;
         case SDLK_u: moveInHistory(app, HistoryMove::Toggle); break;
@@ -395,6 +405,7 @@ void pressPen(Application& app) {
     p.pressBegan = true;
     p.pressX = p.x;
     p.pressY = p.y;
+    p.byButton = false;
     if (app.overlays.any()) p.origin = PressOrigin::Overlay;
     else if (!onScreen(p)) p.origin = PressOrigin::None;  // the border around a full-screen picture
     else if (app.modes.toolbarShown && p.y >= kToolbarTop) p.origin = PressOrigin::Toolbar;
@@ -421,6 +432,14 @@ bool translateDesktopEvent(const SDL_Event& event, SDL_Event& translated) {
 
 void handleEvent(Application& app, const SDL_Event& event) {
     if (!consoleBuild()) {
+        // Shift held: shapes keep to squares, circles and 45 degrees.
+        if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
+            const SDL_keysym& key = event.key.keysym;
+            if (key.sym == SDLK_LSHIFT || key.sym == SDLK_RSHIFT)
+                app.pointer.constrain = event.type == SDL_KEYDOWN;
+            else
+                app.pointer.constrain = (key.mod & KMOD_SHIFT) != 0;
+        }
         if (event.type == SDL_KEYDOWN && ctrlChord(app, event.key.keysym)) return;
         switchDeviceFor(app, event);
         SDL_Event translated;
@@ -514,8 +533,8 @@ void drawPointer(Engine& engine, const PointerShown& pointer) {
                          Engine::makeRect(pointer.x, pointer.y, 16, 16), 255, 0.0);
         return;
     }
-    if (!isTool(pointer.tool)) return;
-    const ToolRow& tool = toolRow(pointer.tool);
-    engine.drawImage(tool.name, Engine::makeRect(0, 0, 10, 10),
-                     Engine::makeRect(pointer.x, pointer.y, 10, 10), 255, tool.pointerAngle);
+    if (!isTool(pointer.tool) || pointer.icon == nullptr) return;
+    engine.drawImage(pointer.icon, Engine::makeRect(0, 0, 10, 10),
+                     Engine::makeRect(pointer.x, pointer.y, 10, 10), 255,
+                     toolRow(pointer.tool).pointerAngle);
 }

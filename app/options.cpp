@@ -47,7 +47,9 @@ const std::vector<ControlRow>& controlTable() {
          "move the pointer, faster the longer you hold (keyboard-pointer mode); scroll by 40 "
          "pixels in scrolling mode; in mouse mode: back to the keyboard-driven pointer, which "
          "starts at the top left (on the console: scroll by 40 pixels)"},
-        {"A", "space", "paint (keyboard-pointer mode); show or hide the toolbar (mouse mode)"},
+        {"A", "space",
+         "paint (keyboard-pointer mode); with the shapes tool: set the first point, then paint "
+         "the shape where the pointer has moved it; show or hide the toolbar (mouse mode)"},
         {"B", "b",
          "switch between the keyboard-driven pointer (F100 mode) and the mouse as the touchscreen "
          "(F200 mode: the pointer follows the mouse, the left button is the pen)"},
@@ -58,20 +60,25 @@ const std::vector<ControlRow>& controlTable() {
          "with the zoom tool: zoom in (up to 16×); otherwise scrolling mode → hide toolbar → show "
          "toolbar"},
         {"VOL+, VOL−", "`=` or `+` or keypad +, `-` or keypad −",
-         "by VOL mode: PNG/BMP, music volume, pen type, tool size; in the new-image dialog: "
-         "height + / −"},
+         "by VOL mode: PNG/BMP, music volume, pen type (with the shapes tool: the next or "
+         "previous shape), tool size; in the new-image dialog: height + / −"},
         {"L, R", "q, e", "slot number + / −; in the new-image dialog: width + / −"},
         {"SELECT", "Tab", "switch between the first and the second colour"},
         {"START", "Return", "quit confirmation"},
         {"touchscreen", "mouse",
          "moving it over the window or pressing a button switches to mouse mode, where the "
          "pointer follows it; the left button paints at the pointer and clicks the toolbar and "
-         "the dialogs"},
+         "the dialogs; with the shapes tool, press, drag and release to draw a shape"},
         {"—", "left / right mouse button",
          "with the zoom tool: zoom in / out; a right-button release at zoom 1 puts the view back "
          "at the top left"},
         {"—", "mouse wheel", "zoom in / out where the mouse is, as the zoom tool's clicks do"},
-        {"—", "Escape", "quit confirmation (so does the window's close button)"},
+        {"—", "Escape",
+         "take in a shape being drawn; otherwise the quit confirmation (so does the window's "
+         "close button)"},
+        {"—", "Shift",
+         "held while drawing a shape: lines at multiples of 45°, squares, circles; Shift+click "
+         "with the pencil or the eraser: a line from the end of the last stroke"},
         {"—", "0, 1", "slot number + / −"},
         {"—", "Ctrl+S, Ctrl+O",
          "save to / load from the current slot, as the toolbar's floppy and folder buttons"},
@@ -147,6 +154,13 @@ std::string helpText() {
         "desktop with a keyboard, a mouse or a gamepad. Started in a folder that holds its\n"
         "pictures, it keeps config.xml, save/ and jukebox/ there; otherwise in\n"
         "~/.local/share/mirsel ($XDG_DATA_HOME/mirsel when that is set).\n"
+        "\n"
+        "Tools: pencil, colour picker, eraser, zoom, palette editor, undo/redo, flood fill,\n"
+        "invert, airbrush, shapes. The shapes tool draws a line, a rectangle, a filled\n"
+        "rectangle, an ellipse or a filled ellipse (click its icon again, or VOL+ / VOL- in\n"
+        "pen-type mode, for the next): press, drag, release; or A (space) at one end and A\n"
+        "again at the other. Shift keeps lines to 45 degrees and makes squares and circles;\n"
+        "Escape drops the shape being drawn.\n"
         "\n"
         "Options:\n";
     for (const OptionRow& o : kOptions) {

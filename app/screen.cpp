@@ -46,6 +46,7 @@ Snapshot takeSnapshot(Application& app) {
     s.pointer.x = app.pointer.x;
     s.pointer.y = app.pointer.y;
     s.pointer.tool = app.overlays.any() ? -1 : app.tools.current;
+    if (isTool(s.pointer.tool)) s.pointer.icon = toolIcon(s.pointer.tool, app.pen);
     return s;
 }
 

@@ -12,6 +12,7 @@
 #include <tuple>
 #include "paint/colours.h"
 #include "paint/preview.h"
+#include "paint/tools.h"
 
 class Engine;
 class TextRenderer;
@@ -39,11 +40,12 @@ struct ViewShown {
 
 // The toolbar, when it is shown.
 struct ToolbarShown {
-    static constexpr size_t kFields = 8;
+    static constexpr size_t kFields = 9;
     bool shown = false;
     Rgb front;                 // the colour in use
     Rgb back;                  // the other colour
     int tool = -1;             // the tool in use
+    std::array<const char*, kToolCount> icons{};  // each tool's icon (picture name) now
     bool readout = false;      // the canvas coordinates under the pointer are shown
     int readoutX = 0;
     int readoutY = 0;
@@ -65,10 +67,11 @@ struct OverlayShown {
 
 // The pointer picture: the tool's icon, or the arrow over an overlay.
 struct PointerShown {
-    static constexpr size_t kFields = 3;
+    static constexpr size_t kFields = 4;
     int x = 0;
     int y = 0;
-    int tool = -1;  // the tool whose icon is drawn; -1: the arrow
+    int tool = -1;               // the tool whose icon is drawn; -1: the arrow
+    const char* icon = nullptr;  // that icon's picture name now
 };
 
 struct Snapshot {

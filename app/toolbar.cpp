@@ -114,6 +114,10 @@ void toolbarClicks(Application& app) {
     Tools& tools = app.tools;
     for (int j = 0; j < kToolCount; ++j) {
         if (clicked(app, kToolGrid.cellClick(j)) && tools.timer.elapsed() >= kToolChoiceDebounceMs) {
+            // The shapes tool chosen again goes to its next figure; chosen,
+            // it names the figure.
+            if (j == TOOL_SHAPES && tools.current == TOOL_SHAPES) stepShapeKind(app.pen, 1);
+            if (j == TOOL_SHAPES) app.showStatus(shapeMessage(app.pen.shapeKind));
             tools.previous = tools.current;
             tools.current = toolRow(j).id;
             tools.timer.reset();
@@ -132,6 +136,7 @@ ToolbarShown showToolbar(Application& app) {
     s.front = pen.colorInUse();
     s.back = pen.activeSlot == 2 ? pen.firstColor : pen.secondColor;
     s.tool = app.tools.current;
+    for (int j = 0; j < kToolCount; ++j) s.icons[static_cast<size_t>(j)] = toolIcon(j, pen);
     s.slotId = app.slot.id;
     // Canvas coordinates under the pointer, while the mouse rests above the toolbar.
     s.readout = !app.overlays.any() && app.touch.getMouseY() < kToolbarTop &&
@@ -168,13 +173,13 @@ void drawToolbar(Engine& engine, TextRenderer& text, const Snapshot& shown) {
 
     for (int j = 0; j < kToolCount; ++j) {
         const int x = kToolGrid.cellX(j), y = kToolGrid.cellY(j);
-        drawIcon(engine, toolRow(j).name, x + 1, y + 1, 10);
+        drawIcon(engine, s.icons[static_cast<size_t>(j)], x + 1, y + 1, 10);
         outline(engine, x, y, 12, 12);
     }
 
     // The tool in use, then the buttons.
     if (isTool(s.tool))
-        drawIcon(engine, toolRow(s.tool).name, kCurrentToolX, kUpperRow, 10);
+        drawIcon(engine, s.icons[static_cast<size_t>(s.tool)], kCurrentToolX, kUpperRow, 10);
     for (const Button& b : kToolbarButtons) drawIcon(engine, b);
 
     if (s.readout)

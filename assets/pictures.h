@@ -29,6 +29,12 @@ inline constexpr PictureRow kPictureRows[] = {
     {"fill", "icons/fill.bmp", 10, 10, true, 192, 192, 192, 0, 0, 10, 10},
     {"invert", "icons/invert.bmp", 10, 10, true, 255, 255, 255, 0, 0, 10, 10},
     {"airbrush", "icons/aero.bmp", 10, 10, true, 255, 255, 255, 0, 0, 10, 10},
+    // The shapes tool: one icon for each figure it draws.
+    {"shape-line", "icons/shape-line.bmp", 10, 10, true, 0, 0, 0, 0, 0, 10, 10},
+    {"shape-rect", "icons/shape-rect.bmp", 10, 10, true, 0, 0, 0, 0, 0, 10, 10},
+    {"shape-filledrect", "icons/shape-filledrect.bmp", 10, 10, true, 0, 0, 0, 0, 0, 10, 10},
+    {"shape-ellipse", "icons/shape-ellipse.bmp", 10, 10, true, 0, 0, 0, 0, 0, 10, 10},
+    {"shape-filledellipse", "icons/shape-filledellipse.bmp", 10, 10, true, 0, 0, 0, 0, 0, 10, 10},
     {"save", "icons/save.bmp", 10, 10, true, 0, 0, 0, 0, 0, 10, 10},
     {"file", "icons/file.bmp", 10, 10, true, 0, 0, 0, 0, 0, 10, 10},
     {"cursor", "icons/cursor.bmp", 20, 17, true, 0, 0, 0, 4, 1, 16, 16},

@@ -1,4 +1,4 @@
-// Painting costs: flood fill, inversion, joined strokes, the undo history
+// Painting costs: flood fill, inversion, joined strokes, a filled ellipse, the undo history
 // and the view at several canvas sizes and zooms, on a headless 320x240
 // 16-bit screen; and the flip's enlargement of that screen into a larger
 // window.
@@ -20,6 +20,7 @@
 #include "paint/fill.h"
 #include "paint/history.h"
 #include "paint/pens.h"
+#include "paint/shapes.h"
 #include "paint/stamps.h"
 #include "paint/tools.h"
 
@@ -124,11 +125,14 @@ void fillToolPresses(benchmark::State& state, Canvas& canvas, int x, int y) {
     canvas.scrollX = x - 10;
     canvas.scrollY = y - 10;
     Stroke stroke;
+    RubberBand band;
+    PreviewLayer preview;
     bool white = false;
     for (auto _ : state) {
         pen.firstColor = white ? Rgb{255, 255, 255} : Rgb{0, 0, 255};
-        const ToolResult r = toolStep(
-            TOOL_FILL, ToolContext{benchEngine(), canvas, pen, pointer, PaintRows{213, false}, stroke, history});
+        const ToolResult r = toolStep(TOOL_FILL, ToolContext{benchEngine(), canvas, pen, pointer,
+                                                             PaintRows{213, false}, stroke, history,
+                                                             band, preview});
         if (r.record != RecordOutcome::Recorded) state.SkipWithError("the fill kept no step");
         white = !white;
     }
@@ -219,7 +223,10 @@ BENCHMARK(BM_UndoRedoStroke4096)->Unit(benchmark::kMicrosecond);
 // no pixels, its undo inverts again), and the undo then redo of such a step.
 ToolContext invertContext(Canvas& canvas, History& history, PenSettings& pen,
                           PointerState& pointer, Stroke& stroke) {
-    return ToolContext{benchEngine(), canvas, pen, pointer, PaintRows{213, true}, stroke, history};
+    static RubberBand band;  // unused by the invert tool
+    static PreviewLayer preview;
+    return ToolContext{benchEngine(), canvas, pen, pointer, PaintRows{213, true}, stroke, history,
+                       band, preview};
 }
 
 void BM_InvertTool4096(benchmark::State& state) {
@@ -250,6 +257,27 @@ void BM_UndoRedoInvert4096(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_UndoRedoInvert4096)->Unit(benchmark::kMicrosecond);
+
+// The shapes tool's filled ellipse covering a 4096x4096 canvas, with its
+// undo step (the tiles it reaches saved, then cut to what changed); each
+// run paints in the other colour, so that every one changes the picture.
+void BM_FilledEllipse4096(benchmark::State& state) {
+    benchEngine();
+    Canvas canvas;
+    canvas.newCanvas(4096, 4096);
+    History history;
+    history.setBudget(0);  // one step kept
+    const Figure whole{ShapeKind::FilledEllipse, 0, 0, 4095, 4095};
+    bool white = false;
+    for (auto _ : state) {
+        const Rgb colour = white ? Rgb{255, 255, 255} : Rgb{0, 0, 255};
+        if (paintFigure(canvas, history, whole, kPixelPen, colour) != RecordOutcome::Recorded)
+            state.SkipWithError("the ellipse kept no step");
+        white = !white;
+    }
+    state.counters["stepBytes"] = static_cast<double>(history.bytesHeld());
+}
+BENCHMARK(BM_FilledEllipse4096)->Unit(benchmark::kMillisecond);
 
 // 100 one-dot strokes on a 4096x4096 canvas: the bytes the history counts
 // and the heap it really holds (glibc's count of allocated bytes).

@@ -9,14 +9,18 @@
 # an allowance for the enlargement that grows with the window's pixels: one
 # bare frame for each 960x720 of window, and never less than one bare frame
 # (the cap of 1,000,000 grows by the same beyond that one frame); an idle
-# one, still 5% of the bare frame.
+# one, still 5% of the bare frame. A pass that moves the shapes tool's rubber
+# band (band4096-z1: a line; -rect, -ellipse) fails when it costs more than
+# 10% over one that moves the pointer alone (pointer4096-z1) at its factor.
 # Usage: bench/pass_cost.sh [build dir]   (default: build)
 set -euo pipefail
+shopt -s extglob
 cd "$(dirname "$0")/.."
 BUILD="${1:-build}"
 PASSES=50
 BASE_SCENES="idle startup airbrush canvas320-z1 canvas320-z2 canvas320-z16 canvas2048-z1 canvas2048-z3 \
-canvas2048-z16 canvas4096-z1 canvas4096-z3 canvas4096-z16 preview toolbar-hidden palette-editor"
+canvas2048-z16 canvas4096-z1 canvas4096-z3 canvas4096-z16 preview pointer4096-z1 band4096-z1 \
+band4096-z1-rect band4096-z1-ellipse toolbar-hidden palette-editor"
 DEFAULT_SCENES=""
 FACTORS="${FACTORS:-2 3 4 5 6 7 8}"
 for s in $BASE_SCENES; do
@@ -59,6 +63,16 @@ for s in $SCENES; do
     flag="  (enlargement: +$(( n - ${COST[$base]} )) of $allowance)"
   fi
   if [ "$base" = idle ]; then budget=$(( BARE / 20 )); fi
+  case "$s" in
+    band4096-z1*)
+      moving="pointer4096-z1${s##band4096-z1?(-rect|-ellipse)}"
+      if [ -n "${COST[$moving]:-}" ]; then
+        limit=$(( ${COST[$moving]} * 110 / 100 ))
+        [ "$budget" -gt "$limit" ] && budget=$limit
+        flag="$flag  (pointer alone: ${COST[$moving]})"
+      fi
+      ;;
+  esac
   if [ "$n" -gt "$budget" ] || [ "$n" -gt "$cap" ]; then flag="$flag  OVER BUDGET"; FAIL=1; fi
   printf "%-16s %12d %8s%s\n" "$s" "$n" "$ratio" "$flag"
 done

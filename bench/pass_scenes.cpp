@@ -59,6 +59,27 @@ void prepare(Application& app, const std::string& scene) {
         app.preview.add(PreviewKind::Rect, 10, 5, 100, 65, white);
         app.preview.add(PreviewKind::Line, 12, 7, 98, 63, white);
         app.preview.add(PreviewKind::FilledRect, 40, 30, 60, 40, white);
+    } else if (scene == "pointer4096-z1" || scene.rfind("band4096-z1", 0) == 0) {
+        // The pointer moving right a pixel a pass over a big picture; for
+        // the band scenes, with the shapes tool's rubber band following it
+        // from a press at (60, 40): a line, a rectangle or an ellipse.
+        bigCanvas(4096, 1.0);
+        app.dpad.right = true;
+        if (scene != "pointer4096-z1") {
+            app.tools.current = TOOL_SHAPES;
+            if (scene == "band4096-z1-rect") app.pen.shapeKind = ShapeKind::Rect;
+            else if (scene == "band4096-z1-ellipse") app.pen.shapeKind = ShapeKind::Ellipse;
+            else if (scene != "band4096-z1") {
+                std::fprintf(stderr, "unknown scene %s\n", scene.c_str());
+                std::exit(2);
+            }
+            app.pointer.x = 60;
+            app.pointer.y = 40;
+            pressPen(app);
+            app.runPass();
+            app.pointer.x = 150;
+            app.pointer.y = 100;
+        }
     } else if (scene == "toolbar-hidden") {
         app.modes.toolbarShown = false;
         app.status.visible = false;

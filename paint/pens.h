@@ -22,6 +22,11 @@ enum class PenShape { Box, Circle, CircleOutline, BoxOutline };
 
 constexpr bool isBoxShape(PenShape s) { return s == PenShape::Box || s == PenShape::BoxOutline; }
 
+// The shapes tool's figures, in the order a click on its icon or VOL+
+// steps through them.
+enum class ShapeKind { Line, Rect, FilledRect, Ellipse, FilledEllipse };
+constexpr int kShapeKinds = 5;
+
 struct PenSettings {
     Rgb firstColor{255, 255, 255};  // colour slot 1
     Rgb secondColor{0, 0, 0};       // colour slot 2
@@ -34,6 +39,7 @@ struct PenSettings {
     bool circleFilled = true;       // circle shapes: filled or outline
     int eraserSize = 5;             // side of the eraser square
     int airbrushSize = 4;           // largest distance of a dot from the pointer
+    ShapeKind shapeKind = ShapeKind::Line;  // what the shapes tool draws
 
     // firstColor for activeSlot 1, secondColor for 2.
     Rgb& colorInUse() { return activeSlot == 2 ? secondColor : firstColor; }
@@ -63,6 +69,11 @@ struct PointerState {
     int pressX = 0;          // where the latest press began (screen); the pointer
     int pressY = 0;          // may have moved on within the pass
     PressOrigin origin = PressOrigin::None;  // where the latest press began
+    bool byButton = false;   // the latest press came from the A button (the D-pad
+                             // drives the pointer): a shape takes two presses
+    bool constrain = false;  // Shift is held (desktops): shapes keep to 45 degrees,
+                             // squares and circles; a click draws a line from the
+                             // last stroke's end
 };
 
 inline bool onScreen(const PointerState& p) {

@@ -1,5 +1,6 @@
 // The preview layer drawn over the view: each shape becomes runs of canvas
-// pixels, and each run the screen rectangle the view shows it in.
+// pixels (the shapes tool's own, for the part of the picture on the
+// screen), and each run the screen rectangle the view shows it in.
 #include "paint/preview.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 
 #include "paint/canvas.h"
+#include "paint/shapes.h"
 #include "paint/stamps.h"
 
 namespace {
@@ -23,6 +25,7 @@ struct Axis {
     }
     // The first screen pixel that shows canvas pixel c or one after it.
     int64_t firstShowing(int64_t c) const {
+        if (zoom == 1.0) return c - scroll;
         int64_t p = static_cast<int64_t>(static_cast<double>(c) * zoom - scroll);
         while (p > -1 && canvasAt(p - 1) >= c) --p;
         while (p <= screenSize && canvasAt(p) < c) ++p;
@@ -55,11 +58,44 @@ struct Painter {
         if (x0 > x1 || y0 > y1) return;
         int sx0, sx1, sy0, sy1;
         if (!xAxis.span(x0, x1, sx0, sx1) || !yAxis.span(y0, y1, sy0, sy1)) return;
-        SDL_Rect r{static_cast<Sint16>(sx0), static_cast<Sint16>(sy0),
-                   static_cast<Uint16>(sx1 - sx0 + 1), static_cast<Uint16>(sy1 - sy0 + 1)};
+        const int w = sx1 - sx0 + 1, h = sy1 - sy0 + 1;
+        if (direct && w * h <= kDirectPixels) {
+            // A few pixels (a rubber band's run at a small zoom): written
+            // here, inside the screen's clip rectangle as SDL_FillRect keeps.
+            const SDL_Rect& clip = screen->clip_rect;
+            const int cx0 = std::max(sx0, static_cast<int>(clip.x));
+            const int cy0 = std::max(sy0, static_cast<int>(clip.y));
+            const int cx1 = std::min(sx1, clip.x + clip.w - 1);
+            const int cy1 = std::min(sy1, clip.y + clip.h - 1);
+            for (int y = cy0; y <= cy1; ++y) {
+                Uint16* row = reinterpret_cast<Uint16*>(static_cast<Uint8*>(screen->pixels) +
+                                                        static_cast<ptrdiff_t>(y) * screen->pitch);
+                for (int x = cx0; x <= cx1; ++x) row[x] = static_cast<Uint16>(colour);
+            }
+            return;
+        }
+        SDL_Rect r{static_cast<Sint16>(sx0), static_cast<Sint16>(sy0), static_cast<Uint16>(w),
+                   static_cast<Uint16>(h)};
         SDL_FillRect(screen, &r, colour);
     }
+
+    static constexpr int kDirectPixels = 64;
+    // 16-bit pixels that need no lock: small boxes are written directly.
+    bool direct = false;
 };
+
+Figure figureOf(const PreviewShape& s) {
+    ShapeKind kind = ShapeKind::Line;
+    switch (s.kind) {
+        case PreviewKind::Run:
+        case PreviewKind::Line: kind = ShapeKind::Line; break;
+        case PreviewKind::Rect: kind = ShapeKind::Rect; break;
+        case PreviewKind::FilledRect: kind = ShapeKind::FilledRect; break;
+        case PreviewKind::Ellipse: kind = ShapeKind::Ellipse; break;
+        case PreviewKind::FilledEllipse: kind = ShapeKind::FilledEllipse; break;
+    }
+    return Figure{kind, s.x0, s.y0, s.x1, s.y1};
+}
 
 }  // namespace
 
@@ -67,29 +103,40 @@ void drawPreview(SDL_Surface* screen, const PreviewLayer& layer, int width, int 
                  int scrollX, int scrollY, double zoom) {
     if (screen == nullptr || layer.empty() || zoom <= 0.0) return;
     Painter paint{screen, {scrollX, zoom, screen->w}, {scrollY, zoom, screen->h}, width, height};
+    paint.direct = screen->format->BytesPerPixel == 2 && !SDL_MUSTLOCK(screen) &&
+                   screen->pixels != nullptr;
+    // The canvas pixels the screen shows: figures are worked out there only.
+    const int64_t left = std::max<int64_t>(paint.xAxis.canvasAt(0), 0);
+    const int64_t top = std::max<int64_t>(paint.yAxis.canvasAt(0), 0);
+    const int64_t right = std::min<int64_t>(paint.xAxis.canvasAt(screen->w - 1), width - 1);
+    const int64_t bottom = std::min<int64_t>(paint.yAxis.canvasAt(screen->h - 1), height - 1);
+    const Area shown{left, top, right - left + 1, bottom - top + 1};
+    static std::vector<PixelRun> runs;  // kept from pass to pass
+    static std::vector<uint8_t> taken;
     for (const PreviewShape& s : layer.shapes) {
         paint.colour = SDL_MapRGB(screen->format, static_cast<Uint8>(s.colour.r & 0xFF),
                                   static_cast<Uint8>(s.colour.g & 0xFF),
                                   static_cast<Uint8>(s.colour.b & 0xFF));
-        const int64_t left = std::min(s.x0, s.x1), right = std::max(s.x0, s.x1);
-        const int64_t top = std::min(s.y0, s.y1), bottom = std::max(s.y0, s.y1);
-        switch (s.kind) {
-            case PreviewKind::Run:
-                paint.box(left, s.y0, right, s.y0);
-                break;
-            case PreviewKind::Line:
-                linePoints(s.x0, s.y0, s.x1, s.y1,
-                           [&paint](int64_t x, int64_t y) { paint.box(x, y, x, y); });
-                break;
-            case PreviewKind::Rect:
-                paint.box(left, top, right, top);
-                paint.box(left, bottom, right, bottom);
-                paint.box(left, top + 1, left, bottom - 1);
-                paint.box(right, top + 1, right, bottom - 1);
-                break;
-            case PreviewKind::FilledRect:
-                paint.box(left, top, right, bottom);
-                break;
+        if (s.kind == PreviewKind::Run) {
+            paint.box(std::min(s.x0, s.x1), s.y0, std::max(s.x0, s.x1), s.y0);
+            continue;
+        }
+        figureRuns(figureOf(s), s.pen, shown, runs);
+        // The same columns on successive rows (an outline's sides, a steep
+        // line) make one box.
+        taken.assign(runs.size(), 0);
+        for (size_t i = 0; i < runs.size(); ++i) {
+            if (taken[i]) continue;
+            const PixelRun& run = runs[i];
+            int64_t last = run.y;
+            for (size_t k = i + 1; k < runs.size() && runs[k].y <= last + 1; ++k) {
+                if (!taken[k] && runs[k].y == last + 1 && runs[k].from == run.from &&
+                    runs[k].to == run.to) {
+                    taken[k] = 1;
+                    ++last;
+                }
+            }
+            paint.box(run.from, run.y, run.to, last);
         }
     }
 }

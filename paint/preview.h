@@ -6,21 +6,25 @@
 #include <SDL.h>
 #include <vector>
 #include "paint/pens.h"
+#include "paint/stamps.h"
 
 enum class PreviewKind {
     Run,         // the canvas pixels x0..x1 of row y0
     Line,        // the line from (x0, y0) to (x1, y1), both ends included
     Rect,        // the outline of the box with corners (x0, y0) and (x1, y1)
     FilledRect,  // that box filled
+    Ellipse,     // the outline of the ellipse in that box
+    FilledEllipse,  // that ellipse filled
 };
 
 struct PreviewShape {
     PreviewKind kind = PreviewKind::Run;
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     Rgb colour;
+    StampShape pen = kPixelPen;  // lines and outlines: the stamp at each of their points
     bool operator==(const PreviewShape& o) const {
         return kind == o.kind && x0 == o.x0 && y0 == o.y0 && x1 == o.x1 && y1 == o.y1 &&
-               colour == o.colour;
+               colour == o.colour && pen == o.pen;
     }
 };
 
@@ -30,14 +34,17 @@ struct PreviewLayer {
 
     bool empty() const { return shapes.empty(); }
     void clear() { shapes.clear(); }
-    void add(PreviewKind kind, int x0, int y0, int x1, int y1, Rgb colour) {
-        shapes.push_back(PreviewShape{kind, x0, y0, x1, y1, colour});
+    void add(PreviewKind kind, int x0, int y0, int x1, int y1, Rgb colour,
+             const StampShape& pen = kPixelPen) {
+        shapes.push_back(PreviewShape{kind, x0, y0, x1, y1, colour, pen});
     }
     bool operator==(const PreviewLayer& o) const { return shapes == o.shapes; }
 };
 
 // Draws the layer on screen over the view of a picture of width x height
 // pixels seen at (scrollX, scrollY) and zoom; what lies off the picture or
-// off the screen is cut. Only screen pixels are written.
+// off the screen is cut. Only screen pixels are written. Lines, rectangles
+// and ellipses land on the very pixels the shapes tool paints them on
+// (paint/shapes.h).
 void drawPreview(SDL_Surface* screen, const PreviewLayer& layer, int width, int height,
                  int scrollX, int scrollY, double zoom);

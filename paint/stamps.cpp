@@ -84,6 +84,43 @@ StampShape stampShapeOf(bool eraser, const PenSettings& pen) {
     return {true, pen.circleFilled, 0, 0, pen.circleRadius};
 }
 
+std::vector<StampRun> stampRuns(const StampShape& shape) {
+    std::vector<StampRun> runs;
+    if (!shape.circle) {
+        const int64_t w = shape.w, h = shape.h;
+        if (w <= 0 || h <= 0) return runs;
+        for (int64_t dy = 0; dy < h; ++dy) {
+            // An outline's top and bottom rows are whole; between them, its two sides.
+            if (shape.filled || dy == 0 || dy == h - 1) {
+                runs.push_back({dy, 0, w - 1});
+            } else {
+                runs.push_back({dy, 0, 0});
+                runs.push_back({dy, w - 1, w - 1});
+            }
+        }
+        return runs;
+    }
+    const int r = shape.radius;
+    if (r < 0) return runs;
+    if (shape.filled) {
+        const std::vector<int64_t> half = circleHalfWidths(r);
+        for (int64_t dy = -r; dy <= r; ++dy) {
+            const int64_t hw = half[static_cast<size_t>(std::llabs(dy))];
+            if (hw >= 0) runs.push_back({dy, -hw, hw});
+        }
+        return runs;
+    }
+    // The ring: the midpoint loop's points in their eight mirror images.
+    midpointCircle(r, [&runs](int x, int y) {
+        for (int sx : {-1, 1})
+            for (int sy : {-1, 1}) {
+                runs.push_back({int64_t{sy} * y, int64_t{sx} * x, int64_t{sx} * x});
+                runs.push_back({int64_t{sy} * x, int64_t{sx} * y, int64_t{sx} * y});
+            }
+    });
+    return runs;
+}
+
 Area stampArea(const StampShape& shape, int64_t cx, int64_t cy) {
     if (!shape.circle) return {cx, cy, shape.w, shape.h};
     const int64_t r = shape.radius;

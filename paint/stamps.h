@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 #include "paint/pens.h"
 
 class Engine;
@@ -20,7 +21,22 @@ struct StampShape {
     bool filled;
     int64_t w, h;   // box
     int radius;     // circle
+    bool operator==(const StampShape& o) const {
+        return circle == o.circle && filled == o.filled && w == o.w && h == o.h && radius == o.radius;
+    }
 };
+
+// A one-pixel pen: what a plain line or outline is drawn with.
+constexpr StampShape kPixelPen{false, true, 1, 1, 0};
+
+// One run of a stamp: the columns from..to of the row dy below the stamp's
+// point (both relative to the point).
+struct StampRun {
+    int64_t dy, from, to;
+};
+// The pixels a stamp of shape covers, as runs; a row may hold several runs,
+// which may overlap. The same pixels stampPencil and stampEraser paint.
+std::vector<StampRun> stampRuns(const StampShape& shape);
 
 // The stamp of the eraser (eraser true) or of the pencil's pen.
 StampShape stampShapeOf(bool eraser, const PenSettings& pen);

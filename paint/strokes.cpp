@@ -17,8 +17,8 @@ void stampAt(const ToolContext& t, int tool, int cx, int cy, Rgb colour) {
 }
 
 // One pass of the pencil or the eraser in a stroke: a stamp at the pointer,
-// joined to the stroke's last stamp when the pointer moved.
-void paintStroke(const ToolContext& t, int tool) {
+// joined to the stroke's last stamp when join is set and the pointer moved.
+void paintStroke(const ToolContext& t, int tool, bool join) {
     Stroke& stroke = t.stroke;
     if (!paintingCondition(t.pen, t.pointer, t.rows)) {
         stroke.hasLast = false;  // the next stamp starts afresh
@@ -27,7 +27,7 @@ void paintStroke(const ToolContext& t, int tool) {
     const CanvasPoint p = t.canvas.screenToCanvas(t.pointer.x, t.pointer.y);
     const Rgb colour = t.pen.colorInUse();
     const StampShape shape = stampShapeOf(tool == TOOL_ERASER, t.pen);
-    const bool joined = stroke.join && stroke.hasLast && (stroke.lastX != p.x || stroke.lastY != p.y);
+    const bool joined = join && stroke.hasLast && (stroke.lastX != p.x || stroke.lastY != p.y);
     if (joined) {
         const Area a = stampArea(shape, std::min(stroke.lastX, p.x), std::min(stroke.lastY, p.y));
         t.history.aboutToChange(a.x, a.y, a.w + std::abs(static_cast<int64_t>(p.x) - stroke.lastX),
@@ -39,26 +39,36 @@ void paintStroke(const ToolContext& t, int tool) {
         t.history.aboutToChange(a.x, a.y, a.w, a.h);
         stampAt(t, tool, p.x, p.y, colour);
     }
-    stroke.hasLast = true;
-    stroke.lastX = p.x;
-    stroke.lastY = p.y;
+    stroke.hasLast = stroke.hasEnd = true;
+    stroke.lastX = stroke.endX = p.x;
+    stroke.lastY = stroke.endY = p.y;
 }
 
 }  // namespace
 
 ToolResult strokeStep(const ToolContext& t) {
-    const Stroke& stroke = t.stroke;
+    Stroke& stroke = t.stroke;
     const PointerState& pointer = t.pointer;
     if (!stroke.active) return {};
-    if (pointer.pressBegan && stroke.join && (pointer.pressX != pointer.x || pointer.pressY != pointer.y)) {
+    // Shift+click: the stroke begins with a line from where the last one ended.
+    bool fromEnd = false;
+    if (pointer.pressBegan && pointer.constrain && stroke.hasEnd) {
+        stroke.hasLast = fromEnd = true;
+        stroke.lastX = stroke.endX;
+        stroke.lastY = stroke.endY;
+    }
+    if (pointer.pressBegan && (stroke.join || fromEnd) &&
+        (pointer.pressX != pointer.x || pointer.pressY != pointer.y)) {
         // The pointer moved on after the press within this pass (a quick
         // drag, a slow pass): the stroke starts at the press.
         PointerState atPress = pointer;
         atPress.x = pointer.pressX;
         atPress.y = pointer.pressY;
-        paintStroke(ToolContext{t.engine, t.canvas, t.pen, atPress, t.rows, t.stroke, t.history},
-                    stroke.tool);
+        paintStroke(ToolContext{t.engine, t.canvas, t.pen, atPress, t.rows, t.stroke, t.history,
+                                t.band, t.preview},
+                    stroke.tool, true);
+        fromEnd = false;
     }
-    paintStroke(t, stroke.tool);
+    paintStroke(t, stroke.tool, stroke.join || fromEnd);
     return {};
 }

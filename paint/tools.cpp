@@ -14,6 +14,8 @@ ToolSize pencilSize(PenSettings& pen) {
 ToolSize eraserSize(PenSettings& pen) { return {&pen.eraserSize, nullptr, "Eraser size: "}; }
 ToolSize airbrushSize(PenSettings& pen) { return {&pen.airbrushSize, nullptr, "Airbrush size: "}; }
 
+const char* shapesIcon(const PenSettings& pen) { return shapeIcon(pen.shapeKind); }
+
 ToolResult colorsStep(const ToolContext&) {
     ToolResult result;
     result.outcome = ToolOutcome::OpenPaletteEditor;
@@ -28,24 +30,31 @@ ToolResult undoStep(const ToolContext& t) {
 }
 
 // In toolbar order. The pointer shows each tool's icon turned a quarter,
-// but for the zoom and the fill.
+// but for the zoom, the fill and the shapes. The shapes tool draws with
+// the pencil's pen, and its icon shows the figure in use.
 const ToolRow kTools[] = {
-    // id, name, pointer angle, strokes, readout, size, step
-    {TOOL_PENCIL, "pencil", 90.0, true, true, pencilSize, strokeStep},
-    {TOOL_PICKER, "picker", 90.0, false, true, nullptr, pickerStep},
-    {TOOL_ERASER, "eraser", 90.0, true, true, eraserSize, strokeStep},
-    {TOOL_ZOOM, "zoom", 0.0, false, false, nullptr, nullptr},
-    {TOOL_COLORS, "colors", 90.0, false, false, nullptr, colorsStep},
-    {TOOL_UNDOREDO, "undoredo", 90.0, false, true, nullptr, undoStep},
-    {TOOL_FILL, "fill", 0.0, false, true, nullptr, fillStep},
-    {TOOL_INVERT, "invert", 90.0, false, true, nullptr, invertStep},
-    {TOOL_AIRBRUSH, "airbrush", 90.0, true, true, airbrushSize, airbrushStep},
+    // id, name, pointer angle, strokes, readout, size, step, icon now
+    {TOOL_PENCIL, "pencil", 90.0, true, true, pencilSize, strokeStep, nullptr},
+    {TOOL_PICKER, "picker", 90.0, false, true, nullptr, pickerStep, nullptr},
+    {TOOL_ERASER, "eraser", 90.0, true, true, eraserSize, strokeStep, nullptr},
+    {TOOL_ZOOM, "zoom", 0.0, false, false, nullptr, nullptr, nullptr},
+    {TOOL_COLORS, "colors", 90.0, false, false, nullptr, colorsStep, nullptr},
+    {TOOL_UNDOREDO, "undoredo", 90.0, false, true, nullptr, undoStep, nullptr},
+    {TOOL_FILL, "fill", 0.0, false, true, nullptr, fillStep, nullptr},
+    {TOOL_INVERT, "invert", 90.0, false, true, nullptr, invertStep, nullptr},
+    {TOOL_AIRBRUSH, "airbrush", 90.0, true, true, airbrushSize, airbrushStep, nullptr},
+    {TOOL_SHAPES, "shape-line", 0.0, false, true, pencilSize, shapesStep, shapesIcon},
 };
 static_assert(sizeof(kTools) / sizeof(kTools[0]) == kToolCount, "one row for every tool");
 
 }  // namespace
 
 const ToolRow& toolRow(int id) { return kTools[id]; }
+
+const char* toolIcon(int id, const PenSettings& pen) {
+    const ToolRow& row = kTools[id];
+    return row.icon ? row.icon(pen) : row.name;
+}
 
 RecordOutcome endStroke(Stroke& stroke, History& history) {
     if (!stroke.active) return RecordOutcome::Nothing;
@@ -61,6 +70,8 @@ ToolResult toolStep(int tool, const ToolContext& t) {
     const ToolRow& row = kTools[tool];
     Stroke& stroke = t.stroke;
     const PointerState& pointer = t.pointer;
+    // Another tool takes the rubber band in.
+    if (t.band.out && tool != TOOL_SHAPES) dropRubberBand(t.band, t.preview);
     // A new press or another tool ends the stroke; a press on the canvas
     // area with a stroking tool begins one.
     if (stroke.active && (pointer.pressBegan || stroke.tool != tool))

@@ -2,11 +2,14 @@
 // size, step function), and the per-pass tool step that runs the row of
 // the tool in use. A tool's own step lives with its kind: strokes
 // (paint/strokes.cpp), the airbrush (paint/airbrush.cpp), the fill
-// (paint/fill.cpp), the colour tools (paint/colours.cpp).
+// (paint/fill.cpp), the colour tools (paint/colours.cpp), the shapes
+// (paint/shapes.cpp).
 #pragma once
 #include <SDL.h>
 #include "paint/history.h"
 #include "paint/pens.h"
+#include "paint/preview.h"
+#include "paint/shapes.h"
 
 class Canvas;
 class Engine;
@@ -22,6 +25,7 @@ enum ToolId {
     TOOL_FILL = 6,
     TOOL_INVERT = 7,
     TOOL_AIRBRUSH = 8,
+    TOOL_SHAPES = 9,
     TOOL_COUNT  // not a tool: how many there are
 };
 constexpr int kToolCount = TOOL_COUNT;
@@ -36,6 +40,9 @@ struct Stroke {
     int lastX = 0;            // canvas point of the last stamp
     int lastY = 0;
     bool join = true;         // joinStrokes: each stamp is joined to the last by a line
+    bool hasEnd = false;      // where the pencil or the eraser stamped last is known:
+    int endX = 0;             // Shift+click draws a line from there
+    int endY = 0;
 };
 
 // What one tool step reads and paints on.
@@ -47,6 +54,8 @@ struct ToolContext {
     PaintRows rows;                 // the screen rows the tools act on
     Stroke& stroke;                 // the stroke under way
     History& history;               // where the tools' changes are recorded
+    RubberBand& band;               // the shape being drawn
+    PreviewLayer& preview;          // shown over the view, never painted into the picture
 };
 
 // What a tool step did that the shell must follow up.
@@ -82,12 +91,15 @@ struct ToolRow {
     bool readout;            // the toolbar shows the canvas point under the pointer
     ToolSize (*size)(PenSettings& pen);  // what tool size mode changes, or null
     ToolResult (*step)(const ToolContext& context);  // one pass of the tool, or null
+    const char* (*icon)(const PenSettings& pen);     // the icon now, when it changes; or null
 };
 
 // The row of tool id (0 .. kToolCount - 1).
 const ToolRow& toolRow(int id);
 // Whether id names a tool.
 constexpr bool isTool(int id) { return id >= 0 && id < kToolCount; }
+// The picture name of tool id's icon as the pen settings make it now.
+const char* toolIcon(int id, const PenSettings& pen);
 
 // One application of tool (the caller skips it while an overlay is open,
 // and ends the stroke instead).
@@ -101,6 +113,7 @@ ToolResult airbrushStep(const ToolContext& context);  // paint/airbrush.cpp
 ToolResult fillStep(const ToolContext& context);      // paint/fill.cpp
 ToolResult pickerStep(const ToolContext& context);    // paint/colours.cpp
 ToolResult invertStep(const ToolContext& context);    // paint/colours.cpp
+ToolResult shapesStep(const ToolContext& context);    // paint/shapes.cpp
 
 // The airbrush's random value: lo + (hi - lo) * (r * 2^-31) in single
 // precision, r from nextRandom().

@@ -120,3 +120,28 @@ TEST(Golden, ZoomedTestPattern) {
     h.pass();
     expectGolden(h, "zoom3-pattern");
 }
+
+// A rubber band at zoom 3: an ellipse drawn with a 3-pixel circle pen over
+// a striped picture, the shapes tool's ellipse icon in the toolbar.
+TEST(Golden, RubberBandAtZoom3) {
+    AppHarness h;
+    SDL_Surface* canvas = h.app.canvas.surface;
+    for (int y = 0; y < canvas->h; ++y)
+        for (int x = 0; x < canvas->w; ++x)
+            h.app.engine->putPixel(canvas, x, y, ((x / 4) & 1) ? 40 : 0, 0, (y / 5 & 1) ? 90 : 30, 1);
+    h.app.canvas.zoom = 3.0;
+    h.app.canvas.scrollX = 30;
+    h.app.canvas.scrollY = 15;
+    h.app.status.visible = false;
+    h.app.tools.current = TOOL_SHAPES;
+    h.app.pen.shapeKind = ShapeKind::Ellipse;
+    h.app.pen.shape = PenShape::Circle;
+    h.app.pen.circleRadius = 1;
+    h.app.pen.firstColor = Rgb{255, 220, 0};
+    h.clickAt(40, 30);
+    h.app.pointer.x = 250;
+    h.app.pointer.y = 170;
+    h.pass();
+    ASSERT_TRUE(h.app.band.out);
+    expectGolden(h, "rubber-band-zoom3");
+}

@@ -568,6 +568,55 @@ class E2E(unittest.TestCase):
         p.shot_until(lambda i: i.px565(60, 60) == BLACK, "restarted", what="the new start")
         self.assertTrue(os.path.exists(p.file("save", "recovery-1.png")))
 
+    def test_shapes_drawn_where_dragged_and_undone_one_by_one(self):
+        p = self.start()
+        p.mouse_mode()
+        box = (0, 20, W, 200)
+
+        def canvas(img):
+            return [img.px565(x, y) for y in range(box[1], box[3]) for x in range(box[0], box[2])]
+
+        def now(name):
+            p.move(305, 205)  # the pointer's picture outside the compared area
+            return canvas(p.settled(name, box=box))
+
+        def choose():  # the shapes tool's icon, below the airbrush
+            time.sleep(0.45)
+            p.click(200, 232)
+
+        def drag(a, b):
+            p.move(*a)
+            p.xdo("mousedown", "1")
+            for t in (0.3, 0.6, 1.0):
+                p.move(round(a[0] + (b[0] - a[0]) * t), round(a[1] + (b[1] - a[1]) * t))
+            p.xdo("mouseup", "1")
+            time.sleep(0.1)
+
+        states = [now("start")]
+        choose()  # the line
+        drag((30, 40), (120, 85))
+        states.append(now("line"))
+        choose()
+        choose()  # the filled rectangle
+        drag((150, 40), (220, 100))
+        states.append(now("filled-rect"))
+        choose()  # the ellipse
+        drag((40, 120), (140, 190))
+        img = p.settled("ellipse", box=box)
+        states.append(canvas(img))
+        self.assertEqual(img.px565(30, 40), WHITE, "the line's first end")
+        self.assertEqual(img.px565(120, 85), WHITE, "the line's other end")
+        self.assertEqual(img.px565(74, 62), WHITE, "the line's middle")
+        self.assertEqual(img.count(lambda c: c != WHITE, 150, 40, 221, 101), 0, "the filled rectangle")
+        self.assertEqual(img.count(lambda c: c == WHITE, 140, 20, 149, 110), 0, "left of the rectangle")
+        for x, y in ((90, 120), (90, 190), (40, 155), (140, 155)):
+            self.assertEqual(img.px565(x, y), WHITE, "the ellipse touches its box at %d,%d" % (x, y))
+        self.assertEqual(img.px565(90, 155), BLACK, "the ellipse is an outline")
+        self.assertEqual(img.px565(41, 121), BLACK, "the ellipse's corner is left out")
+        for k in range(len(states) - 1, 0, -1):
+            p.key("ctrl+z")
+            self.assertEqual(now("undo%d" % k), states[k - 1], "Ctrl+Z takes back shape %d" % k)
+
     def test_new_image_dialog_makes_a_100x100_picture(self):
         p = self.start()
         p.mouse_mode()

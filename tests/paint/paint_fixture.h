@@ -38,7 +38,7 @@ protected:
 
     ToolContext context() {
         return ToolContext{*engine, canvas, pen, pointer, PaintRows{kToolbarTop, toolbarShown}, stroke,
-                           history};
+                           history, band, preview};
     }
     // One step of tool on this fixture's canvas, pen and pointer; a press
     // begun before it is over after it, as at the end of a loop pass.
@@ -66,4 +66,6 @@ protected:
     static constexpr int kToolbarTop = 213;  // as the program's toolbar lies
     Stroke stroke;
     History history;
+    RubberBand band;
+    PreviewLayer preview;
 };

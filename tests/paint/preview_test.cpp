@@ -9,6 +9,7 @@
 #include "engine/drawing.h"
 #include "paint/canvas.h"
 #include "paint/preview.h"
+#include "paint/shapes.h"
 #include "paint/stamps.h"
 #include "support/app_harness.h"
 
@@ -36,6 +37,24 @@ std::set<Point> pixelsOf(const PreviewShape& s) {
                         x == right)
                         out.insert({x, y});
             break;
+        case PreviewKind::Ellipse:
+        case PreviewKind::FilledEllipse: {
+            // As the shapes tool paints them (paint/shapes.h).
+            std::vector<PixelRun> runs;
+            const ShapeKind kind = s.kind == PreviewKind::Ellipse ? ShapeKind::Ellipse : ShapeKind::FilledEllipse;
+            figureRuns({kind, s.x0, s.y0, s.x1, s.y1}, s.pen, Area{-1000, -1000, 3000, 3000}, runs);
+            for (const PixelRun& r : runs)
+                for (int64_t x = r.from; x <= r.to; ++x) out.insert({x, r.y});
+            break;
+        }
+    }
+    if (!(s.pen == kPixelPen) && s.kind == PreviewKind::Line) {
+        // A line drawn with a pen: its stamps at each point.
+        std::set<Point> stamped;
+        for (const Point& p : out)
+            for (const StampRun& r : stampRuns(s.pen))
+                for (int64_t x = r.from; x <= r.to; ++x) stamped.insert({p.first + x, p.second + r.dy});
+        return stamped;
     }
     return out;
 }
@@ -57,6 +76,9 @@ TEST(PreviewLayer, ShapesLandOnTheScreenPixelsOfTheirCanvasPixels) {
         {PreviewKind::Rect, 25, 30, 2, 8, red},         // corners given in any order
         {PreviewKind::FilledRect, 90, 50, 130, 120, red},  // past the picture's corner
         {PreviewKind::Rect, 7, 7, 7, 7, red},            // one pixel
+        {PreviewKind::Ellipse, 10, 5, 60, 40, red},
+        {PreviewKind::FilledEllipse, 130, 90, 80, 30, red},  // past the picture's corner
+        {PreviewKind::Line, 5, 50, 70, 20, red, StampShape{true, false, 0, 0, 2}},  // a ring pen
     };
     const int width = 100, height = 60;  // the picture
     SDL_Surface* screen = SDL_CreateRGBSurface(0, 320, 240, 16, 0xF800, 0x07E0, 0x001F, 0);
@@ -92,7 +114,7 @@ TEST(PreviewLayer, ShapesLandOnTheScreenPixelsOfTheirCanvasPixels) {
     }
     SDL_FreeSurface(screen);
     // Most cases show something: the comparison is not of empty screens.
-    EXPECT_GE(casesOnScreen, 30);
+    EXPECT_GE(casesOnScreen, 45);
 }
 
 TEST(PreviewLayer, IsDrawnOverTheViewAndNeverIntoThePicture) {
