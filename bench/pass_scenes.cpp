@@ -126,6 +126,11 @@ int main(int argc, char** argv) {
         scene.resize(suffix);
     }
     app.startUp();
+    // As in a desktop's window, whose display draws the mouse pointer
+    // itself: a flip sends only what changed. (The headless driver would
+    // draw a pointer into the window, so it sends everything.)
+    SDL_ShowCursor(SDL_DISABLE);
+    app.engine->partialFlips = true;
     seedRandom(1);
     if (scene == "bare") {
         SDL_Surface* screen = app.engine->getScreen();

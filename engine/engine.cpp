@@ -201,16 +201,27 @@ bool Engine::isRunning() const { return running == 1 && terminationSignal == 0; 
 bool Engine::terminationRequested() { return terminationSignal != 0; }
 
 void Engine::presentEnlarged() {
+    lastUpdate.clear();
     if (window == nullptr || screen == nullptr) return;
     if (SDL_MUSTLOCK(window) && SDL_LockSurface(window) < 0) return;
-    enlargeScreen(screen, window, layout);
-    if (SDL_MUSTLOCK(window)) SDL_UnlockSurface(window);
-    if (window->flags & SDL_DOUBLEBUF) {
+    if ((window->flags & SDL_DOUBLEBUF) || !partialFlips) {
+        // Two buffers take turns, or SDL draws the pointer into the window:
+        // each flip sends the whole screen.
+        enlargeScreen(screen, window, layout);
+        if (SDL_MUSTLOCK(window)) SDL_UnlockSurface(window);
+        presented.clear();
         SDL_Flip(window);
-    } else {
-        SDL_UpdateRect(window, layout.offsetX, layout.offsetY, layout.screenWidth * layout.factor,
-                       layout.screenHeight * layout.factor);
+        return;
     }
+    // Only what changed since the last flip is enlarged and sent.
+    const std::vector<SDL_Rect> areas = changedAreas(screen, presented);
+    for (const SDL_Rect& area : areas) {
+        enlargeScreenArea(screen, window, layout, area);
+        lastUpdate.push_back(windowArea(layout, area));
+    }
+    if (SDL_MUSTLOCK(window)) SDL_UnlockSurface(window);
+    if (!lastUpdate.empty())
+        SDL_UpdateRects(window, static_cast<int>(lastUpdate.size()), lastUpdate.data());
 }
 
 bool Engine::setVideoMode(const ScreenLayout& wanted, Uint32 flags) {
@@ -220,6 +231,7 @@ bool Engine::setVideoMode(const ScreenLayout& wanted, Uint32 flags) {
 }
 
 bool Engine::changeVideoMode(const ScreenLayout& wanted, Uint32 flags) {
+    presented.clear();  // a new window shows nothing yet
     // The window's surface goes with the old mode: the screen's picture is
     // kept aside and put back, so a mode change never blanks what was drawn.
     SDL_Surface* picture = enlargedScreen;
@@ -242,6 +254,8 @@ bool Engine::changeVideoMode(const ScreenLayout& wanted, Uint32 flags) {
         return false;
     }
     window = video;
+    const SDL_VideoInfo* info = SDL_GetVideoInfo();
+    partialFlips = info != nullptr && info->wm_available != 0;
     layout = wanted;
     activeLayout() = wanted;
     fullscreen = (flags & SDL_FULLSCREEN) ? 1 : 0;

@@ -5,6 +5,7 @@
 // (engine/scaler.h), and the termination signals end the main loop.
 #pragma once
 #include <SDL.h>
+#include <vector>
 #include <cstdint>
 #include <string>
 #include "engine/drawing.h"
@@ -126,6 +127,15 @@ public:
     int desktopWidth = 0;                 // seen before the first video mode; 0 unknown
     int desktopHeight = 0;
     int windowScale = 1;                  // the factor of the windowed mode
+    // The screen as last presented, to find what changed: only that is
+    // enlarged and handed to the display. Empty: the next flip sends all.
+    std::vector<uint8_t> presented;
+    std::vector<SDL_Rect> lastUpdate;     // window rectangles the last flip handed over
+    // Whether a flip sends only what changed: where the display draws the
+    // mouse pointer itself. Where SDL draws it into the window (drivers
+    // without a window system), it keeps what lay under it and puts that
+    // back as the pointer moves, so every flip sends the whole screen.
+    bool partialFlips = false;
 
 private:
     // Sets the video mode for the layout with SDL's flags, keeping the

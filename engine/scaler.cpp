@@ -11,6 +11,7 @@
 // converted pixel by pixel.
 #include "engine/scaler.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -492,18 +493,23 @@ ScreenPoint screenToWindow(const ScreenLayout& layout, int x, int y) {
     return {layout.offsetX + x * f + f / 2, layout.offsetY + y * f + f / 2};
 }
 
-void enlargeScreen(const SDL_Surface* screen, SDL_Surface* window, const ScreenLayout& layout) {
+void enlargeScreenArea(const SDL_Surface* screen, SDL_Surface* window, const ScreenLayout& layout,
+                       const SDL_Rect& area) {
     const int f = layout.factor;
     const int bytes = screen->format->BytesPerPixel;
-    const int width = screen->w;
+    const int windowBytes = window->format->BytesPerPixel;
+    const int width = area.w;
     const size_t rowBytes = static_cast<size_t>(width) * f * bytes;
-    const uint8_t* src = static_cast<const uint8_t*>(screen->pixels);
-    uint8_t* dst = static_cast<uint8_t*>(window->pixels) + layout.offsetY * window->pitch +
-                   layout.offsetX * window->format->BytesPerPixel;
+    const uint8_t* src = static_cast<const uint8_t*>(screen->pixels) +
+                         static_cast<size_t>(area.y) * screen->pitch + static_cast<size_t>(area.x) * bytes;
+    uint8_t* dst = static_cast<uint8_t*>(window->pixels) +
+                   static_cast<size_t>(layout.offsetY + area.y * f) * window->pitch +
+                   static_cast<size_t>(layout.offsetX + area.x * f) * windowBytes;
     const size_t pitch = window->pitch;
+    const int rows = area.h;
     if (!sameFormat(screen->format, window->format)) {
         const bool fast = is565(screen->format) && isXrgb8888(window->format);
-        for (int y = 0; y < screen->h; ++y, src += screen->pitch, dst += f * pitch) {
+        for (int y = 0; y < rows; ++y, src += screen->pitch, dst += f * pitch) {
             const uint16_t* row = reinterpret_cast<const uint16_t*>(src);
             if (!fast) enlargeRowConverted(src, dst, pitch, width, f, screen->format, window->format);
             else if (!enlargeRow565To8888(row, dst, pitch, width, f))
@@ -511,7 +517,7 @@ void enlargeScreen(const SDL_Surface* screen, SDL_Surface* window, const ScreenL
         }
         return;
     }
-    for (int y = 0; y < screen->h; ++y, src += screen->pitch, dst += f * pitch) {
+    for (int y = 0; y < rows; ++y, src += screen->pitch, dst += f * pitch) {
         if (f == 1) {
             std::memcpy(dst, src, rowBytes);
             continue;
@@ -528,6 +534,69 @@ void enlargeScreen(const SDL_Surface* screen, SDL_Surface* window, const ScreenL
                 break;
         }
     }
+}
+
+void enlargeScreen(const SDL_Surface* screen, SDL_Surface* window, const ScreenLayout& layout) {
+    enlargeScreenArea(screen, window, layout,
+                      SDL_Rect{0, 0, static_cast<Uint16>(screen->w), static_cast<Uint16>(screen->h)});
+}
+
+SDL_Rect windowArea(const ScreenLayout& layout, const SDL_Rect& area) {
+    const int f = layout.factor;
+    return SDL_Rect{static_cast<Sint16>(layout.offsetX + area.x * f),
+                    static_cast<Sint16>(layout.offsetY + area.y * f), static_cast<Uint16>(area.w * f),
+                    static_cast<Uint16>(area.h * f)};
+}
+
+std::vector<SDL_Rect> changedAreas(const SDL_Surface* screen, std::vector<uint8_t>& shown) {
+    // Bands of this many rows: few rectangles, each tight enough.
+    constexpr int kBand = 8;
+    const int bytes = screen->format->BytesPerPixel;
+    const size_t rowBytes = static_cast<size_t>(screen->w) * bytes;
+    const size_t pitch = screen->pitch;
+    std::vector<SDL_Rect> areas;
+    if (shown.size() != pitch * screen->h) {
+        shown.assign(static_cast<const uint8_t*>(screen->pixels),
+                     static_cast<const uint8_t*>(screen->pixels) + pitch * screen->h);
+        areas.push_back(SDL_Rect{0, 0, static_cast<Uint16>(screen->w), static_cast<Uint16>(screen->h)});
+        return areas;
+    }
+    const uint8_t* pixels = static_cast<const uint8_t*>(screen->pixels);
+    for (int band = 0; band < screen->h; band += kBand) {
+        const int rows = std::min(kBand, screen->h - band);
+        size_t first = rowBytes, last = 0;  // byte range of the band's changes
+        for (int y = band; y < band + rows; ++y) {
+            const uint8_t* now = pixels + y * pitch;
+            uint8_t* before = shown.data() + y * pitch;
+            if (std::memcmp(now, before, rowBytes) == 0) continue;
+            size_t a = 0, b = rowBytes;
+            while (a < rowBytes && now[a] == before[a]) ++a;
+            while (b > a && now[b - 1] == before[b - 1]) --b;
+            first = std::min(first, a);
+            last = std::max(last, b);
+            std::memcpy(before + a, now + a, b - a);
+        }
+        if (first >= last) continue;
+        const int x0 = static_cast<int>(first / bytes);
+        const int x1 = static_cast<int>((last + bytes - 1) / bytes);
+        // A band right below the last area joins it unless that widens
+        // the area by much more than the two widths (two things far apart).
+        if (!areas.empty()) {
+            SDL_Rect& above = areas.back();
+            const int aboveEnd = above.x + above.w;
+            const int joined = std::max(aboveEnd, x1) - std::min<int>(above.x, x0);
+            if (above.y + above.h == band && joined <= above.w + (x1 - x0) + 32) {
+                const int left = std::min<int>(above.x, x0);
+                above.w = static_cast<Uint16>(std::max(aboveEnd, x1) - left);
+                above.x = static_cast<Sint16>(left);
+                above.h = static_cast<Uint16>(above.h + rows);
+                continue;
+            }
+        }
+        areas.push_back(SDL_Rect{static_cast<Sint16>(x0), static_cast<Sint16>(band),
+                                 static_cast<Uint16>(x1 - x0), static_cast<Uint16>(rows)});
+    }
+    return areas;
 }
 
 ScreenLayout& activeLayout() {

@@ -6,6 +6,9 @@
 #pragma once
 #include <SDL.h>
 
+#include <cstdint>
+#include <vector>
+
 // Largest factor accepted from the command line or the settings file.
 constexpr int kMaxWindowScale = 8;
 
@@ -51,6 +54,17 @@ ScreenPoint screenToWindow(const ScreenLayout& layout, int x, int y);
 // bits shifted up, as SDL's blits do). Window must be large enough; the
 // caller locks it when it must be locked.
 void enlargeScreen(const SDL_Surface* screen, SDL_Surface* window, const ScreenLayout& layout);
+// The same for the part area of the screen (screen pixels, inside it).
+void enlargeScreenArea(const SDL_Surface* screen, SDL_Surface* window, const ScreenLayout& layout,
+                       const SDL_Rect& area);
+// Where area of the screen lies in the window.
+SDL_Rect windowArea(const ScreenLayout& layout, const SDL_Rect& area);
+
+// The parts of screen that differ from shown, a copy of the screen's rows
+// as it was last presented (pitch bytes a row), as rectangles in screen
+// pixels covering every changed pixel: bands of rows, each as wide as its
+// changes; shown is brought up to date. An empty list: nothing changed.
+std::vector<SDL_Rect> changedAreas(const SDL_Surface* screen, std::vector<uint8_t>& shown);
 
 // The layout in force. The Engine sets it whenever it sets the video mode;
 // Input and Pointer map the mouse through it. Identity when no Engine runs.

@@ -6,12 +6,14 @@
 // sets the number of passes per seed (default 50000).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <random>
 #include <vector>
 
 #include "app/controls.h"
+#include "engine/scaler.h"
 #include "support/app_harness.h"
 
 namespace {
@@ -189,4 +191,71 @@ TEST(RandomInput, InvariantsHoldOverLongRuns) {
         }
         RecordProperty("seed" + std::to_string(seed) + "_runs", runs);
     }
+}
+
+// In a window of factor 3, a flip enlarges and hands to the display only
+// what changed: after every pass of random input the window equals a whole
+// enlargement of the screen, and every window pixel that changed lies in a
+// rectangle handed over.
+TEST(RandomInput, FlipsSendOnlyWhatChangedAndMissNothing) {
+    const long passes = passesPerSeed() / 8;
+    std::mt19937 rng(5);
+    long done = 0;
+    long sentPixels = 0, windowPixels = 0;
+    while (done < passes) {
+        AppHarness h("<?xml version=\"1.0\" ?><settings><option name=\"windowScale\" value=\"3\"/></settings>");
+        testing::internal::CaptureStderr();
+        Engine& e = *h.app.engine;
+        ASSERT_NE(e.window, e.getScreen()) << "the screen is enlarged";
+        // The headless driver draws a pointer into the window itself: without
+        // one, only the program's pixels are there to compare.
+        SDL_ShowCursor(SDL_DISABLE);
+        e.partialFlips = true;
+        const SDL_Surface* w = e.window;
+        const size_t size = static_cast<size_t>(w->pitch) * w->h;
+        std::vector<uint8_t> before(static_cast<const uint8_t*>(w->pixels),
+                                    static_cast<const uint8_t*>(w->pixels) + size);
+        SDL_Surface* whole = SDL_CreateRGBSurface(SDL_SWSURFACE, w->w, w->h, w->format->BitsPerPixel,
+                                                  w->format->Rmask, w->format->Gmask, w->format->Bmask, 0);
+        ASSERT_NE(whole, nullptr);
+        while (done < passes && e.isRunning() && e.window == w) {
+            const int events = static_cast<int>(rng() % 4);
+            for (int i = 0; i < events; ++i) pushRandomEvent(h, rng);
+            h.clock.advance(rng() % 8 == 0 ? rng() % 1200 : rng() % 40);
+            h.pass();
+            ++done;
+            // A new video mode starts afresh.
+            if (e.window != w || static_cast<size_t>(w->pitch) * w->h != size || !e.partialFlips) break;
+            enlargeScreen(e.getScreen(), whole, e.layout);
+            const uint8_t* now = static_cast<const uint8_t*>(w->pixels);
+            const int bytes = w->format->BytesPerPixel;
+            int stale = 0, unsent = 0;
+            for (int y = e.layout.offsetY; y < e.layout.offsetY + 240 * 3; ++y) {
+                const size_t row = static_cast<size_t>(y) * w->pitch;
+                if (std::memcmp(now + row, static_cast<uint8_t*>(whole->pixels) + y * whole->pitch,
+                                static_cast<size_t>(w->w) * bytes) != 0)
+                    ++stale;
+                if (std::memcmp(now + row, before.data() + row, static_cast<size_t>(w->w) * bytes) == 0)
+                    continue;
+                for (int x = 0; x < w->w; ++x) {
+                    if (std::memcmp(now + row + x * bytes, before.data() + row + x * bytes, bytes) == 0)
+                        continue;
+                    bool sent = false;
+                    for (const SDL_Rect& r : e.lastUpdate)
+                        sent = sent || (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h);
+                    unsent += !sent;
+                }
+            }
+            ASSERT_EQ(stale, 0) << "pass " << done << ": window rows unlike the screen";
+            ASSERT_EQ(unsent, 0) << "pass " << done << ": changed pixels not handed to the display";
+            for (const SDL_Rect& r : e.lastUpdate) sentPixels += r.w * r.h;
+            windowPixels += static_cast<long>(w->w) * w->h;
+            std::memcpy(before.data(), now, size);
+        }
+        SDL_FreeSurface(whole);
+        testing::internal::GetCapturedStderr();
+    }
+    // Most passes change a small part: far less than the whole is sent.
+    EXPECT_LT(sentPixels, windowPixels / 2);
+    RecordProperty("sent_percent", std::to_string(100 * sentPixels / std::max(1L, windowPixels)));
 }

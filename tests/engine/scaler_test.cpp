@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "engine/scaler.h"
@@ -231,6 +232,79 @@ TEST(Scaler, EnlargementConvertsA16BitScreenInto32BitPixels) {
                     EXPECT_EQ(readPixel(s.window, 2, 1), 0xF8FCF8u);
                 }
             }
+        }
+    }
+}
+
+// Only what changed is enlarged at a flip: the areas found cover every
+// changed pixel and little else, and enlarging just them leaves the window
+// as a whole enlargement would. A 16-bit screen in a 32-bit window (the
+// desktop's case) and in a window of its own format.
+TEST(Scaler, ChangedAreasCoverEveryChangeAndEnlargingThemKeepsTheWindowWhole) {
+    struct Change {
+        const char* what;
+        std::vector<std::pair<int, int>> pixels;
+        size_t areas;  // how many rectangles at most
+        int covered;   // how many screen pixels they cover at most
+    };
+    std::vector<std::pair<int, int>> column, everything;
+    for (int y = 0; y < 240; ++y) column.push_back({100, y});
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x) everything.push_back({x, y});
+    const Change changes[] = {
+        {"nothing", {}, 0, 0},
+        {"the first pixel", {{0, 0}}, 1, 8},
+        {"the last pixel", {{319, 239}}, 1, 8},
+        {"two far apart", {{10, 10}, {300, 200}}, 2, 16},
+        {"a pointer's two squares", {{50, 50}, {59, 59}, {52, 60}, {61, 69}}, 2, 2 * 12 * 16},
+        {"a column", column, 1, 240},
+        {"everything", everything, 1, 320 * 240},
+    };
+    for (int windowBpp : {32, 16}) {
+        SCOPED_TRACE(testing::Message() << windowBpp << "-bit window");
+        const ScreenLayout l = framedLayout(320, 240, 3, 2, 1);
+        Surfaces s{SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 240, 16, 0xF800, 0x07E0, 0x001F, 0),
+                   SDL_CreateRGBSurface(SDL_SWSURFACE, l.windowWidth, l.windowHeight, windowBpp,
+                                        windowBpp == 32 ? 0xFF0000 : 0xF800,
+                                        windowBpp == 32 ? 0x00FF00 : 0x07E0,
+                                        windowBpp == 32 ? 0x0000FF : 0x001F, 0)};
+        Surfaces whole{SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 16, 0, 0, 0, 0),
+                       SDL_CreateRGBSurface(SDL_SWSURFACE, l.windowWidth, l.windowHeight, windowBpp,
+                                            s.window->format->Rmask, s.window->format->Gmask,
+                                            s.window->format->Bmask, 0)};
+        fillNoise(s.screen, 7, 5, 0xFFFF);
+        std::vector<uint8_t> shown;
+        const std::vector<SDL_Rect> first = changedAreas(s.screen, shown);
+        ASSERT_EQ(first.size(), 1u) << "nothing shown yet: all of it";
+        EXPECT_EQ(first[0].w * first[0].h, 320 * 240);
+        enlargeScreen(s.screen, s.window, l);
+        uint32_t seed = 99;
+        for (const Change& c : changes) {
+            SCOPED_TRACE(c.what);
+            for (auto [x, y] : c.pixels) {
+                seed = seed * 1103515245u + 12345u;
+                writePixel(s.screen, x, y, readPixel(s.screen, x, y) ^ (1u + (seed >> 20) % 0xFFFF));
+            }
+            const std::vector<SDL_Rect> areas = changedAreas(s.screen, shown);
+            EXPECT_LE(areas.size(), c.areas);
+            int covered = 0;
+            for (const SDL_Rect& a : areas) covered += a.w * a.h;
+            EXPECT_LE(covered, c.covered);
+            for (auto [x, y] : c.pixels) {
+                bool inside = false;
+                for (const SDL_Rect& a : areas)
+                    inside = inside || (x >= a.x && x < a.x + a.w && y >= a.y && y < a.y + a.h);
+                if (!inside) ADD_FAILURE() << "pixel " << x << "," << y << " changed unseen";
+            }
+            for (const SDL_Rect& a : areas) enlargeScreenArea(s.screen, s.window, l, a);
+            enlargeScreen(s.screen, whole.window, l);
+            int wrong = 0;
+            for (int y = 0; y < l.windowHeight; ++y)
+                wrong += std::memcmp(static_cast<uint8_t*>(s.window->pixels) + y * s.window->pitch,
+                                     static_cast<uint8_t*>(whole.window->pixels) + y * whole.window->pitch,
+                                     static_cast<size_t>(l.windowWidth) * s.window->format->BytesPerPixel) != 0;
+            EXPECT_EQ(wrong, 0) << "window rows unlike a whole enlargement";
+            EXPECT_EQ(std::memcmp(shown.data(), s.screen->pixels, shown.size()), 0);
         }
     }
 }
