@@ -259,3 +259,25 @@ TEST(RandomInput, FlipsSendOnlyWhatChangedAndMissNothing) {
     EXPECT_LT(sentPixels, windowPixels / 2);
     RecordProperty("sent_percent", std::to_string(100 * sentPixels / std::max(1L, windowPixels)));
 }
+
+// A pass where only the mouse moved hands the display the pointer's old and
+// new places and the coordinate readout: at most a tenth of the window.
+TEST(RandomInput, APointerMoveSendsATenthOfTheWindowAtMost) {
+    AppHarness h("<?xml version=\"1.0\" ?><settings><option name=\"windowScale\" value=\"3\"/></settings>");
+    Engine& e = *h.app.engine;
+    SDL_ShowCursor(SDL_DISABLE);
+    e.partialFlips = true;
+    SDL_WarpMouse(300, 300);  // window points: the mouse takes the pointer
+    h.pass();
+    h.clock.advance(4000);  // the start's message gone
+    h.pass();
+    for (int step = 1; step <= 5; ++step) {
+        SDL_WarpMouse(static_cast<Uint16>(300 + 9 * step), static_cast<Uint16>(300 + 6 * step));
+        h.clock.advance(16);
+        ASSERT_TRUE(h.app.runPass()) << "a moved pointer is drawn";
+        long sent = 0;
+        for (const SDL_Rect& r : e.lastUpdate) sent += r.w * r.h;
+        EXPECT_GT(sent, 0);
+        EXPECT_LE(sent, static_cast<long>(e.window->w) * e.window->h / 10) << "step " << step;
+    }
+}
