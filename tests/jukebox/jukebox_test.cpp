@@ -418,10 +418,13 @@ TEST_F(JukeboxTest, ToolbarButtonsShowTheMessages) {
     EXPECT_EQ(h.app.status.text, "Music stopped");
 }
 
-// Real output: each test captures what the mixer writes.
+// Real output: each test captures what the mixer writes, at about three
+// times real time: fast, yet a 90-second track outlasts a test thread that
+// a busy machine holds back for half a minute (at twenty times real time it
+// ran out under the address checker on a loaded machine).
 class JukeboxAudioTest : public ::testing::Test {
 protected:
-    JukeboxAudioTest() : capture(out.file("out.raw")), h(std::make_unique<AppHarness>()) {
+    JukeboxAudioTest() : capture(out.file("out.raw"), 15), h(std::make_unique<AppHarness>()) {
         rate = audiotest::openedFramesPerSecond();
         half = rate / 2;
     }
