@@ -7,13 +7,20 @@
 # mtpaint), is measured the same way in the same run.
 # Usage: bench/cpu_use.sh [build dir]   (default: build)
 # Environment: PHASE_SECONDS (default 20), ROUNDS (default 3; the median of
-# the rounds is printed last), PEERS (default "mtpaint"; empty for none).
+# the rounds is printed last), PEERS (default "mtpaint"; empty for none),
+# PICTURE (a picture file every program opens first: Mirsel loads it from
+# slot 0 as a BMP, mtPaint from its command line), PAUSE (seconds the
+# button is let go between the strokes, default 0). The last column is the
+# CPU in the PHASE seconds after painting (Mirsel's crash copy is written
+# then).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD="$(realpath "${1:-build}")"
 PHASE=${PHASE_SECONDS:-20}
 ROUNDS=${ROUNDS:-3}
 PEERS=${PEERS-mtpaint}
+PICTURE=${PICTURE:-}
+PAUSE=${PAUSE:-0}
 TCK=$(getconf CLK_TCK)
 for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "cpu_use.sh: $tool is missing" >&2; exit 1; }
@@ -57,11 +64,14 @@ percent() { awk -v t="$1" -v s="$2" -v k="$TCK" 'BEGIN { printf "%.2f", 100 * t 
 # box (x0, y0)-(x1, y1) every 10 ms for PHASE seconds; with "paint", the left
 # button is held, let go for a moment every second (one stroke a second).
 mouse_script() {
-  awk -v x0="$1" -v y0="$2" -v x1="$3" -v y1="$4" -v n="$((PHASE * 100))" -v paint="$5" 'BEGIN {
+  awk -v x0="$1" -v y0="$2" -v x1="$3" -v y1="$4" -v n="$((PHASE * 100))" -v paint="$5" -v pause="$PAUSE" 'BEGIN {
     cx = (x0 + x1) / 2; cy = (y0 + y1) / 2; ax = (x1 - x0) / 2; ay = (y1 - y0) / 2
     for (i = 0; i < n; i++) {
       printf "mousemove %d %d\n", cx + ax * sin(6.2831853 * i / 317), cy + ay * sin(6.2831853 * i / 211)
-      if (paint == "paint" && i % 100 == 0) { if (i > 0) print "mouseup 1"; print "mousedown 1" }
+      if (paint == "paint" && i % 100 == 0) {
+        if (i > 0) { print "mouseup 1"; if (pause > 0) print "sleep " pause }
+        print "mousedown 1"
+      }
       print "sleep 0.01"
     }
     if (paint == "paint") print "mouseup 1"
@@ -77,6 +87,7 @@ start_program() {
       mkdir -p "$dir/save" "$dir/jukebox"
       cp -r "$BUILD/runtime/." "$dir/"
       cp assets/config.xml "$dir/config.xml"
+      [ -z "$PICTURE" ] || convert "$PICTURE" -type TrueColor "BMP3:$dir/save/img_0.bmp"
       # No sound device here: SDL's silent audio driver, as scripts/run.sh does.
       (cd "$dir" && SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" exec "$BUILD/mirsel" \
         >"$WORK/program.log" 2>&1) &
@@ -84,7 +95,7 @@ start_program() {
       NAME='^Mirsel$' ;;
     mtpaint)
       mkdir -p "$WORK/home"
-      (cd "$WORK" && HOME="$WORK/home" exec mtpaint >"$WORK/program.log" 2>&1) &
+      (cd "$WORK" && HOME="$WORK/home" exec mtpaint ${PICTURE:+"$PICTURE"} >"$WORK/program.log" 2>&1) &
       PROG=$!
       NAME='^mtPaint' ;;
   esac
@@ -111,8 +122,8 @@ measure() {
 
 RESULTS="$WORK/results"
 : >"$RESULTS"
-printf "%-8s %5s %9s %9s %9s %9s %9s %9s %8s\n" program round idle% "X idle%" move% "X move%" \
-  paint% "X paint%" "RSS MB"
+printf "%-8s %5s %9s %9s %9s %9s %9s %9s %8s %9s\n" program round idle% "X idle%" move% "X move%" \
+  paint% "X paint%" "RSS MB" after%
 PROGRAMS="Mirsel"
 for p in $PEERS; do
   if command -v "$p" >/dev/null; then PROGRAMS="$PROGRAMS $p"
@@ -132,6 +143,10 @@ for round in $(seq "$ROUNDS"); do
     mouse_script "${BOX[@]}" move >"$WORK/move.xdo"
     mouse_script "${BOX[@]}" paint >"$WORK/paint.xdo"
     if [ "$program" = Mirsel ]; then
+      if [ -n "$PICTURE" ]; then  # slot 0 loaded
+        xdotool key --window "$WID" ctrl+o
+        sleep 3
+      fi
       # The mouse moving over the window makes it the pointer; its left
       # button paints.
       xdotool mousemove "${BOX[0]}" "${BOX[1]}" 2>/dev/null
@@ -148,21 +163,22 @@ for round in $(seq "$ROUNDS"); do
     move=$(measure "$WORK/move.xdo")
     sleep 1
     paint=$(measure "$WORK/paint.xdo")
+    after=$(measure idle | cut -d' ' -f1)
     if [ "$round" = 1 ]; then import -window root "$WORK/$program.png" 2>/dev/null || true; fi
     stop_program
-    line="$program $round $idle $move $paint $rss"
+    line="$program $round $idle $move $paint $rss $after"
     echo "$line" >>"$RESULTS"
-    printf "%-8s %5s %9s %9s %9s %9s %9s %9s %8s\n" $line
+    printf "%-8s %5s %9s %9s %9s %9s %9s %9s %8s %9s\n" $line
   done
 done
 if [ -n "${SCREENSHOTS:-}" ]; then cp "$WORK"/*.png "$SCREENSHOTS"/ 2>/dev/null || true; fi
 echo "median of $ROUNDS round(s), $PHASE s a phase:"
 for program in $PROGRAMS; do
   awk -v p="$program" '$1 == p' "$RESULTS" | awk '
-    { for (c = 3; c <= 9; c++) v[c, NR] = $c; name = $1 }
+    { for (c = 3; c <= 10; c++) v[c, NR] = $c; name = $1 }
     END {
       printf "%-8s %5s", name, "med"
-      for (c = 3; c <= 9; c++) {
+      for (c = 3; c <= 10; c++) {
         n = 0; for (r = 1; r <= NR; r++) a[++n] = v[c, r]
         for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
         printf " %9s", a[int((n + 1) / 2)]

@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <png.h>
+#include <zlib.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -159,57 +160,159 @@ void RecoveryWriter::Mapping::release() {
 
 RecoveryWriter::~RecoveryWriter() { finish(); }
 
+namespace {
+
+// A hash of rows rows of width bytes, pitch apart: 8 bytes at a time.
+uint64_t hashRows(const uint8_t* first, int rows, size_t width, size_t pitch) {
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ width;
+    for (int y = 0; y < rows; ++y, first += pitch) {
+        size_t i = 0;
+        for (; i + 8 <= width; i += 8) {
+            uint64_t w;
+            std::memcpy(&w, first + i, 8);
+            h = (h ^ w) * 0x100000001B3ull;
+            h ^= h >> 29;
+        }
+        for (; i < width; ++i) h = (h ^ first[i]) * 0x100000001B3ull;
+    }
+    return h;
+}
+
+// The picture's size and pixel format, as one number.
+uint64_t shapeOf(const SDL_Surface* s) {
+    const SDL_PixelFormat* f = s->format;
+    uint64_t h = hashRows(reinterpret_cast<const uint8_t*>(&f->Rmask), 1, 12, 0);
+    return h ^ (static_cast<uint64_t>(s->w) << 40) ^ (static_cast<uint64_t>(s->h) << 20) ^
+           static_cast<uint64_t>(f->BytesPerPixel);
+}
+
+uint64_t identityOf(const struct stat& st) {
+    return (static_cast<uint64_t>(st.st_dev) << 40) ^ static_cast<uint64_t>(st.st_ino);
+}
+
+void putBigEndian(uint8_t* p, uint32_t v) {
+    p[0] = static_cast<uint8_t>(v >> 24);
+    p[1] = static_cast<uint8_t>(v >> 16);
+    p[2] = static_cast<uint8_t>(v >> 8);
+    p[3] = static_cast<uint8_t>(v);
+}
+
+// Writes a PNG chunk; false on a failed write.
+bool putChunk(std::FILE* file, const char* type, const uint8_t* data, size_t size) {
+    uint8_t head[8];
+    putBigEndian(head, static_cast<uint32_t>(size));
+    std::memcpy(head + 4, type, 4);
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
+    if (size > 0) crc = crc32(crc, data, static_cast<uInt>(size));
+    uint8_t tail[4];
+    putBigEndian(tail, static_cast<uint32_t>(crc));
+    return std::fwrite(head, 1, 8, file) == 8 && (size == 0 || std::fwrite(data, 1, size, file) == size) &&
+           std::fwrite(tail, 1, 4, file) == 4;
+}
+
+}  // namespace
+
+// What a write needs: the picture's description, and for each band its
+// hash and its rows (null: taken from the copy in place).
+struct RecoveryWriter::Plan {
+    Pixels pixels;
+    uint64_t generation = 0;
+    uint64_t shape = 0;
+    std::vector<uint64_t> hashes;
+    std::vector<const uint8_t*> rows;  // each band's first row, pitch bytes apart
+    std::vector<Band> reused;          // the copy in place's bands, where rows are null
+    uint64_t reusedFile = 0;           // the identity of the file they lie in
+};
+
 void RecoveryWriter::start(SDL_Surface* picture) {
     finish();
-    Pixels p;
+    Plan plan;
+    Pixels& p = plan.pixels;
     if (!Pixels::describe(picture, p)) return;
-    const size_t size = static_cast<size_t>(p.pitch) * static_cast<size_t>(p.height);
+    const bool locked = SDL_MUSTLOCK(picture) && SDL_LockSurface(picture) == 0;
+    const uint8_t* pixels = static_cast<const uint8_t*>(picture->pixels);
+    const int bands = (p.height + kBandRows - 1) / kBandRows;
+    const size_t rowBytes = static_cast<size_t>(p.width) * p.bytesPerPixel;
+    plan.shape = shapeOf(picture);
+    {
+        std::lock_guard<std::mutex> lock(commit_);
+        plan.generation = generation_;
+        if (copyShape_ == plan.shape && static_cast<int>(bands_.size()) == bands) {
+            plan.reused = bands_;
+            plan.reusedFile = copyFile_;
+        }
+    }
+    // Only the bands that changed since the copy in place are copied.
+    plan.hashes.resize(bands);
+    plan.rows.assign(bands, nullptr);
+    size_t changedRows = 0;
+    for (int b = 0; b < bands; ++b) {
+        const int rows = std::min(kBandRows, p.height - b * kBandRows);
+        plan.hashes[b] = hashRows(pixels + static_cast<size_t>(b) * kBandRows * p.pitch, rows, rowBytes, p.pitch);
+        if (plan.reused.empty() || plan.reused[b].hash != plan.hashes[b]) changedRows += rows;
+    }
+    if (changedRows == 0) {
+        // The copy in place holds the picture already.
+        if (locked) SDL_UnlockSurface(picture);
+        ready_ = true;
+        return;
+    }
     // A small copy's memory is kept from one write to the next: fresh
     // memory costs the pass that copies more than the copying itself. A
     // canvas too large to copy (the console has little memory) is written
     // at once.
-    if (!copy_.map(size)) {
+    if (!copy_.map(changedRows * p.pitch)) {
+        if (locked) SDL_UnlockSurface(picture);
         ready_ = writeNow(picture);
         return;
     }
-    const bool locked = SDL_MUSTLOCK(picture) && SDL_LockSurface(picture) == 0;
-    std::memcpy(copy_.bytes, picture->pixels, size);
-    if (locked) SDL_UnlockSurface(picture);
-    p.bytes = static_cast<const uint8_t*>(copy_.bytes);
-    uint64_t generation;
-    {
-        std::lock_guard<std::mutex> lock(commit_);
-        generation = generation_;
+    uint8_t* into = static_cast<uint8_t*>(copy_.bytes);
+    for (int b = 0; b < bands; ++b) {
+        if (!plan.reused.empty() && plan.reused[b].hash == plan.hashes[b]) continue;
+        const int rows = std::min(kBandRows, p.height - b * kBandRows);
+        const size_t bytes = static_cast<size_t>(rows) * p.pitch;
+        std::memcpy(into, pixels + static_cast<size_t>(b) * kBandRows * p.pitch, bytes);
+        plan.rows[b] = into;
+        into += bytes;
     }
+    if (locked) SDL_UnlockSurface(picture);
     done_ = false;
-    worker_ = std::thread(&RecoveryWriter::run, this, std::move(p), generation);
+    worker_ = std::thread(&RecoveryWriter::run, this, std::move(plan));
 }
 
-void RecoveryWriter::run(Pixels pixels, uint64_t generation) {
-    result_ = writeFile(pixels, generation);
+void RecoveryWriter::run(Plan plan) {
+    result_ = writeFile(plan);
     if (copy_.size > kKeptCopyBytes) copy_.release();
     done_ = true;
 }
 
 bool RecoveryWriter::writeNow(SDL_Surface* picture, const char* file) {
     finish();
-    Pixels p;
+    Plan plan;
+    Pixels& p = plan.pixels;
     if (!Pixels::describe(picture, p)) return false;
     const bool locked = SDL_MUSTLOCK(picture) && SDL_LockSurface(picture) == 0;
-    p.bytes = static_cast<const uint8_t*>(picture->pixels);
-    uint64_t generation;
+    const uint8_t* pixels = static_cast<const uint8_t*>(picture->pixels);
+    const int bands = (p.height + kBandRows - 1) / kBandRows;
+    const size_t rowBytes = static_cast<size_t>(p.width) * p.bytesPerPixel;
+    plan.shape = shapeOf(picture);
+    for (int b = 0; b < bands; ++b) {
+        const uint8_t* first = pixels + static_cast<size_t>(b) * kBandRows * p.pitch;
+        plan.hashes.push_back(hashRows(first, std::min(kBandRows, p.height - b * kBandRows), rowBytes, p.pitch));
+        plan.rows.push_back(first);
+    }
     {
         std::lock_guard<std::mutex> lock(commit_);
-        generation = generation_;
+        plan.generation = generation_;
     }
     // discard() runs on this thread too, so it cannot outrun this write.
-    const bool written = writeFile(p, generation, file).value_or(false);
+    const bool written = writeFile(plan, file).value_or(false);
     if (locked) SDL_UnlockSurface(picture);
     return written;
 }
 
-std::optional<bool> RecoveryWriter::writeFile(const Pixels& pixels, uint64_t generation,
-                                              const char* target) {
+std::optional<bool> RecoveryWriter::writeFile(const Plan& plan, const char* target) {
+    const Pixels& pixels = plan.pixels;
     std::string temp = tempRecoveryPattern(kRecoveryFolder);
     int fd = mkostemp(temp.data(), O_CLOEXEC);
     // A missing save/ folder is made, as the first save would make it.
@@ -225,25 +328,117 @@ std::optional<bool> RecoveryWriter::writeFile(const Pixels& pixels, uint64_t gen
         unlink(temp.c_str());
         return false;
     }
-    std::vector<uint8_t> row(static_cast<size_t>(pixels.width) * 3);
-    good = writePNGStream(file, pixels.width, pixels.height, PNG_COLOR_TYPE_RGB, 8,
-                          [&](int y) -> const unsigned char* {
-                              pixels.rgbRow(y, row);
-                              return row.data();
-                          },
-                          kZlibLevel) == 0;
+    // The bands taken from the copy in place are read from that very file.
+    int old = -1;
+    if (!plan.reused.empty()) {
+        old = open(kRecoveryFile, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        struct stat st;
+        if (old >= 0 && (fstat(old, &st) != 0 || identityOf(st) != plan.reusedFile)) {
+            close(old);
+            old = -1;
+        }
+        good = old >= 0;
+    }
+    // Signature, header, and the zlib stream's two bytes (fastest level).
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    uint8_t header[13];
+    putBigEndian(header, static_cast<uint32_t>(pixels.width));
+    putBigEndian(header + 4, static_cast<uint32_t>(pixels.height));
+    header[8] = 8;   // bits a channel
+    header[9] = 2;   // red, green, blue
+    header[10] = header[11] = header[12] = 0;
+    static const uint8_t kZlibHeader[2] = {0x78, 0x01};
+    good = good && std::fwrite(kSignature, 1, 8, file) == 8 && putChunk(file, "IHDR", header, 13) &&
+           putChunk(file, "IDAT", kZlibHeader, 2);
+    // Each band: its rows with the filter byte 0, deflated on their own and
+    // ended by a full flush, so that no later band refers back into it.
+    const size_t filteredRow = 1 + static_cast<size_t>(pixels.width) * 3;
+    std::vector<uint8_t> raw(filteredRow * kBandRows);
+    std::vector<uint8_t> packed;
+    std::vector<uint8_t> rgb(static_cast<size_t>(pixels.width) * 3);
+    std::vector<Band> bands(plan.hashes.size());
+    z_stream z{};
+    good = good && deflateInit2(&z, kZlibLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+    const bool zOpen = good;
+    uLong adler = adler32(0, nullptr, 0);
+    std::vector<uint8_t> moved(1 << 16);
+    for (size_t b = 0; good && b < bands.size(); ++b) {
+        const int rows = std::min(kBandRows, pixels.height - static_cast<int>(b) * kBandRows);
+        const size_t rawBytes = filteredRow * rows;
+        Band& band = bands[b];
+        band.hash = plan.hashes[b];
+        band.offset = std::ftell(file);
+        if (plan.rows[b] == nullptr) {
+            // As it stands in the copy in place.
+            const Band& was = plan.reused[b];
+            band.length = was.length;
+            band.adler = was.adler;
+            for (uint32_t done = 0; good && done < was.length;) {
+                const size_t n = std::min<size_t>(moved.size(), was.length - done);
+                good = pread(old, moved.data(), n, was.offset + done) == static_cast<ssize_t>(n) &&
+                       std::fwrite(moved.data(), 1, n, file) == n;
+                done += static_cast<uint32_t>(n);
+            }
+        } else {
+            for (int y = 0; y < rows; ++y) {
+                Pixels row = pixels;
+                row.bytes = plan.rows[b] + static_cast<size_t>(y) * pixels.pitch;
+                row.rgbRow(0, rgb);
+                raw[filteredRow * y] = 0;
+                std::memcpy(&raw[filteredRow * y + 1], rgb.data(), rgb.size());
+            }
+            band.adler = static_cast<uint32_t>(adler32(1, raw.data(), static_cast<uInt>(rawBytes)));
+            good = deflateReset(&z) == Z_OK;
+            packed.resize(deflateBound(&z, rawBytes) + 16);
+            z.next_in = raw.data();
+            z.avail_in = static_cast<uInt>(rawBytes);
+            z.next_out = packed.data();
+            z.avail_out = static_cast<uInt>(packed.size());
+            good = good && deflate(&z, Z_FULL_FLUSH) == Z_OK && z.avail_in == 0;
+            const size_t size = packed.size() - z.avail_out;
+            band.length = static_cast<uint32_t>(size + 12);
+            good = good && putChunk(file, "IDAT", packed.data(), size);
+        }
+        adler = adler32_combine(adler, band.adler, static_cast<z_off_t>(rawBytes));
+    }
+    // The stream's last block, empty, and its check value.
+    if (good) {
+        uint8_t end[16];
+        good = deflateReset(&z) == Z_OK;
+        z.next_in = nullptr;
+        z.avail_in = 0;
+        z.next_out = end;
+        z.avail_out = sizeof end - 4;
+        good = good && deflate(&z, Z_FINISH) == Z_STREAM_END;
+        const size_t size = sizeof end - 4 - z.avail_out;
+        putBigEndian(end + size, static_cast<uint32_t>(adler));
+        good = good && putChunk(file, "IDAT", end, size + 4) && putChunk(file, "IEND", nullptr, 0);
+    }
+    if (zOpen) deflateEnd(&z);
+    if (old >= 0) close(old);
     good = std::fflush(file) == 0 && good;
     good = good && fsync(fileno(file)) == 0;
+    struct stat written;
+    good = good && fstat(fileno(file), &written) == 0;
     good = std::fclose(file) == 0 && good;
     {
         // A discard() since the copy was taken wins: the copy is not put in place.
         std::lock_guard<std::mutex> lock(commit_);
-        if (generation != generation_) {
+        if (plan.generation != generation_) {
             unlink(temp.c_str());
             return std::nullopt;
         }
         good = good && rename(temp.c_str(), target) == 0;
         if (!good) unlink(temp.c_str());
+        // What the next copy may take from: this one, if it is the copy in place.
+        if (std::strcmp(target, kRecoveryFile) == 0) {
+            bands_.clear();
+            if (good) {
+                bands_ = std::move(bands);
+                copyFile_ = identityOf(written);
+                copyShape_ = plan.shape;
+            }
+        }
     }
     if (good) syncFolder(kRecoveryFolder);
     return good;
@@ -271,6 +466,7 @@ std::optional<bool> RecoveryWriter::finish() {
 bool RecoveryWriter::keepAs(const char* file) {
     finish();
     std::lock_guard<std::mutex> lock(commit_);
+    bands_.clear();
     if (!recoveryCopyExists() || rename(kRecoveryFile, file) != 0) return false;
     syncFolder(kRecoveryFolder);
     return true;
@@ -279,6 +475,7 @@ bool RecoveryWriter::keepAs(const char* file) {
 bool RecoveryWriter::discard() {
     std::lock_guard<std::mutex> lock(commit_);
     ++generation_;
+    bands_.clear();
     if (unlink(kRecoveryFile) == 0) {
         syncFolder(kRecoveryFolder);
         return true;

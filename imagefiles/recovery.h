@@ -64,7 +64,11 @@ private:
 };
 
 // Writes the recovery copy: a temporary file beside it, renamed over the old
-// copy once complete, so that save/ never holds a half-written copy.
+// copy once complete, so that save/ never holds a half-written copy. The
+// copy is a PNG whose rows are compressed in bands, each on its own and in
+// an IDAT chunk of its own: a band whose pixels are as in the copy in place
+// is taken from that file as it stands, so a copy costs what changed since
+// the last one (and a read of the picture to find it).
 class RecoveryWriter {
 public:
     RecoveryWriter() = default;
@@ -95,13 +99,24 @@ public:
     // (an empty copy counts as none).
     bool discard();
 
+    // Rows in a band of the copy.
+    static constexpr int kBandRows = 16;
+
 private:
     struct Pixels;
-    void run(Pixels pixels, uint64_t generation);
+    struct Plan;
+    // A band of the copy in place: a hash of its pixels, and where its
+    // chunk lies in the file.
+    struct Band {
+        uint64_t hash = 0;
+        long offset = 0;
+        uint32_t length = 0;  // of the whole chunk
+        uint32_t adler = 0;   // of the band's filtered rows
+    };
+    void run(Plan plan);
     // true when written, false when it failed, nothing when a discard()
     // since the copy was taken kept it out of place.
-    std::optional<bool> writeFile(const Pixels& pixels, uint64_t generation,
-                                  const char* target = kRecoveryFile);
+    std::optional<bool> writeFile(const Plan& plan, const char* target = kRecoveryFile);
 
     // The pixels being written: mapped memory, kept for the next copy while
     // it is small, given back once written when the picture is large.
@@ -119,6 +134,11 @@ private:
     std::optional<bool> ready_;   // a result not yet collected
     std::mutex commit_;           // held while the copy is renamed into place or removed
     uint64_t generation_ = 0;     // raised by discard(): older writes are not put in place
+    // The bands of the copy in place, its file's identity and what picture
+    // it holds; none known when empty. Changed under commit_.
+    std::vector<Band> bands_;
+    uint64_t copyFile_ = 0;       // device and inode of the copy in place
+    uint64_t copyShape_ = 0;      // size and pixel format of its picture
 };
 
 // The copies of pictures that a new image or a load replaced while their

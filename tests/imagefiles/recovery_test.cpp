@@ -212,6 +212,57 @@ TEST_F(Recovery, ALargePicturesCopyGivesItsMemoryBackOnceWritten) {
 }
 #endif
 
+// A copy after a small change takes the bands that did not change from the
+// copy in place as they stand (the files share everything before the
+// changed band), and still loads back exactly; with nothing changed,
+// nothing is written.
+TEST_F(Recovery, ACopyAfterASmallChangeTakesTheUnchangedBandsFromTheLastOne) {
+    ASSERT_TRUE(canvas.newCanvas(64, 100));  // six whole bands and four rows
+    paintNoise(canvas.surface, 5);
+    RecoveryWriter writer;
+    writer.start(canvas.surface);
+    ASSERT_EQ(writer.finish(), true);
+    const std::string first = readFile(kRecoveryFile);
+
+    const int changedRow = 4 * RecoveryWriter::kBandRows + 6;
+    SDL_Rect dot{9, static_cast<Sint16>(changedRow), 1, 1};
+    SDL_FillRect(canvas.surface, &dot, SDL_MapRGB(canvas.surface->format, 255, 0, 255));
+    writer.start(canvas.surface);
+    ASSERT_EQ(writer.finish(), true);
+    const std::string second = readFile(kRecoveryFile);
+    size_t same = 0;
+    while (same < first.size() && same < second.size() && first[same] == second[same]) ++same;
+    EXPECT_GT(same, first.size() * 4 / 7) << "the bands before the change were not taken as they stand";
+    EXPECT_LT(same, second.size());
+    Canvas loaded;
+    ASSERT_TRUE(loaded.newCanvas(1, 1));
+    EXPECT_EQ(loadRecoveryCopy(loaded), std::nullopt);
+    EXPECT_EQ(pixelsOf(loaded.surface), pixelsOf(canvas.surface));
+
+    struct stat before;
+    ASSERT_EQ(stat(kRecoveryFile, &before), 0);
+    writer.start(canvas.surface);
+    EXPECT_EQ(writer.finish(), true);
+    struct stat after;
+    ASSERT_EQ(stat(kRecoveryFile, &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "an unchanged picture is not written again";
+
+    // Whatever changes, the copy in place is read back whole: the last
+    // band, a band after the copy was discarded, a new size.
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        if (round == 1) writer.discard();
+        if (round == 2) ASSERT_TRUE(canvas.newCanvas(64, 33));
+        paintNoise(canvas.surface, 11 + round);
+        SDL_Rect last{0, static_cast<Sint16>(canvas.height() - 1), 64, 1};
+        SDL_FillRect(canvas.surface, &last, SDL_MapRGB(canvas.surface->format, 0, 255, 0));
+        writer.start(canvas.surface);
+        ASSERT_EQ(writer.finish(), true);
+        EXPECT_EQ(loadRecoveryCopy(loaded), std::nullopt);
+        EXPECT_EQ(pixelsOf(loaded.surface), pixelsOf(canvas.surface));
+    }
+}
+
 // A file in the way of save/: no write succeeds, nothing is left. A missing
 // save/ is made.
 TEST_F(Recovery, WritesFailWithAFileInTheWayOfTheFolder) {
