@@ -252,7 +252,9 @@ TEST_F(Recovery, ACopyAfterASmallChangeTakesTheUnchangedBandsFromTheLastOne) {
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         if (round == 1) writer.discard();
-        if (round == 2) ASSERT_TRUE(canvas.newCanvas(64, 33));
+        if (round == 2) {
+            ASSERT_TRUE(canvas.newCanvas(64, 33));
+        }
         paintNoise(canvas.surface, 11 + round);
         SDL_Rect last{0, static_cast<Sint16>(canvas.height() - 1), 64, 1};
         SDL_FillRect(canvas.surface, &last, SDL_MapRGB(canvas.surface->format, 0, 255, 0));
