@@ -3,6 +3,7 @@
 // the shut-down. Only app/ sees it; the lower layers are handed their parts.
 #pragma once
 #include <SDL.h>
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -103,6 +104,8 @@ struct StatusLine {
 struct DesktopStandIns {
     bool mouseTouchDown = false;  // left mouse button held: the touchscreen's pen
     uint8_t hat = 0;              // the last direction a gamepad's hat reported
+    std::bitset<SDLK_LAST> ctrlTaken;  // keys whose press a Ctrl chord took:
+                                       // their release is no key either
 };
 
 // The recovery copy of the canvas in save/ (app/recovery.h).

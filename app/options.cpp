@@ -85,6 +85,9 @@ const std::vector<ControlRow>& controlTable() {
         {"—", "u", "undo the last action; again: redo it"},
         {"—", "Ctrl+Z", "step back through the undo history, one action at a time"},
         {"—", "Ctrl+Y, Ctrl+Shift+Z", "step forward again"},
+        {"—", "Ctrl with any other key",
+         "nothing: a key pressed with Ctrl is one of the shortcuts above or nothing, never the "
+         "plain key"},
         {"—", "arrow keys", "scroll by 40 pixels while zoomed"},
         {"—", "F1, F2", "pen box size + / −"},
         {"—", "F11, Alt+Enter",
