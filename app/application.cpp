@@ -65,23 +65,22 @@ std::string absoluteFromStart(const std::string& path) {
 std::string loadStartPalette(Palette& palette, const std::string& setting,
                              const std::string& commandLine) {
     std::string refusal;
-    auto load = [&](const std::string& file, const std::string& shownAs) {
+    auto load = [&](const std::string& file) {
         const PaletteRead read = readPaletteFile(file);
         if (read.colours.empty()) {
             std::fprintf(stderr, "mirsel: can't load the palette \"%s\": %s; the palette stays as it was\n",
-                         shownAs.c_str(), read.error.c_str());
+                         file.c_str(), read.error.c_str());
             std::fflush(stderr);
-            const size_t slash = shownAs.rfind('/');
-            const std::string name = slash == std::string::npos ? shownAs : shownAs.substr(slash + 1);
-            refusal = "Palette \"" + name + "\" not loaded: " + read.error + ".";
+            // Short enough for the status line; the file is named on standard error.
+            refusal = "Palette not loaded: " + read.error + ".";
             return;
         }
         applyPaletteColours(palette, read.colours);
     };
-    if (!setting.empty()) load(setting, setting);
+    if (!setting.empty()) load(setting);
     // The kept palette is there only once an entry was edited.
-    if (access(kKeptPaletteFile, F_OK) == 0) load(kKeptPaletteFile, kKeptPaletteFile);
-    if (!commandLine.empty()) load(commandLine, commandLine);
+    if (access(kKeptPaletteFile, F_OK) == 0) load(kKeptPaletteFile);
+    if (!commandLine.empty()) load(commandLine);
     return refusal;
 }
 

@@ -239,8 +239,8 @@ std::string welcomeMessage(size_t trackCount);
 // names (relative to config.xml's folder), then palette.gpl there, which
 // holds the palette as last edited, then the --palette file; the later
 // ones win entry by entry. A file that cannot be read leaves the palette as
-// it was, with one line on standard error; the status-line text for the
-// last such file is returned (empty when all loaded).
+// it was, with one line on standard error naming it; the status-line text
+// for the last such file is returned (empty when all loaded).
 std::string loadStartPalette(Palette& palette, const std::string& setting,
                              const std::string& commandLine);
 // The status line's message for the undo/redo toggle (the toolbar's tool

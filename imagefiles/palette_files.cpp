@@ -111,7 +111,7 @@ PaletteRead parseGimp(const std::vector<std::string>& lines) {
         int r = 0, g = 0, b = 0;
         if (!readComponent(line, at, r) || !readComponent(line, at, g) ||
             !readComponent(line, at, b))
-            return refused(lineError(i + 1, "is not R G B (0 to 255) and a name"));
+            return refused(lineError(i + 1, "is not R G B name"));
         read.colours.push_back(Rgb{r, g, b});
     }
     if (read.colours.empty()) return refused("no colours in it");
@@ -186,6 +186,7 @@ bool writePaletteFile(const std::string& path, const Palette& palette) {
     std::string temp = path + ".XXXXXX";
     const int fd = mkstemp(&temp[0]);
     if (fd < 0) return false;
+    fchmod(fd, 0644);  // as any file the user keeps, not mkstemp's 0600
     const std::string text = gimpPaletteText(palette);
     size_t done = 0;
     bool good = true;

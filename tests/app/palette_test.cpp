@@ -71,9 +71,9 @@ TEST(KeptPalette, StartLoadsTheSettingThenTheKeptEditsThenTheCommandLine) {
         {"command line over both", "111111\n222222\n", "GIMP Palette\n5 5 5\n", "#0a0b0c\n",
          {10, 11, 12}, {34, 34, 34}, nullptr},
         {"bad command line file", nullptr, "GIMP Palette\n5 5 5\n6 6 6\n", "zzz\n", {5, 5, 5},
-         {6, 6, 6}, "Palette \"cli.hex\" not loaded: line 1 is not RRGGBB."},
+         {6, 6, 6}, "Palette not loaded: line 1 is not RRGGBB."},
         {"bad setting file", "GIMP Palette\n1 2\n", nullptr, nullptr, builtIn[0], builtIn[1],
-         "Palette \"set.hex\" not loaded: line 1 is not RRGGBB."},
+         "Palette not loaded: line 1 is not RRGGBB."},
     };
     TempDir elsewhere;  // where --palette files lie
     for (const auto& c : cases) {

@@ -52,7 +52,7 @@ TEST(PaletteFiles, BadTextsAreRefusedWithTheLineAtFault) {
         {"", false, "no colours in it"},
         {"\n\n  \n", false, "no colours in it"},
         {"GIMP Palette\nName: empty\n# nothing\n", false, "no colours in it"},
-        {"GIMP Palette\n1 2 3 ok\n256 0 0 too red\n", false, "line 3 is not R G B (0 to 255) and a name"},
+        {"GIMP Palette\n1 2 3 ok\n256 0 0 too red\n", false, "line 3 is not R G B name"},
         {"GIMP Palette\n1 2\n", false, "line 2 is not R G B"},
         {"GIMP Palette\n-1 2 3\n", false, "line 2 is not R G B"},
         {"GIMP Palette\n12abc 2 3\n", false, "line 2 is not R G B"},
