@@ -445,11 +445,13 @@ void handleEvent(Application& app, const SDL_Event& event) {
         if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
             const SDLKey sym = event.key.keysym.sym;
             const bool known = sym > SDLK_UNKNOWN && sym < SDLK_LAST;
-            if (event.type == SDL_KEYDOWN && ctrlChord(app, event.key.keysym)) {
-                if (known) app.desktop.ctrlTaken.set(sym);
-                return;
-            }
-            if (event.type == SDL_KEYUP && known && app.desktop.ctrlTaken.test(sym)) {
+            if (event.type == SDL_KEYDOWN) {
+                const bool taken = ctrlChord(app, event.key.keysym);
+                // A release missed (the window lost the keyboard) is forgotten
+                // at the key's next plain press.
+                if (known) app.desktop.ctrlTaken.set(sym, taken);
+                if (taken) return;
+            } else if (known && app.desktop.ctrlTaken.test(sym)) {
                 app.desktop.ctrlTaken.reset(sym);
                 return;
             }
