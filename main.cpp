@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
     Application app;
     app.commandLineScale = options.scale;
     app.startFullscreen = options.fullscreen;
+    app.commandLinePalette = options.palette;
     app.startUp();
     app.runLoop();
     // A desktop ended by SIGTERM, SIGINT or SIGHUP ends at once once the

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <unistd.h>
 
 #include "app/controls.h"
 #include "app/dialogs.h"
@@ -22,6 +23,7 @@
 #include "engine/random.h"
 #include "engine/report.h"
 #include "imagefiles/file_checks.h"
+#include "imagefiles/palette_files.h"
 
 namespace {
 
@@ -49,7 +51,47 @@ const ResourceRow kResourceTable[] = {
     {"fontbig", "arial.ttf", STTF_FONT, false, 0, 0, 0, 12},
 };
 
+// A path given relative to the folder the program was started in, made
+// to hold after the program moves to the user's folder.
+std::string absoluteFromStart(const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    char here[4096];
+    if (getcwd(here, sizeof here) == nullptr) return path;
+    return std::string(here) + "/" + path;
+}
+
 }  // namespace
+
+std::string loadStartPalette(Palette& palette, const std::string& setting,
+                             const std::string& commandLine) {
+    std::string refusal;
+    auto load = [&](const std::string& file) {
+        const PaletteRead read = readPaletteFile(file);
+        if (read.colours.empty()) {
+            std::fprintf(stderr, "mirsel: can't load the palette \"%s\": %s; the palette stays as it was\n",
+                         file.c_str(), read.error.c_str());
+            std::fflush(stderr);
+            // Short enough for the status line; the file is named on standard error.
+            refusal = "Palette not loaded: " + read.error + ".";
+            return;
+        }
+        applyPaletteColours(palette, read.colours);
+    };
+    if (!setting.empty()) load(setting);
+    // The kept palette is there only once an entry was edited.
+    if (access(kKeptPaletteFile, F_OK) == 0) load(kKeptPaletteFile);
+    if (!commandLine.empty()) load(commandLine);
+    return refusal;
+}
+
+void Application::keepPalette() {
+    if (pointer.pressed || palette == keptPalette) return;
+    if (!writePaletteFile(kKeptPaletteFile, palette)) {
+        reportError("_Can't keep the palette: ", std::string("\"") + kKeptPaletteFile + "\"");
+        showStatus(std::string("Can't keep the palette in \"") + kKeptPaletteFile + "\".");
+    }
+    keptPalette = palette;  // a failed write is not tried again until the next edit
+}
 
 std::string welcomeMessage(size_t trackCount) {
     return std::string("Mirsel v") + kMirselVersion + " by Onvek- / " + toString(static_cast<uint32_t>(trackCount)) +
@@ -100,6 +142,7 @@ void Application::startUp() {
     // Where the files are: the run folder, or the installed pictures and a
     // folder of the user's own; without one for the user the program ends.
     bool firstStart = false;
+    const std::string paletteFile = absoluteFromStart(commandLinePalette);
     const std::string noFolder = useFileLocations(locateFiles(searchHere()), firstStart);
     if (!noFolder.empty()) {
         reportError("_No folder for config.xml, save/ and jukebox/: ", noFolder);
@@ -140,6 +183,9 @@ void Application::startUp() {
     stroke.join = settings->getInt("joinStrokes", 1) != 0;
     // Palette, jukebox.
     palette = startPalette();
+    const std::string paletteRefusal =
+        loadStartPalette(palette, settings->getString("palette", ""), paletteFile);
+    keptPalette = palette;
     jukebox.open(jukeboxFolder);
     // Timers, in order.
     status.timer.reset();
@@ -163,6 +209,7 @@ void Application::startUp() {
     // Welcome.
     showStatus(welcomeMessage(jukebox.tracks().size()));
     if (firstStart) showStatus("Saves and settings: " + fileLocations().shownFolder);
+    if (!paletteRefusal.empty()) showStatus(paletteRefusal);
     // The picture of a run that ended without saving it comes back.
     recoverAtStart(*this);
     status.fromStart = true;
@@ -264,6 +311,7 @@ bool Application::runPass() {
     adjustNewImageSize(newImage);
     toolbarClicks(*this);
     overlayClicks(*this);
+    keepPalette();
     // Another tool or an overlay takes the shape being drawn in, before it is shown.
     if (tools.current != TOOL_SHAPES || overlays.any()) dropShape(*this);
 
@@ -324,6 +372,8 @@ void Application::endAtOnce() {
 int Application::shutDown() {
     clearDisplayLost();
     writeRecoveryNow();
+    pointer.pressed = false;
+    keepPalette();
     recovery.writer.finish();
     // Freeing music that is fading out would wait for the fade to end.
     if (sound) sound->haltMusic();

@@ -3,6 +3,7 @@
 // the shut-down. Only app/ sees it; the lower layers are handed their parts.
 #pragma once
 #include <SDL.h>
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -103,6 +104,8 @@ struct StatusLine {
 struct DesktopStandIns {
     bool mouseTouchDown = false;  // left mouse button held: the touchscreen's pen
     uint8_t hat = 0;              // the last direction a gamepad's hat reported
+    std::bitset<SDLK_LAST> ctrlTaken;  // keys whose press a Ctrl chord took:
+                                       // their release is no key either
 };
 
 // The recovery copy of the canvas in save/ (app/recovery.h).
@@ -152,6 +155,7 @@ struct Application {
     PreviewLayer preview;                   // shown over the view, never painted into the picture
     PenSettings pen;                        // colours, shapes and sizes
     Palette palette = startPalette();       // the 16 swatches
+    Palette keptPalette = startPalette();   // as palette.gpl beside config.xml holds it
     int editedEntry = kNoPaletteEntry;      // palette entry the editor changes, 0..15
     Tools tools;                            // the tool in use
     PointerState pointer;                   // where the pointer is and what holds it down
@@ -176,9 +180,10 @@ struct Application {
     SDL_Color textBackground{0, 0, 0, 0};  // background of blended text (unused by it)
 
     // From the command line (app/options.h): the window's factor (0: from
-    // config.xml or automatic) and a full-screen start.
+    // config.xml or automatic), a full-screen start and a palette file.
     int commandLineScale = 0;
     bool startFullscreen = false;
+    std::string commandLinePalette;  // --palette FILE; empty: none
 
     Redraw redraw;  // whether a pass draws
 
@@ -193,6 +198,9 @@ struct Application {
     // time), or kNothingDue.
     uint32_t msUntilDue() const;
 
+    // The palette edited since palette.gpl was last written is written
+    // there, once the pen is lifted; a failure is said once.
+    void keepPalette();
     // Opens video, audio and fonts, reads the settings, loads the pictures
     // and makes the first canvas; ends the process on the fatal failures.
     void startUp();
@@ -227,6 +235,14 @@ struct Application {
 
 // The welcome message shown at start-up.
 std::string welcomeMessage(size_t trackCount);
+// The palette at start: palette as it is, then the file the palette setting
+// names (relative to config.xml's folder), then palette.gpl there, which
+// holds the palette as last edited, then the --palette file; the later
+// ones win entry by entry. A file that cannot be read leaves the palette as
+// it was, with one line on standard error naming it; the status-line text
+// for the last such file is returned (empty when all loaded).
+std::string loadStartPalette(Palette& palette, const std::string& setting,
+                             const std::string& commandLine);
 // The status line's message for the undo/redo toggle (the toolbar's tool
 // and the u key).
 const char* undoMessage(UndoOutcome outcome);

@@ -189,12 +189,14 @@ void moveInHistory(Application& app, HistoryMove move) {
     }
 }
 
+bool modifierKey(SDLKey key) { return key >= SDLK_NUMLOCK && key <= SDLK_COMPOSE; }
+
 // The desktop's Ctrl chords: Ctrl+Z steps back, Ctrl+Y and Ctrl+Shift+Z
 // forward, Ctrl+S saves to the current slot and Ctrl+O loads it, as the
-// toolbar's buttons do. Such a key is then nothing else (y stands for the Y
-// button, s for down).
+// toolbar's buttons do. Any other key pressed with Ctrl does nothing: Ctrl+A
+// is no D-pad left and Ctrl+Plus no VOL+. True when the key press is taken.
 bool ctrlChord(Application& app, const SDL_keysym& key) {
-    if ((key.mod & KMOD_CTRL) == 0) return false;
+    if ((key.mod & KMOD_CTRL) == 0 || modifierKey(key.sym)) return false;
     switch (key.sym) {
         case SDLK_z:
             moveInHistory(app, (key.mod & KMOD_SHIFT) ? HistoryMove::Forward : HistoryMove::Back);
@@ -203,7 +205,7 @@ bool ctrlChord(Application& app, const SDL_keysym& key) {
         // As the buttons, not while a dialog is in front.
         case SDLK_s: if (!app.overlays.any()) saveToSlot(app); return true;
         case SDLK_o: if (!app.overlays.any()) loadFromSlot(app); return true;
-        default: return false;
+        default: return true;
     }
 }
 
@@ -440,7 +442,20 @@ void handleEvent(Application& app, const SDL_Event& event) {
             else
                 app.pointer.constrain = (key.mod & KMOD_SHIFT) != 0;
         }
-        if (event.type == SDL_KEYDOWN && ctrlChord(app, event.key.keysym)) return;
+        if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
+            const SDLKey sym = event.key.keysym.sym;
+            const bool known = sym > SDLK_UNKNOWN && sym < SDLK_LAST;
+            if (event.type == SDL_KEYDOWN) {
+                const bool taken = ctrlChord(app, event.key.keysym);
+                // A release missed (the window lost the keyboard) is forgotten
+                // at the key's next plain press.
+                if (known) app.desktop.ctrlTaken.set(sym, taken);
+                if (taken) return;
+            } else if (known && app.desktop.ctrlTaken.test(sym)) {
+                app.desktop.ctrlTaken.reset(sym);
+                return;
+            }
+        }
         switchDeviceFor(app, event);
         SDL_Event translated;
         if (translateDesktopEvent(event, translated)) {

@@ -18,6 +18,9 @@ const OptionRow kOptions[] = {
     {"--scale N", "show the screen N times larger, N from 1 to 8 (default: windowScale in "
                   "config.xml, or the largest that fits the desktop)"},
     {"--fullscreen", "start full screen (F11 or Alt+Enter switches back to the window)"},
+    {"--palette FILE", "load the 16 palette entries from a GIMP palette (.gpl) or RRGGBB list "
+                       "(.hex) file at start (default: the palette setting in config.xml, or the "
+                       "palette as last edited)"},
     {"--help", "print this help and exit"},
     {"--version", "print the version and exit"},
 };
@@ -85,6 +88,9 @@ const std::vector<ControlRow>& controlTable() {
         {"—", "u", "undo the last action; again: redo it"},
         {"—", "Ctrl+Z", "step back through the undo history, one action at a time"},
         {"—", "Ctrl+Y, Ctrl+Shift+Z", "step forward again"},
+        {"—", "Ctrl with any other key",
+         "nothing: a key pressed with Ctrl is one of the shortcuts above or nothing, never the "
+         "plain key"},
         {"—", "arrow keys", "scroll by 40 pixels while zoomed"},
         {"—", "F1, F2", "pen box size + / −"},
         {"—", "F11, Alt+Enter",
@@ -107,6 +113,24 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         }
         if (arg == "--fullscreen") {
             result.fullscreen = true;
+            continue;
+        }
+        if (arg == "--palette" || arg.rfind("--palette=", 0) == 0) {
+            if (arg == "--palette") {
+                if (i + 1 >= args.size() || args[i + 1].empty()) {
+                    result.action = CommandLine::Action::Error;
+                    result.error = invalid("--palette needs a palette file (.gpl or .hex)");
+                    return result;
+                }
+                result.palette = args[++i];
+            } else {
+                result.palette = arg.substr(10);
+                if (result.palette.empty()) {
+                    result.action = CommandLine::Action::Error;
+                    result.error = invalid("--palette needs a palette file (.gpl or .hex)");
+                    return result;
+                }
+            }
             continue;
         }
         if (arg == "--scale" || arg.rfind("--scale=", 0) == 0) {
@@ -149,7 +173,7 @@ std::string markdownRow(const ControlRow& row) {
 
 std::string helpText() {
     std::string text =
-        "Usage: mirsel [--scale N] [--fullscreen] [--help] [--version]\n"
+        "Usage: mirsel [--scale N] [--fullscreen] [--palette FILE] [--help] [--version]\n"
         "Mirsel paints pictures; it is made for a 320x240 handheld console and runs on the\n"
         "desktop with a keyboard, a mouse or a gamepad. Started in a folder that holds its\n"
         "pictures, it keeps config.xml, save/ and jukebox/ there; otherwise in\n"
@@ -165,7 +189,7 @@ std::string helpText() {
         "Options:\n";
     for (const OptionRow& o : kOptions) {
         std::string name = o.name;
-        name.resize(14, ' ');
+        name.resize(16, ' ');
         text += "  " + name + o.text + "\n";
     }
     text += "\nControls (console button | desktop key: what it does):\n";

@@ -28,6 +28,7 @@ const char* kCreatedDocument =
     "     <option name=\"newImageHeight\" value=\"240\" />\n"
     "     <option name=\"jukeboxFolder\" value=\"./jukebox\" />\n"
     "     <option name=\"windowScale\" value=\"0\" />        (window N times the screen; 0: as fits the desktop)\n"
+    "     <option name=\"palette\" value=\"my.gpl\" />       (palette file, .gpl or .hex, loaded at start)\n"
     "-->\n"
     "<settings>\n"
     "</settings>\n";

@@ -1,5 +1,6 @@
-// Text rendering: one line of text drawn onto the screen with a TrueType
-// font held by the resource manager, with rendered texts kept for reuse.
+// Text rendering: one line of UTF-8 text drawn onto the screen with a
+// TrueType font held by the resource manager, with rendered texts kept for
+// reuse.
 // Depends on SDL, SDL_ttf and the resource manager.
 #include "engine/text.h"
 
@@ -64,9 +65,9 @@ TextKey makeKey(TTF_Font* font, const std::string& text, SDL_Color color, uint16
 SDL_Surface* render(TTF_Font* font, const std::string& text, SDL_Color color, uint16_t mode,
                     SDL_Color background) {
     switch (mode) {
-        case TEXT_SOLID: return TTF_RenderText_Solid(font, text.c_str(), color);
-        case TEXT_SHADED: return TTF_RenderText_Shaded(font, text.c_str(), color, background);
-        case TEXT_BLENDED: return TTF_RenderText_Blended(font, text.c_str(), color);
+        case TEXT_SOLID: return TTF_RenderUTF8_Solid(font, text.c_str(), color);
+        case TEXT_SHADED: return TTF_RenderUTF8_Shaded(font, text.c_str(), color, background);
+        case TEXT_BLENDED: return TTF_RenderUTF8_Blended(font, text.c_str(), color);
         default: return nullptr;
     }
 }
@@ -81,7 +82,7 @@ const RenderedText* lookup(const TextKey& key, SDL_Color color, SDL_Color backgr
         }
     }
     int w = 0, h = 0;
-    if (TTF_SizeText(key.font, key.text.c_str(), &w, &h) != 0) return nullptr;
+    if (TTF_SizeUTF8(key.font, key.text.c_str(), &w, &h) != 0) return nullptr;
     SDL_Surface* surface = render(key.font, key.text, color, key.mode, background);
     if (cache.size() >= kCacheCapacity) {
         SDL_FreeSurface(cache.back().surface);
@@ -92,6 +93,65 @@ const RenderedText* lookup(const TextKey& key, SDL_Color color, SDL_Color backgr
 }
 
 }  // namespace
+
+std::string displayableUtf8(const std::string& text) {
+    static const char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
+    std::string out;
+    out.reserve(text.size());
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    size_t i = 0;
+    while (i < n) {
+        const unsigned char lead = bytes[i];
+        if (lead < 0x80) {
+            // A NUL would end the text early for the C interface below.
+            if (lead == 0) {
+                out += kReplacement;
+            } else {
+                out += static_cast<char>(lead);
+            }
+            ++i;
+            continue;
+        }
+        size_t length = 0;
+        uint32_t code = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            code = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            code = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            code = lead & 0x07;
+        }
+        size_t taken = 1;  // an invalid lead byte is one replacement
+        bool valid = length != 0;
+        for (size_t k = 1; valid && k < length; ++k) {
+            if (i + k >= n || (bytes[i + k] & 0xC0) != 0x80) {
+                valid = false;
+                break;
+            }
+            code = (code << 6) | (bytes[i + k] & 0x3F);
+            taken = k + 1;
+        }
+        if (valid) {
+            const uint32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+            // Overlong forms and surrogates are malformed; SDL_ttf's 16-bit
+            // characters hold no code point past U+FFFF.
+            if (code < least || (code >= 0xD800 && code <= 0xDFFF) || code > 0xFFFF) {
+                valid = false;
+            }
+        }
+        if (valid) {
+            out.append(text, i, length);
+        } else {
+            out += kReplacement;
+        }
+        i += valid ? length : taken;
+    }
+    return out;
+}
 
 TextRenderer::TextRenderer(ResourceManager& resourcesArg) : resources(resourcesArg) {
     if (TTF_Init() == -1) reportSdlError("_TTF_Init: ");
@@ -114,16 +174,17 @@ void TextRenderer::drawText(const std::string& fontName, const std::string& text
                             SDL_Color background) {
     TTF_Font* font = resources.getFont(fontName);
     if (font == nullptr) return;
+    const std::string shown = displayableUtf8(text);
 
     const RenderedText* rendered = nullptr;
     if (mode <= TEXT_BLENDED) {
-        rendered = lookup(makeKey(font, text, color, mode, background), color, background);
+        rendered = lookup(makeKey(font, shown, color, mode, background), color, background);
         if (rendered != nullptr) {
             textWidth = rendered->width;
             textHeight = rendered->height;
         }
     } else {
-        TTF_SizeText(font, text.c_str(), &textWidth, &textHeight);
+        TTF_SizeUTF8(font, shown.c_str(), &textWidth, &textHeight);
     }
 
     if (align == ALIGN_CENTER) alignOffset = textWidth / 2;

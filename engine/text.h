@@ -14,6 +14,11 @@ enum TextOption : uint16_t {
     ALIGN_LEFT = 5,
 };
 
+// text as SDL_ttf can take it: each malformed UTF-8 sequence (a stray or
+// truncated byte, an overlong form, a surrogate), each character past U+FFFF
+// and each NUL becomes one U+FFFD; well-formed text is returned unchanged.
+std::string displayableUtf8(const std::string& text);
+
 class TextRenderer {
 public:
     // resources: where drawText finds fonts by name; it must outlive every
@@ -24,6 +29,7 @@ public:
     TextRenderer& operator=(const TextRenderer&) = delete;
 
     static void setFontSize(uint16_t size);
+    // text is UTF-8; see displayableUtf8 for what becomes of malformed bytes.
     void drawText(const std::string& fontName, const std::string& text, uint16_t x, uint16_t y,
                   SDL_Color color, uint16_t align, uint16_t mode, SDL_Color background);
 

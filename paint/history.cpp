@@ -288,7 +288,14 @@ void History::exchange(Step& step, Canvas& canvas) {
     if (step.picture) {
         SDL_Surface* other = step.picture.release();
         step.picture.reset(canvas.surface);
+        const bool resized = canvas.width() != other->w || canvas.height() != other->h;
         canvas.surface = other;
+        // A picture of another size is shown as a load shows it: the view
+        // kept from the old one could lie beside it.
+        if (resized) {
+            canvas.recentre();
+            canvas.zoom = 1.0;
+        }
         bytes_ -= step.bytes;
         step.bytes = sizeof(Step) + pictureBytes(step.picture.get());
         bytes_ += step.bytes;

@@ -600,3 +600,78 @@ TEST_F(Controls, CtrlSSavesAndCtrlOLoadsTheCurrentSlot) {
     h.pass();
     EXPECT_TRUE(app.dpad.down);
 }
+
+// On desktops a key pressed with Ctrl is a shortcut or nothing: neither its
+// press nor its release acts as the plain key (Ctrl+A is no D-pad left,
+// Ctrl+Plus no VOL+, Ctrl+B no switch of the control mode).
+TEST_F(Controls, CtrlWithAKeyIsAShortcutOrNothing) {
+    if (consoleBuild()) GTEST_SKIP() << "the console has no Ctrl chords";
+    h.clickAt(40, 40);
+    h.release();
+    ASSERT_EQ(h.canvasPixel(40, 40).r, 255);
+    const SDLMod ctrlShift = static_cast<SDLMod>(KMOD_LCTRL | KMOD_LSHIFT);
+    const SDLKey idle[] = {SDLK_a, SDLK_w, SDLK_d, SDLK_q, SDLK_e, SDLK_b, SDLK_x,
+                           SDLK_SPACE, SDLK_TAB, SDLK_RETURN, SDLK_EQUALS, SDLK_PLUS,
+                           SDLK_KP_PLUS, SDLK_MINUS, SDLK_KP_MINUS, SDLK_u, SDLK_0,
+                           SDLK_1, SDLK_F1, SDLK_F2, SDLK_ESCAPE, SDLK_c, SDLK_v};
+    for (SDLMod mod : {KMOD_LCTRL, KMOD_RCTRL, ctrlShift}) {
+        for (SDLKey key : idle) {
+            SCOPED_TRACE(testing::Message() << "key " << key << " mod " << mod);
+            app.showStatus("-");
+            const bool f200 = app.modes.f200;
+            const int x = app.pointer.x, y = app.pointer.y, slot = app.slot.id;
+            const int box = app.pen.boxWidth;
+            const PictureFormat format = app.slot.format;
+            const size_t steps = app.history.steps();
+            h.pushKey(key, true, mod);
+            h.pass(3);
+            // The release comes with Ctrl still held, or after it was let go.
+            h.pushKey(key, false, key == SDLK_b ? KMOD_NONE : mod);
+            h.pass(3);
+            EXPECT_EQ(app.status.text, "-");
+            EXPECT_EQ(app.modes.f200, f200);
+            EXPECT_FALSE(app.dpad.up || app.dpad.down || app.dpad.left || app.dpad.right);
+            EXPECT_EQ(app.pointer.x, x);
+            EXPECT_EQ(app.pointer.y, y);
+            EXPECT_EQ(app.slot.id, slot);
+            EXPECT_EQ(app.slot.format, format);
+            EXPECT_EQ(app.pen.boxWidth, box);
+            EXPECT_EQ(app.history.steps(), steps);
+            EXPECT_FALSE(app.overlays.any());
+            EXPECT_EQ(h.canvasPixel(40, 40).r, 255);
+        }
+    }
+    // The shortcuts, in turn; the canvas pixel painted above tells undo from redo.
+    const struct {
+        SDLKey key;
+        SDLMod mod;
+        int pixelAfter;
+        const char* statusStart;
+    } chords[] = {
+        {SDLK_z, KMOD_LCTRL, 0, nullptr},
+        {SDLK_y, KMOD_RCTRL, 255, nullptr},
+        {SDLK_z, KMOD_RCTRL, 0, nullptr},
+        {SDLK_z, ctrlShift, 255, nullptr},
+        {SDLK_s, KMOD_LCTRL, 255, "Image saved in"},
+        {SDLK_z, KMOD_LCTRL, 0, nullptr},
+        {SDLK_o, KMOD_LCTRL, 255, "Image \"save/img_0.bmp\" loaded."},
+    };
+    for (const auto& c : chords) {
+        SCOPED_TRACE(testing::Message() << "chord " << c.key << " mod " << c.mod);
+        app.showStatus("-");
+        h.pushKey(c.key, true, c.mod);
+        h.pass();
+        h.pushKey(c.key, false, c.mod);
+        h.pass();
+        EXPECT_NE(app.status.text, "-");
+        if (c.statusStart) {
+            EXPECT_EQ(app.status.text.rfind(c.statusStart, 0), 0u) << app.status.text;
+        }
+        EXPECT_EQ(h.canvasPixel(40, 40).r, c.pixelAfter);
+        EXPECT_FALSE(app.dpad.down);
+    }
+    // Plain keys still act once Ctrl is let go.
+    h.pushKey(SDLK_a);
+    h.pass();
+    EXPECT_TRUE(app.dpad.left);
+}

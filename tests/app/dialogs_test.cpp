@@ -89,7 +89,9 @@ TEST_F(Dialogs, NewImageReplacesTheCanvasAndUndoBringsItBack) {
     h.pushKey(SDLK_u);
     h.pass();
     EXPECT_EQ(app.canvas.width(), 320);
-    EXPECT_EQ(app.canvas.scrollX, -110);  // the view stays
+    // The picture of another size is shown as a load shows it: re-centred.
+    EXPECT_EQ(app.canvas.scrollX, 0);
+    EXPECT_EQ(app.canvas.scrollY, 0);
     EXPECT_EQ(h.canvasPixel(5, 5).r, 255);
 }
 

@@ -60,6 +60,11 @@ TEST(Options, ParsesTheOptionsAndRefusesTheRest) {
         {{"--scale", "3x"}, A::Error, 0, false, "not '3x'"},
         {{"--scale="}, A::Error, 0, false, "not ''"},
         {{"--scale", "003"}, A::Error, 0, false, "not '003'"},
+        {{"--palette", "a.gpl", "--scale", "2"}, A::Run, 2, false, ""},
+        {{"--palette=dir/b.hex"}, A::Run, 0, false, ""},
+        {{"--palette"}, A::Error, 0, false, "--palette needs a palette file"},
+        {{"--palette", ""}, A::Error, 0, false, "--palette needs a palette file"},
+        {{"--palette="}, A::Error, 0, false, "--palette needs a palette file"},
     };
     for (const auto& c : cases) {
         std::string joined;
@@ -70,6 +75,13 @@ TEST(Options, ParsesTheOptionsAndRefusesTheRest) {
         if (c.action == A::Run) {
             EXPECT_EQ(r.scale, c.scale);
             EXPECT_EQ(r.fullscreen, c.fullscreen);
+            // The palette file is the argument after --palette, or after its '='.
+            std::string palette;
+            for (size_t i = 0; i < c.args.size(); ++i) {
+                if (c.args[i] == "--palette") palette = c.args[i + 1];
+                if (c.args[i].rfind("--palette=", 0) == 0) palette = c.args[i].substr(10);
+            }
+            EXPECT_EQ(r.palette, palette);
         }
         if (c.action == A::Error) {
             EXPECT_EQ(r.error.rfind("mirsel: ", 0), 0u) << r.error;
@@ -80,7 +92,8 @@ TEST(Options, ParsesTheOptionsAndRefusesTheRest) {
 }
 
 TEST(Options, BadOptionsEndWithStatusTwoAndOneLineBeforeAnythingStarts) {
-    for (const char* args : {"--bogus", "--scale 0", "--scale 9", "--scale x", "--scale", "extra"}) {
+    for (const char* args :
+         {"--bogus", "--scale 0", "--scale 9", "--scale x", "--scale", "extra", "--palette"}) {
         SCOPED_TRACE(args);
         TempDir dir;
         ProgramRun r = runProgram(dir, args);
@@ -98,7 +111,7 @@ TEST(Options, HelpListsEveryOptionAndControlAndVersionPrintsTheVersion) {
     ProgramRun help = runProgram(dir, "--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
-    for (const char* option : {"--scale N", "--fullscreen", "--help", "--version"})
+    for (const char* option : {"--scale N", "--fullscreen", "--palette FILE", "--help", "--version"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     ASSERT_GE(controlTable().size(), 21u);
     for (const ControlRow& row : controlTable()) {

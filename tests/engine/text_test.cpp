@@ -243,6 +243,68 @@ TEST_F(TextTest, ManyTextsStayCorrectPastTheCacheSize) {
     EXPECT_EQ(pass(), first);
 }
 
+TEST(DisplayableUtf8, KeepsWellFormedTextAndReplacesEachMalformedSequence) {
+    const std::string r = "\xEF\xBF\xBD";  // U+FFFD
+    struct Case { std::string in, out; };
+    const Case cases[] = {
+        {"", ""},
+        {"plain ASCII.ogg", "plain ASCII.ogg"},
+        {"caf\xC3\xA9 \xE2\x82\xAC \xEF\xBF\xBF", "caf\xC3\xA9 \xE2\x82\xAC \xEF\xBF\xBF"},
+        {"caf\xE9.mp3", "caf" + r + ".mp3"},                 // a Latin-1 name
+        {"\xC3\xA9\xE9\xE9", "\xC3\xA9" + r + r},            // each stray byte
+        {"a\xE2\x82", "a" + r},                              // cut at the end
+        {"a\xE2\x82z", "a" + r + "z"},                        // cut in the middle
+        {"\x80\xBF", r + r},                                  // lone continuations
+        {"\xC0\xAF\xC1\xBF", r + r + r + r},                     // never-valid leads
+        {"\xE0\x80\xAF", r},                                  // overlong
+        {"\xED\xA0\x80", r},                                  // a surrogate
+        {"\xF0\x9F\x8E\xB5x", r + "x"},                       // past U+FFFF
+        {"\xF5\x80\x80\x80", r + r + r + r},                     // past U+10FFFF
+        {std::string("a\0b", 3), "a" + r + "b"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(displayableUtf8(c.in), c.out) << c.in;
+}
+
+TEST_F(TextTest, TextIsDrawnAsUtf8AndMalformedBytesAsOneReplacementEach) {
+    TTF_Font* font = resources.fonts["font"];
+    auto utf8Width = [&](const std::string& s) {
+        int w = 0, h = 0;
+        TTF_SizeUTF8(font, s.c_str(), &w, &h);
+        return w;
+    };
+    // "café" is four characters, not the five of "cafÃ©".
+    const std::string cafe = "caf\xC3\xA9.ogg";
+    clear();
+    draw(cafe, 10, 100, ALIGN_LEFT);
+    EXPECT_EQ(text->textWidth, utf8Width(cafe));
+    EXPECT_LT(text->textWidth, widthOf(cafe));
+    const std::vector<Uint16> utf8Drawn = screenCopy();
+    clear();
+    draw("caf\xC3\xA9.ogg", 10, 100, ALIGN_LEFT, TEXT_SOLID);
+    EXPECT_FALSE(drawnBox().empty());
+
+    // Malformed names draw the same as their replacement, in every mode.
+    ASSERT_TRUE(TTF_GlyphIsProvided(font, 0xFFFD));
+    const std::string bad[] = {"caf\xE9.ogg", "caf\xE2\x82.ogg", "caf\xF0\x9F\x8E\xB5.ogg"};
+    for (uint16_t mode : {TEXT_SOLID, TEXT_SHADED, TEXT_BLENDED}) {
+        for (const std::string& s : bad) {
+            clear();
+            draw("caf\xEF\xBF\xBD.ogg", 10, 100, ALIGN_LEFT, mode);
+            const std::vector<Uint16> expected = screenCopy();
+            const int width = text->textWidth;
+            clear();
+            draw(s, 10, 100, ALIGN_LEFT, mode);
+            EXPECT_EQ(text->textWidth, width) << s;
+            EXPECT_EQ(screenCopy(), expected) << s;
+        }
+    }
+    // A text cut in a sequence at its very end.
+    clear();
+    draw("\xF0", 10, 100, ALIGN_LEFT);
+    EXPECT_FALSE(drawnBox().empty());
+    EXPECT_NE(screenCopy(), utf8Drawn);
+}
+
 TEST(TextFontSize, SetFontSizeIsClassWide) {
     const uint16_t before = TextRenderer::fontSize;
     TextRenderer::setFontSize(12);

@@ -187,3 +187,45 @@ TEST_F(HistoryTest, AnInversionKeepsNoPixelsAndTheOlderSteps) {
               "_Undo history dropped: it no longer fits the picture\n");
     EXPECT_EQ(history.steps(), 0u);
 }
+
+// Undo and redo that bring back a picture of another size show it as a load
+// does: re-centred at zoom 1. A picture of the same size, or pixels, keep the
+// view the user chose.
+TEST_F(HistoryTest, APictureOfAnotherSizeIsShownAsALoadShowsIt) {
+    struct Case { int w, h; bool resized; };
+    const Case cases[] = {{1000, 800, true}, {100, 60, true}, {320, 600, true},
+                          {320, 240, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        history.clear();
+        ASSERT_TRUE(canvas.newCanvas(320, 240));
+        SDL_Surface* previous = nullptr;
+        ASSERT_TRUE(canvas.newCanvas(c.w, c.h, &previous));
+        ASSERT_EQ(history.recordReplaced(previous), RecordOutcome::Recorded);
+        for (UndoOutcome expected : {UndoOutcome::Undone, UndoOutcome::Redone}) {
+            canvas.zoom = 3.0;
+            canvas.scrollX = 700;
+            canvas.scrollY = -50;
+            ASSERT_EQ(expected == UndoOutcome::Undone ? history.undo(canvas)
+                                                      : history.redo(canvas),
+                      expected);
+            if (c.resized) {
+                EXPECT_EQ(canvas.zoom, 1.0);
+                EXPECT_EQ(canvas.scrollX, canvas.width() / 2 - 160);
+                EXPECT_EQ(canvas.scrollY, canvas.height() / 2 - 120);
+            } else {
+                EXPECT_EQ(canvas.zoom, 3.0);
+                EXPECT_EQ(canvas.scrollX, 700);
+                EXPECT_EQ(canvas.scrollY, -50);
+            }
+        }
+        EXPECT_EQ(canvas.width(), c.w);
+    }
+    // A step of pixels keeps the view.
+    ASSERT_EQ(line(2, 9, 5), RecordOutcome::Recorded);
+    canvas.zoom = 2.5;
+    canvas.scrollX = 40;
+    ASSERT_EQ(history.undo(canvas), UndoOutcome::Undone);
+    EXPECT_EQ(canvas.zoom, 2.5);
+    EXPECT_EQ(canvas.scrollX, 40);
+}
