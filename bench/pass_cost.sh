@@ -11,7 +11,10 @@
 # (the cap of 1,000,000 grows by the same beyond that one frame); an idle
 # one, still 5% of the bare frame. A pass that moves the shapes tool's rubber
 # band (band4096-z1: a line; -rect, -ellipse) fails when it costs more than
-# 10% over one that moves the pointer alone (pointer4096-z1) at its factor.
+# 10% over one that moves the pointer alone (pointer4096-z1). That is
+# compared in the window of the screen's size: enlarged, a flip enlarges only
+# what changed, and a band changes far more of the window than a pointer, so
+# there a band scene has the budget of every enlarged scene.
 # Usage: bench/pass_cost.sh [build dir]   (default: build)
 set -euo pipefail
 shopt -s extglob
@@ -64,6 +67,7 @@ for s in $SCENES; do
   fi
   if [ "$base" = idle ]; then budget=$(( BARE / 20 )); fi
   case "$s" in
+    band4096-z1*-x[0-9]*) ;;
     band4096-z1*)
       moving="pointer4096-z1${s##band4096-z1?(-rect|-ellipse)}"
       if [ -n "${COST[$moving]:-}" ]; then

@@ -569,8 +569,17 @@ std::vector<SDL_Rect> changedAreas(const SDL_Surface* screen, std::vector<uint8_
             const uint8_t* now = pixels + y * pitch;
             uint8_t* before = shown.data() + y * pitch;
             if (std::memcmp(now, before, rowBytes) == 0) continue;
+            // The first and last differing bytes, eight at a time first.
+            auto same8 = [&](size_t at) {
+                uint64_t x, y;
+                std::memcpy(&x, now + at, 8);
+                std::memcpy(&y, before + at, 8);
+                return x == y;
+            };
             size_t a = 0, b = rowBytes;
+            while (a + 8 <= rowBytes && same8(a)) a += 8;
             while (a < rowBytes && now[a] == before[a]) ++a;
+            while (b >= a + 8 && same8(b - 8)) b -= 8;
             while (b > a && now[b - 1] == before[b - 1]) --b;
             first = std::min(first, a);
             last = std::max(last, b);
