@@ -539,22 +539,24 @@ TEST_F(Slots, SavesWithoutMemorySaySo) {
         writeFile(file, "the picture saved before");
         const ChildOutcome outcome = runInChild([&] {
             // No address space beyond what the process has, whose free
-            // memory is then taken but for 64 KiB: enough for small
-            // allocations, too little for any buffer or table of a save.
+            // memory is then taken but for 96 KiB set aside first: enough
+            // for small allocations, too little for any buffer or table of
+            // a save. (How much the process has free at the limit depends
+            // on the libraries: none at all over SDL 2.)
             std::vector<void*> held;
             held.reserve(1 << 16);
+            void* aside = std::malloc(96 * 1024);
             std::string status = readFile("/proc/self/status");
             const size_t at = status.find("VmSize:");
-            if (at == std::string::npos) return 2;
+            if (aside == nullptr || at == std::string::npos) return 2;
             const rlim_t limit = std::stoull(status.substr(at + 7)) * 1024;
             rlimit r{limit, limit};
             if (setrlimit(RLIMIT_AS, &r) != 0) return 3;
             while (held.size() < held.capacity())
                 if (void* p = std::malloc(32 * 1024)) held.push_back(p);
                 else break;
-            if (held.size() < 2 || held.size() == held.capacity()) return 4;
-            std::free(held[held.size() - 1]);
-            std::free(held[held.size() - 2]);
+            if (held.size() == held.capacity()) return 4;  // the limit did not hold
+            std::free(aside);
             return saveSlot(canvas, 0, formatOf(png)).message ==
                            std::string("Can't save the ") + (png ? "PNG" : "BMP") + " image " +
                                quoted(file) + ": not enough memory."
