@@ -208,7 +208,9 @@ TEST_F(Recovery, ALargePicturesCopyGivesItsMemoryBackOnceWritten) {
     writer.start(canvas.surface);
     ASSERT_EQ(writer.finish(), true);
     const long after = residentKb();
-    EXPECT_LT(after - before, 2048) << "KB still held after the write";
+    // Held, the copy would be 8 MiB; half of it leaves room for what an
+    // emulator's own bookkeeping adds to the figure.
+    EXPECT_LT(after - before, 4096) << "KB still held after the write";
 }
 #endif
 
