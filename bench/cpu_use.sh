@@ -3,11 +3,13 @@
 # it spends (user + system, all its threads, from /proc/PID/stat) while idle,
 # while the mouse moves over its window and while the mouse paints on it
 # (xdotool), the X server's CPU time over the same spans, and the program's
-# resident memory once started. mtPaint, when installed (apt-get install
-# mtpaint), is measured the same way in the same run.
+# resident memory once started. mtPaint and Tux Paint, when installed
+# (apt-get install mtpaint tuxpaint), are measured the same way in the same
+# run.
 # Usage: bench/cpu_use.sh [build dir]   (default: build)
 # Environment: PHASE_SECONDS (default 20), ROUNDS (default 3; the median of
-# the rounds is printed last), PEERS (default "mtpaint"; empty for none),
+# the rounds is printed last), PEERS (default "mtpaint tuxpaint"; empty for
+# none),
 # PICTURE (a picture file every program opens first: Mirsel loads it from
 # slot 0 as a BMP, mtPaint from its command line), PAUSE (seconds the
 # button is let go between the strokes, default 0). The last column is the
@@ -18,7 +20,7 @@ cd "$(dirname "$0")/.."
 BUILD="$(realpath "${1:-build}")"
 PHASE=${PHASE_SECONDS:-20}
 ROUNDS=${ROUNDS:-3}
-PEERS=${PEERS-mtpaint}
+PEERS=${PEERS-mtpaint tuxpaint}
 PICTURE=${PICTURE:-}
 PAUSE=${PAUSE:-0}
 TCK=$(getconf CLK_TCK)
@@ -98,10 +100,22 @@ start_program() {
       (cd "$WORK" && HOME="$WORK/home" exec mtpaint ${PICTURE:+"$PICTURE"} >"$WORK/program.log" 2>&1) &
       PROG=$!
       NAME='^mtPaint' ;;
+    tuxpaint)
+      # Its own settings and pictures in a home of its own; no sound device.
+      mkdir -p "$WORK/home"
+      (cd "$WORK" && HOME="$WORK/home" exec tuxpaint --windowed --800x600 --nosound --noprint \
+        >"$WORK/program.log" 2>&1) &
+      PROG=$!
+      NAME='' ;;
   esac
   WID=""
-  for _ in $(seq 100); do
-    WID=$(xdotool search --onlyvisible --name "$NAME" 2>/dev/null | head -1 || true)
+  for _ in $(seq 300); do
+    # Tux Paint's title is in a property xdotool's name search does not read.
+    if [ -n "$NAME" ]; then
+      WID=$(xdotool search --onlyvisible --name "$NAME" 2>/dev/null | head -1 || true)
+    else
+      WID=$(xdotool search --onlyvisible --class TuxPaint 2>/dev/null | head -1 || true)
+    fi
     [ -n "$WID" ] && break
     sleep 0.1
   done
@@ -126,7 +140,9 @@ printf "%-8s %5s %9s %9s %9s %9s %9s %9s %8s %9s\n" program round idle% "X idle%
   paint% "X paint%" "RSS MB" after%
 PROGRAMS="Mirsel"
 for p in $PEERS; do
-  if command -v "$p" >/dev/null; then PROGRAMS="$PROGRAMS $p"
+  if [ "$p" = tuxpaint ] && [ -n "$PICTURE" ]; then
+    echo "cpu_use.sh: Tux Paint opens no picture from its command line; measuring without it" >&2
+  elif command -v "$p" >/dev/null; then PROGRAMS="$PROGRAMS $p"
   else echo "cpu_use.sh: $p is not installed; measuring without it" >&2; fi
 done
 for round in $(seq "$ROUNDS"); do
@@ -139,6 +155,8 @@ for round in $(seq "$ROUNDS"); do
         BOX=($((X + WIDTH / 10)) $((Y + HEIGHT / 10)) $((X + WIDTH * 9 / 10)) $((Y + HEIGHT * 8 / 10))) ;;
       mtpaint)  # the picture in the middle, right of the palette, below the tool bars
         BOX=($((X + WIDTH * 4 / 10)) $((Y + HEIGHT * 4 / 10)) $((X + WIDTH * 8 / 10)) $((Y + HEIGHT * 8 / 10))) ;;
+      tuxpaint)  # the canvas between the tools and the brushes, above the colours
+        BOX=($((X + WIDTH * 2 / 10)) $((Y + HEIGHT / 10)) $((X + WIDTH * 8 / 10)) $((Y + HEIGHT * 7 / 10))) ;;
     esac
     mouse_script "${BOX[@]}" move >"$WORK/move.xdo"
     mouse_script "${BOX[@]}" paint >"$WORK/paint.xdo"
@@ -151,6 +169,8 @@ for round in $(seq "$ROUNDS"); do
       # button paints.
       xdotool mousemove "${BOX[0]}" "${BOX[1]}" 2>/dev/null
       xdotool mousemove "${BOX[2]}" "${BOX[3]}" 2>/dev/null
+    elif [ "$program" = tuxpaint ]; then
+      sleep 5  # it starts with its paint brush chosen, after loading its stamps
     else
       sleep 1
       # mtPaint starts with the selection tool: choose its paint tool, the
