@@ -300,9 +300,12 @@ bool Application::runPass() {
     // Input.
     updatePointer(*this);
     bool inputCame = false;
+    bool onlyMotion = true;  // every event was the mouse moving
     while (input.poll() == 1) {
-        handleEvent(*this, input.getEvent());
+        const SDL_Event event = input.getEvent();
+        handleEvent(*this, event);
         inputCame = true;
+        onlyMotion = onlyMotion && event.type == SDL_MOUSEMOTION;
     }
     // Actions: the tool, the size repeat, the clicks on the toolbar and on
     // the overlay in front.
@@ -319,12 +322,24 @@ bool Application::runPass() {
     // full-screen key is taken out of the events and carried out by the
     // next flip.
     Snapshot now = takeSnapshot(*this);
-    const bool draw = inputCame || redraw.everyPass || redraw.requested || somethingHeld(*this) ||
-                      (status.visible && status.expired()) || fullscreenRequestPending() ||
-                      !redraw.drawn || !(now == redraw.shown);
+    const bool held = somethingHeld(*this);
+    const bool expiring = status.visible && status.expired();
+    const bool draw = inputCame || redraw.everyPass || redraw.requested || held || expiring ||
+                      fullscreenRequestPending() || !redraw.drawn || !(now == redraw.shown);
     if (draw) {
+        // Where the mouse only moved, nothing held, the canvas's pixels are
+        // as they were: only the pointer and the readout are drawn again.
+        std::optional<std::vector<SDL_Rect>> areas;
+        if (onlyMotion && !redraw.requested && !redraw.everyPass && !held && !expiring &&
+            redraw.drawn && !fullscreenRequestPending())
+            areas = pointerMoveAreas(now, redraw.shown);
         redraw.requested = false;
-        drawAndFlip(now);
+        if (areas) {
+            drawSnapshotAreas(*engine, *text, now, *areas);
+            engine->flip(0);
+        } else {
+            drawAndFlip(now);
+        }
         redraw.shown = std::move(now);
         redraw.drawn = true;
     }

@@ -541,6 +541,12 @@ void updatePointer(Application& app) {
     if (dpad.speed > 9) dpad.speed = 10;
 }
 
+SDL_Rect pointerArea(const PointerShown& pointer) {
+    // The arrow is 16 pixels square; a 10-pixel icon turned by any angle
+    // fits in 15.
+    return Engine::makeRect(pointer.x, pointer.y, 16, 16);
+}
+
 void drawPointer(Engine& engine, const PointerShown& pointer) {
     if (pointer.tool < 0) {
         // The arrow: the picture's point (4, 1) lies on the pointer.

@@ -35,3 +35,6 @@ bool switchDeviceFor(Application& app, const SDL_Event& event);
 bool translateDesktopEvent(const SDL_Event& event, SDL_Event& translated);
 // The pointer picture: the tool's icon, or the arrow over an overlay.
 void drawPointer(Engine& engine, const PointerShown& pointer);
+// The part of the screen drawPointer may cover for pointer (a turned icon
+// takes more room than the icon).
+SDL_Rect pointerArea(const PointerShown& pointer);

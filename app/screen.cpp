@@ -34,6 +34,42 @@ void drawView(Engine& engine, const Snapshot& s) {
 
 }  // namespace
 
+std::optional<std::vector<SDL_Rect>> pointerMoveAreas(const Snapshot& now, const Snapshot& last) {
+    if (now.overlay.row >= 0 || last.overlay.row >= 0 || !now.preview.empty() ||
+        !last.preview.empty())
+        return std::nullopt;
+    Snapshot moved = last;
+    moved.pointer.x = now.pointer.x;
+    moved.pointer.y = now.pointer.y;
+    moved.toolbar.readout = now.toolbar.readout;
+    moved.toolbar.readoutX = now.toolbar.readoutX;
+    moved.toolbar.readoutY = now.toolbar.readoutY;
+    if (!(moved == now)) return std::nullopt;
+    std::vector<SDL_Rect> areas;
+    if (now.pointer.x != last.pointer.x || now.pointer.y != last.pointer.y) {
+        areas.push_back(pointerArea(last.pointer));
+        areas.push_back(pointerArea(now.pointer));
+    }
+    if (now.toolbar.readout != last.toolbar.readout || now.toolbar.readoutX != last.toolbar.readoutX ||
+        now.toolbar.readoutY != last.toolbar.readoutY)
+        areas.push_back(readoutArea());
+    return areas;
+}
+
+void drawSnapshotAreas(Engine& engine, TextRenderer& text, const Snapshot& now,
+                       const std::vector<SDL_Rect>& areas) {
+    SDL_Surface* screen = engine.getScreen();
+    for (SDL_Rect area : areas) {
+        SDL_SetClipRect(screen, &area);
+        engine.clearScreen(0, 0, 0);
+        drawView(engine, now);
+        drawToolbar(engine, text, now);
+        drawStatusLine(engine, text, now);
+        drawPointer(engine, now.pointer);
+    }
+    SDL_SetClipRect(screen, nullptr);
+}
+
 Snapshot takeSnapshot(Application& app) {
     Snapshot s;
     s.view = ViewShown{app.canvas.surface, app.canvas.scrollX, app.canvas.scrollY, app.canvas.zoom};

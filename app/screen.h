@@ -7,9 +7,11 @@
 #include <SDL.h>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <type_traits>
 #include <string>
 #include <tuple>
+#include <vector>
 #include "paint/colours.h"
 #include "paint/preview.h"
 #include "paint/tools.h"
@@ -134,6 +136,17 @@ inline bool operator==(const Snapshot& a, const Snapshot& b) { return sameFields
 
 // The snapshot of what the application shows now.
 Snapshot takeSnapshot(Application& app);
+// When now differs from last, the screen last shows, at most in where the
+// pointer is and in the coordinate readout, with no overlay open and no
+// preview shown: the parts of the screen that may differ (the pointer's old
+// and new places, the readout's rows). Otherwise none: the whole screen is
+// drawn. The canvas's pixels are not compared; the caller knows whether
+// they changed.
+std::optional<std::vector<SDL_Rect>> pointerMoveAreas(const Snapshot& now, const Snapshot& last);
+// Draws now within areas only, as drawSnapshot would draw them; the rest of
+// the screen shows now already.
+void drawSnapshotAreas(Engine& engine, TextRenderer& text, const Snapshot& now,
+                       const std::vector<SDL_Rect>& areas);
 // Clears and draws the whole screen from now. last, when given, is the
 // snapshot the screen shows already: an opaque overlay that stays keeps
 // what lies under it.

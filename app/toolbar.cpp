@@ -149,6 +149,8 @@ ToolbarShown showToolbar(Application& app) {
     return s;
 }
 
+SDL_Rect readoutArea() { return Engine::makeRect(0, kUpperRow - 10, 320, 24); }
+
 void drawToolbar(Engine& engine, TextRenderer& text, const Snapshot& shown) {
     const ToolbarShown& s = shown.toolbar;
     if (!s.shown) return;

@@ -1,5 +1,6 @@
 // The toolbar along the bottom of the screen and the status line.
 #pragma once
+#include <SDL.h>
 
 class Engine;
 class TextRenderer;
@@ -15,6 +16,10 @@ void toolbarClicks(Application& app);
 // What the toolbar shows.
 ToolbarShown showToolbar(Application& app);
 void drawToolbar(Engine& engine, TextRenderer& text, const Snapshot& shown);
+// The rows the coordinate readout may cover, across the screen: the text
+// ends at a fixed place and grows to the left with its numbers, and is drawn
+// a third of its height above its row.
+SDL_Rect readoutArea();
 void drawStatusLine(Engine& engine, TextRenderer& text, const Snapshot& shown);
 // The file buttons (also Ctrl+S and Ctrl+O on desktops): the current slot
 // saved or loaded in the chosen format, the outcome on the status line.
