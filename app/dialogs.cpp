@@ -9,6 +9,7 @@
 #include "app/buttons.h"
 #include "app/controls.h"
 #include "app/options.h"
+#include "app/picture_file.h"
 #include "app/recovery.h"
 #include "app/screen.h"
 #include "engine/format.h"
@@ -24,13 +25,17 @@ void createNewImage(Application& app) {
     const int width = app.newImage.width, height = app.newImage.height;
     std::string size = toString(width) + "x" + toString(height);
     finishStroke(app);
+    const bool unsaved = hasUnsavedChanges(app);
     SDL_Surface* previous = nullptr;
     if (!canvas.newCanvas(width, height, &previous)) {
         app.showStatus("Can't create a new image " + size);
         return;
     }
+    forgetOwnFile(app);
     if (recordReplacedPicture(app, previous) == RecordOutcome::NoMemory)
         app.showStatus(kNoMemoryForUndo);
+    else if (unsaved)
+        app.showStatus(replacedUnsavedMessage("New image " + size + " created"));
     else
         app.showStatus("New image " + size + " created");
 }
