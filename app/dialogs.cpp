@@ -15,6 +15,8 @@
 #include "engine/format.h"
 #include "paint/colours.h"
 
+const char* const kNotSavedWarning = "Not saved!";
+
 namespace {
 
 // A new black picture of the offered size replaces the canvas, and the
@@ -197,8 +199,18 @@ void drawPaletteEditor(Engine& engine, TextRenderer& text, const Snapshot& s) {
                   215, 191, c, ALIGN_RIGHT, TEXT_BLENDED, kBlack);
 }
 
-void drawQuitConfirm(Engine&, TextRenderer& text, const Snapshot&) {
+// Quit confirmation: it warns, between its buttons, when the picture holds
+// changes that are in no file.
+enum QuitConfirmValue { kUnsaved };
+
+void showQuitConfirm(Application& app, OverlayShown& shown) {
+    shown.values[kUnsaved] = hasUnsavedChanges(app);
+}
+
+void drawQuitConfirm(Engine&, TextRenderer& text, const Snapshot& s) {
     text.drawText("font", "Are you sure ?", 100, 102, kBlack, ALIGN_LEFT, TEXT_BLENDED, kBlack);
+    if (s.overlay.values[kUnsaved])
+        text.drawText("font", kNotSavedWarning, 160, 125, kBlack, ALIGN_CENTER, TEXT_BLENDED, kBlack);
 }
 
 template <size_t N>
@@ -210,8 +222,8 @@ constexpr OverlayRow kOverlayRows[] = {
      paletteEditorAct, showPaletteEditor, drawChart, drawPaletteEditor, nullptr, nullptr},
     {Overlay::NewImageDialog, kSmallPanel, false, kNewImageButtons, countOf(kNewImageButtons), nullptr,
      showNewImage, nullptr, drawNewImage, newImageButton, nullptr},
-    {Overlay::QuitConfirm, kSmallPanel, false, kQuitButtons, countOf(kQuitButtons), nullptr, nullptr,
-     nullptr, drawQuitConfirm, nullptr, nullptr},
+    {Overlay::QuitConfirm, kSmallPanel, false, kQuitButtons, countOf(kQuitButtons), nullptr,
+     showQuitConfirm, nullptr, drawQuitConfirm, nullptr, nullptr},
 };
 
 constexpr bool rowsInOrder() {

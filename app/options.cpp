@@ -85,8 +85,15 @@ const std::vector<ControlRow>& controlTable() {
          "held while drawing a shape: lines at multiples of 45°, squares, circles; Shift+click "
          "with the pencil or the eraser: a line from the end of the last stroke"},
         {"—", "0, 1", "slot number + / −"},
-        {"—", "Ctrl+S, Ctrl+O",
-         "save to / load from the current slot, as the toolbar's floppy and folder buttons"},
+        {"—", "Ctrl+S",
+         "save, as the toolbar's floppy button: into the picture's own file (the one it was "
+         "opened from or last saved to) in its format, or, when it has none, into the current "
+         "slot"},
+        {"—", "Ctrl+Shift+S",
+         "save under a new name made from the date and time (picture-YYYY-MM-DD-HHMMSS.png) in "
+         "the folder of the picture's own file, or in save/; the new file becomes the picture's "
+         "own"},
+        {"—", "Ctrl+O", "load from the current slot, as the toolbar's folder button"},
         {"—", "u", "undo the last action; again: redo it"},
         {"—", "Ctrl+Z", "step back through the undo history, one action at a time"},
         {"—", "Ctrl+Y, Ctrl+Shift+Z", "step forward again"},
