@@ -656,7 +656,7 @@ TEST_F(Controls, CtrlWithAKeyIsAShortcutOrNothing) {
         {SDLK_z, ctrlShift, 255, nullptr},
         {SDLK_s, KMOD_LCTRL, 255, "Image saved in"},
         {SDLK_z, KMOD_LCTRL, 0, nullptr},
-        {SDLK_o, KMOD_LCTRL, 255, "Image \"save/img_0.bmp\" loaded."},
+        {SDLK_o, KMOD_LCTRL, 255, "Image \"save/img_0.bmp\" loaded"},
     };
     for (const auto& c : chords) {
         SCOPED_TRACE(testing::Message() << "chord " << c.key << " mod " << c.mod);
