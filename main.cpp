@@ -1,14 +1,20 @@
 // Mirsel: a paint program for a 320x240 handheld and the desktop.
+#include <clocale>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/application.h"
 #include "app/options.h"
+#include "app/picture_file.h"
 #include "engine/engine.h"
 #include "engine/platform.h"
 
 int main(int argc, char** argv) {
+    // The window's title is UTF-8 (a dash, file names): Xlib converts it
+    // for the window manager only under a UTF-8 character type. Nothing
+    // else here depends on the character type.
+    std::setlocale(LC_CTYPE, "C.UTF-8");
     const CommandLine options = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     switch (options.action) {
         case CommandLine::Action::Help: std::fputs(helpText().c_str(), stdout); return 0;
@@ -16,7 +22,19 @@ int main(int argc, char** argv) {
         case CommandLine::Action::Error: std::fprintf(stderr, "%s\n", options.error.c_str()); return 2;
         case CommandLine::Action::Run: break;
     }
+    // The picture to open is read before anything starts, so that one that
+    // cannot be read changes nothing.
+    StartPicture picture;
+    if (!options.picture.empty()) {
+        picture = readStartPicture(options.picture);
+        if (picture.picture == nullptr) {
+            std::fprintf(stderr, "%s\n", picture.error.c_str());
+            return 2;
+        }
+    }
     Application app;
+    app.startPicture = picture.picture;
+    app.startPicturePath = picture.path;
     app.commandLineScale = options.scale;
     app.startFullscreen = options.fullscreen;
     app.commandLinePalette = options.palette;

@@ -96,7 +96,8 @@ TEST_F(RecoveryApp, ASaveOrALoadMakesTheCanvasCleanUntilItChanges) {
     ASSERT_TRUE(recoveryCopyExists());
     h.clickAt(301, 232);  // load slot 0
     h.app.pointer.pressed = false;
-    ASSERT_EQ(h.app.status.text, "Image \"save/img_0.bmp\" loaded.");
+    ASSERT_EQ(h.app.status.text, "Image \"save/img_0.bmp\" loaded over unsaved changes: Ctrl+Z "
+                                 "brings the last picture back.");
     EXPECT_FALSE(recoveryCopyExists());
     later(60000);
     EXPECT_FALSE(recoveryCopyExists());
