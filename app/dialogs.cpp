@@ -34,7 +34,10 @@ void createNewImage(Application& app) {
         return;
     }
     forgetOwnFile(app);
-    if (recordReplacedPicture(app, previous) == RecordOutcome::NoMemory)
+    const RecordOutcome recorded = recordReplacedPicture(app, previous);
+    // A blank picture holds nothing to lose: no crash copy, no warning.
+    canvasInFile(app);
+    if (recorded == RecordOutcome::NoMemory)
         app.showStatus(kNoMemoryForUndo);
     else if (unsaved)
         app.showStatus(replacedUnsavedMessage("New image " + size + " created"));

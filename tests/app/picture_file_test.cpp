@@ -247,4 +247,12 @@ TEST(PictureFile, UnsavedChangesAreNeverReplacedWithoutAWord) {
         EXPECT_EQ(h.canvasPixel(x, 40).r, painted.r);
         h.clock.advance(500);
     }
+    // A new blank picture holds nothing to lose.
+    h.app.overlays.open(Overlay::NewImageDialog);
+    h.clickAt(105, 121);
+    h.release();
+    h.pushKey(SDLK_ESCAPE);
+    h.pass();
+    ASSERT_TRUE(h.app.overlays.is(Overlay::QuitConfirm));
+    EXPECT_EQ(h.app.redraw.shown.overlay.values[0], 0);
 }
