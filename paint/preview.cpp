@@ -111,6 +111,26 @@ void drawPreview(SDL_Surface* screen, const PreviewLayer& layer, int width, int 
     const int64_t right = std::min<int64_t>(paint.xAxis.canvasAt(screen->w - 1), width - 1);
     const int64_t bottom = std::min<int64_t>(paint.yAxis.canvasAt(screen->h - 1), height - 1);
     const Area shown{left, top, right - left + 1, bottom - top + 1};
+    int sx0 = 0, sx1 = -1, sy0 = 0, sy1 = -1;
+    // Only over the picture's part on the screen.
+    if (layer.grid && left <= right && top <= bottom && paint.xAxis.span(left, right, sx0, sx1) &&
+        paint.yAxis.span(top, bottom, sy0, sy1)) {
+        const Uint32 grey = SDL_MapRGB(screen->format, kGridColour.r, kGridColour.g, kGridColour.b);
+        for (int64_t c = left; c <= right; ++c) {
+            const int64_t x = paint.xAxis.firstShowing(c);
+            if (x < sx0 || x > sx1) continue;
+            SDL_Rect r{static_cast<Sint16>(x), static_cast<Sint16>(sy0), 1,
+                       static_cast<Uint16>(sy1 - sy0 + 1)};
+            SDL_FillRect(screen, &r, grey);
+        }
+        for (int64_t c = top; c <= bottom; ++c) {
+            const int64_t y = paint.yAxis.firstShowing(c);
+            if (y < sy0 || y > sy1) continue;
+            SDL_Rect r{static_cast<Sint16>(sx0), static_cast<Sint16>(y),
+                       static_cast<Uint16>(sx1 - sx0 + 1), 1};
+            SDL_FillRect(screen, &r, grey);
+        }
+    }
     static std::vector<PixelRun> runs;  // kept from pass to pass
     static std::vector<uint8_t> taken;
     for (const PreviewShape& s : layer.shapes) {
