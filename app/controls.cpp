@@ -60,26 +60,9 @@ const char* penShapeMessage(PenShape shape) {
     return "Box no filling mode.";
 }
 
-void changeToolSizeImpl(Application& app, int step) {
-    if (!isTool(app.tools.current)) return;
-    const ToolRow& tool = toolRow(app.tools.current);
-    if (tool.size == nullptr) return;
-    const ToolSize size = tool.size(app.pen);
-    if (step < 0 && *size.value <= 1) return;
-    *size.value += step;
-    if (size.follower) *size.follower += step;
-    app.showStatus(size.label + toString(*size.value));
-}
-
 void toggleColourSlot(Application& app) {
     toggleSlot(app.pen);
     app.showStatus(app.pen.activeSlot == 2 ? "Second color selected." : "First color selected.");
-}
-
-void toggleFormatImpl(Application& app) {
-    SlotChoice& slot = app.slot;
-    slot.format = slot.format == PictureFormat::Png ? PictureFormat::Bmp : PictureFormat::Png;
-    app.showStatus(std::string("Mirsel will load/save in ") + pictureWriter(slot.format).name + " now.");
 }
 
 }  // namespace
@@ -95,8 +78,22 @@ void stepPenType(Application& app, int step) {
     app.showStatus(penShapeMessage(app.pen.shape));
 }
 
-void changeToolSize(Application& app, int step) { changeToolSizeImpl(app, step); }
-void toggleFormat(Application& app) { toggleFormatImpl(app); }
+void changeToolSize(Application& app, int step) {
+    if (!isTool(app.tools.current)) return;
+    const ToolRow& tool = toolRow(app.tools.current);
+    if (tool.size == nullptr) return;
+    const ToolSize size = tool.size(app.pen);
+    if (step < 0 && *size.value <= 1) return;
+    *size.value += step;
+    if (size.follower) *size.follower += step;
+    app.showStatus(size.label + toString(*size.value));
+}
+
+void toggleFormat(Application& app) {
+    SlotChoice& slot = app.slot;
+    slot.format = slot.format == PictureFormat::Png ? PictureFormat::Bmp : PictureFormat::Png;
+    app.showStatus(std::string("Mirsel will load/save in ") + pictureWriter(slot.format).name + " now.");
+}
 
 void stepSlotUp(Application& app) {
     app.slot.id = app.slot.id >= kLastClickedSlot ? 0 : app.slot.id + 1;
@@ -122,10 +119,10 @@ void volumeAction(Application& app, int step) {
             stepPenType(app, step);
             break;
         case VolMode::ToolSize:
-            changeToolSizeImpl(app, step);
+            changeToolSize(app, step);
             break;
         case VolMode::ImageSaving:
-            toggleFormatImpl(app);
+            toggleFormat(app);
             break;
     }
 }
