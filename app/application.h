@@ -57,6 +57,16 @@ struct ControlModes {
     bool scrolling = false;             // the D-pad scrolls the view
     bool toolbarShown = true;           // the toolbar and the tools' pointer are shown
     VolMode vol = VolMode::ImageSaving; // what VOL+ and VOL- do
+    bool grid = false;                  // g: the pixel grid over the view (shown at zoom 4 and more)
+};
+
+// The view dragged with the middle mouse button.
+struct ViewDrag {
+    bool active = false;   // the middle button is held
+    int fromX = 0;         // where it went down (screen pixels)
+    int fromY = 0;
+    int scrollX = 0;       // the view's scroll then
+    int scrollY = 0;
 };
 
 // The tool in use.
@@ -95,6 +105,13 @@ struct NewImageDialog {
     SizeStep heightStep = SizeStep::None;    // VOL+ (grow) or VOL- (shrink) held
     int repeatMs = 60;                       // one step per this many ms (newImageSpeed)
     Timer repeatTimer;                       // since the last step
+    // A +/- mark held down with the pen: it repeats, faster and faster.
+    struct MarkHold {
+        int mark = -1;        // the mark's row in the dialog's buttons; -1: none
+        int repeats = 0;      // steps since the first
+        int32_t nextMs = 0;   // the next step is due when the timer shows this
+        Timer timer;          // since the press
+    } hold;
 };
 
 // The status line at the top left.
@@ -121,6 +138,7 @@ struct DesktopStandIns {
     uint8_t hat = 0;              // the last direction a gamepad's hat reported
     std::bitset<SDLK_LAST> ctrlTaken;  // keys whose press a Ctrl chord took:
                                        // their release is no key either
+    ViewDrag drag;                // the middle button pans the view
 };
 
 // The recovery copy of the canvas in save/ (app/recovery.h).

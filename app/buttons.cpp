@@ -7,3 +7,17 @@ void drawIcon(Engine& engine, const std::string& name, int x, int y, int size) {
     engine.drawImage(name, Engine::makeRect(0, 0, size, size), Engine::makeRect(x, y, size, size),
                      255, 0.0);
 }
+
+void drawButton(Engine& engine, TextRenderer& text, const Snapshot& shown, const Button& b) {
+    if (b.draw != nullptr) b.draw(engine, text, shown, b);
+    else drawIcon(engine, b.icon, b.x, b.y, b.size);
+}
+
+void drawMark(Engine& engine, int x, int y, int size, bool plus) {
+    engine.drawRect(Engine::makeRect(x, y, size, size), 255, 255, 255, 1);
+    engine.drawRect(Engine::makeRect(x, y, size, size), 0, 0, 0, 0);
+    const int arm = size - 4;   // the bars' length, two pixels in from the frame
+    const int mid = size / 2;
+    engine.drawRect(Engine::makeRect(x + 2, y + mid, arm, 1), 0, 0, 0, 1);
+    if (plus) engine.drawRect(Engine::makeRect(x + mid, y + 2, 1, arm), 0, 0, 0, 1);
+}

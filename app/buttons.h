@@ -8,7 +8,9 @@
 #include "paint/pens.h"
 
 class Engine;
+class TextRenderer;
 struct Application;
+struct Snapshot;
 
 constexpr SDL_Color kBlack{0, 0, 0, 0};
 
@@ -24,6 +26,9 @@ struct Button {
     int size;                       // the icon's side
     Box click;                      // where a click lands; see each table for how it sits on the icon
     void (*action)(Application&);   // what a click does
+    // Draws the button in place of its icon (a mark, a setting shown as
+    // text), or null.
+    void (*draw)(Engine&, TextRenderer&, const Snapshot&, const struct Button&) = nullptr;
 };
 
 // A grid of square cells filled column by column (palettes, tools).
@@ -43,7 +48,10 @@ struct Grid {
 
 // The square picture `name` (its top-left size x size pixels) at (x, y).
 void drawIcon(Engine& engine, const std::string& name, int x, int y, int size);
-inline void drawIcon(Engine& engine, const Button& b) { drawIcon(engine, b.icon, b.x, b.y, b.size); }
+// A button: its own drawing, or its icon.
+void drawButton(Engine& engine, TextRenderer& text, const Snapshot& shown, const Button& b);
+// A small square mark, size x size at (x, y), with a minus or a plus.
+void drawMark(Engine& engine, int x, int y, int size, bool plus);
 // Whether a press began in this pass where origin says, with the right
 // button clear and the pointer in box: a click, acted on once per press.
 inline bool pressBeganIn(const PointerState& pointer, PressOrigin origin, const Box& box) {

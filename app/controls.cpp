@@ -61,8 +61,24 @@ const char* penShapeMessage(PenShape shape) {
     return "Box no filling mode.";
 }
 
-// Grows or shrinks the current tool's size by one and shows it; a decrease
-// below 1 is refused without a message. Tools without a size ignore it.
+void toggleColourSlot(Application& app) {
+    toggleSlot(app.pen);
+    app.showStatus(app.pen.activeSlot == 2 ? "Second color selected." : "First color selected.");
+}
+
+}  // namespace
+
+void stepPenType(Application& app, int step) {
+    // With the shapes tool: its figure.
+    if (app.tools.current == TOOL_SHAPES) {
+        stepShapeKind(app.pen, step);
+        app.showStatus(shapeMessage(app.pen.shapeKind));
+        return;
+    }
+    stepPenShape(app.pen, step);
+    app.showStatus(penShapeMessage(app.pen.shape));
+}
+
 void changeToolSize(Application& app, int step) {
     if (!isTool(app.tools.current)) return;
     const ToolRow& tool = toolRow(app.tools.current);
@@ -74,16 +90,25 @@ void changeToolSize(Application& app, int step) {
     app.showStatus(size.label + toString(*size.value));
 }
 
-void toggleColourSlot(Application& app) {
-    toggleSlot(app.pen);
-    app.showStatus(app.pen.activeSlot == 2 ? "Second color selected." : "First color selected.");
-}
-
 void toggleFormat(Application& app) {
     SlotChoice& slot = app.slot;
     slot.format = slot.format == PictureFormat::Png ? PictureFormat::Bmp : PictureFormat::Png;
     app.showStatus(std::string("Mirsel will load/save in ") + pictureWriter(slot.format).name + " now.");
 }
+
+void stepSlotUp(Application& app) {
+    app.slot.id = app.slot.id >= kLastClickedSlot ? 0 : app.slot.id + 1;
+    app.showStatus("S/L id:" + toString(app.slot.id));
+}
+
+std::string zoomMessage(double zoom) {
+    const int halves = static_cast<int>(zoom * 2.0 + 0.5);
+    std::string number = toString(halves / 2);
+    if (halves % 2 != 0) number += ".5";
+    return "Zoom " + number + "\xc3\x97";
+}
+
+namespace {
 
 // VOL+ (step 1) or VOL- (step -1) outside the new-image dialog.
 void volumeAction(Application& app, int step) {
@@ -92,14 +117,7 @@ void volumeAction(Application& app, int step) {
             app.showStatus(app.jukebox.stepVolume(step, app.sound.get()));
             break;
         case VolMode::PenShape:
-            // With the shapes tool: its figure.
-            if (app.tools.current == TOOL_SHAPES) {
-                stepShapeKind(app.pen, step);
-                app.showStatus(shapeMessage(app.pen.shapeKind));
-                break;
-            }
-            stepPenShape(app.pen, step);
-            app.showStatus(penShapeMessage(app.pen.shape));
+            stepPenType(app, step);
             break;
         case VolMode::ToolSize:
             changeToolSize(app, step);
@@ -220,16 +238,43 @@ bool ctrlChord(Application& app, const SDL_keysym& key) {
 // Mouse wheel notches arrive as presses of these buttons; they are no pen.
 bool wheelButton(int button) { return button == SDL_BUTTON_WHEELUP || button == SDL_BUTTON_WHEELDOWN; }
 
-// The zoom tool's mouse clicks, also the wheel's notches on a desktop: in
-// zooms in over the canvas; out zooms out over the canvas while zoomed, and
-// at zoom 1 the view goes back to the top left wherever the click was.
-void zoomClick(Application& app, bool in, bool overCanvas) {
-    if (in) {
-        if (overCanvas) app.canvas.zoomIn();
+// The zoom tool's mouse clicks: in zooms in about (x, y) over the canvas;
+// out zooms out about it over the canvas while zoomed, and at zoom 1 the
+// view goes back to the top left wherever the click was. A new zoom is
+// shown on the status line.
+void zoomClick(Application& app, bool in, bool overCanvas, int x, int y) {
+    if (overCanvas && (in || app.canvas.zoom > 1.0) && app.canvas.zoomAbout(x, y, in))
+        app.showStatus(zoomMessage(app.canvas.zoom));
+    if (!in && app.canvas.zoom == 1.0) app.canvas.resetScroll();
+}
+
+// A wheel notch on a desktop, whatever the tool: over the canvas it zooms
+// about the mouse, and out at zoom 1 it shows the whole picture again
+// (centred); over the toolbar it grows or shrinks the tool's size.
+void wheelNotch(Application& app, bool up, int x, int y) {
+    if (app.modes.toolbarShown && y >= kToolbarTop) {
+        changeToolSize(app, up ? 1 : -1);
         return;
     }
-    if (app.canvas.zoom > 1.0 && overCanvas) app.canvas.zoomOut();
-    if (app.canvas.zoom == 1.0) app.canvas.resetScroll();
+    if (up || app.canvas.zoom > 1.0) {
+        if (app.canvas.zoomAbout(x, y, up)) app.showStatus(zoomMessage(app.canvas.zoom));
+        return;
+    }
+    app.canvas.recentre();
+}
+
+void toggleGrid(Application& app) {
+    app.modes.grid = !app.modes.grid;
+    if (!app.modes.grid) app.showStatus("Grid off.");
+    else if (app.canvas.zoom >= kGridZoom) app.showStatus("Grid on.");
+    else app.showStatus("Grid on: it shows at zoom 4\xc3\x97 and more.");
+}
+
+// The middle button held on a desktop drags the view; it never paints.
+void dragView(Application& app, const ScreenPoint& at) {
+    ViewDrag& d = app.desktop.drag;
+    app.canvas.scrollX = d.scrollX - (at.x - d.fromX);
+    app.canvas.scrollY = d.scrollY - (at.y - d.fromY);
 }
 
 void joyButtonDown(Application& app, int button) {
@@ -290,6 +335,7 @@ void keyDown(Application& app, SDLKey key) {
         case SDLK_DOWN: if (zoomed) app.canvas.scrollBy(0, 40); break;
         case SDLK_RIGHT: if (zoomed) app.canvas.scrollBy(40, 0); break;
         case SDLK_LEFT: if (zoomed) app.canvas.scrollBy(-40, 0); break;
+        case SDLK_g: if (!consoleBuild()) toggleGrid(app); break;
         case SDLK_F1:
             app.pen.boxWidth += 1;
             app.pen.boxHeight += 1;
@@ -312,10 +358,16 @@ bool mouseIsTouch(const Application& app) {
 void mouseDown(Application& app, const SDL_MouseButtonEvent& e) {
     const int button = e.button;
     if (wheelButton(button)) {
-        // A notch acts at once (its release follows in the same breath) where
-        // the mouse is, never under an overlay or on the toolbar.
+        // A notch acts at once (its release follows in the same breath)
+        // where the mouse is, never under an overlay.
         if (!consoleBuild() && !app.overlays.any())
-            zoomClick(app, button == SDL_BUTTON_WHEELUP, e.y < kToolbarTop);
+            wheelNotch(app, button == SDL_BUTTON_WHEELUP, e.x, e.y);
+        return;
+    }
+    if (button == SDL_BUTTON_MIDDLE) {
+        if (consoleBuild()) return;
+        const ScreenPoint at = trueEventPoint();
+        app.desktop.drag = ViewDrag{true, at.x, at.y, app.canvas.scrollX, app.canvas.scrollY};
         return;
     }
     // Standing in for the touchscreen, the press lands where the button went
@@ -333,6 +385,11 @@ void mouseDown(Application& app, const SDL_MouseButtonEvent& e) {
 void mouseUp(Application& app, const SDL_MouseButtonEvent& e) {
     const int button = e.button;
     if (wheelButton(button)) return;
+    if (button == SDL_BUTTON_MIDDLE) {
+        if (app.desktop.drag.active) dragView(app, trueEventPoint());
+        app.desktop.drag.active = false;
+        return;
+    }
     // Standing in for the touchscreen, the left button lifts the pen at the
     // next reading, as the touchscreen does: the pass that sees the release
     // still paints to where the mouse let go, which the last reading may not
@@ -344,14 +401,15 @@ void mouseUp(Application& app, const SDL_MouseButtonEvent& e) {
     } else {
         app.pointer.pressed = false;
     }
-    const bool overCanvas = onScreen(app.pointer) && app.pointer.y < kToolbarTop;
+    const int x = app.pointer.x, y = app.pointer.y;
+    const bool overCanvas = onScreen(app.pointer) && y < kToolbarTop;
     const bool zoomTool = app.tools.current == TOOL_ZOOM;
     if (button == SDL_BUTTON_LEFT) {
         app.desktop.mouseTouchDown = false;
-        if (zoomTool) zoomClick(app, true, overCanvas);
+        if (zoomTool) zoomClick(app, true, overCanvas, x, y);
     } else if (button == SDL_BUTTON_RIGHT) {
         app.pointer.rightHeld = false;
-        zoomClick(app, false, zoomTool && overCanvas);
+        zoomClick(app, false, zoomTool && overCanvas, x, y);
     }
 }
 
@@ -386,6 +444,9 @@ void handleConsoleEvent(Application& app, const SDL_Event& event) {
         case SDL_KEYDOWN: keyDown(app, event.key.keysym.sym); break;
         case SDL_MOUSEBUTTONDOWN: mouseDown(app, event.button); break;
         case SDL_MOUSEBUTTONUP: mouseUp(app, event.button); break;
+        case SDL_MOUSEMOTION:
+            if (app.desktop.drag.active) dragView(app, trueEventPoint());
+            break;
         case SDL_QUIT: app.overlays.requestQuit(); break;
         default: break;
     }

@@ -1,6 +1,7 @@
 // Input mapping and control modes: pointer update, events, pointer picture.
 #pragma once
 #include <SDL.h>
+#include <string>
 
 class Engine;
 struct Application;
@@ -14,7 +15,25 @@ enum ConsoleButton {
     BTN_VOLUP = 16, BTN_VOLDOWN = 17,
 };
 
+// Slot numbers a click on the toolbar's "S/L id" steps through before it
+// wraps to 0 (the keys reach any number).
+constexpr int kLastClickedSlot = 99;
+// The pixel grid shows at this zoom and more.
+constexpr double kGridZoom = 4.0;
+
 void updatePointer(Application& app);
+// VOL+ (1) or VOL- (-1) in pen-type mode, also a click on the toolbar's pen:
+// the next or previous pen shape, or with the shapes tool its figure.
+void stepPenType(Application& app, int step);
+// Grows or shrinks the current tool's size by one and shows it; a decrease
+// below 1 is refused without a message. Tools without a size ignore it.
+void changeToolSize(Application& app, int step);
+// The slot files' format, PNG or BMP, switched; shown on the status line.
+void toggleFormat(Application& app);
+// The toolbar's "S/L id" clicked: the next slot, 0 after kLastClickedSlot.
+void stepSlotUp(Application& app);
+// "Zoom 3×", "Zoom 1.5×".
+std::string zoomMessage(double zoom);
 // The pen goes down at the pointer (A, a mouse button or the touchscreen):
 // a press begins, on the overlay in front, on the shown toolbar or on the
 // canvas area, and acts there only.

@@ -3,6 +3,7 @@
 // next new image.
 #include "app/dialogs.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "app/application.h"
@@ -85,10 +86,79 @@ constexpr SDL_Color kPanelGrey{220, 220, 220, 0};
 // Each overlay's buttons, drawn and clicked one after the other in this
 // order. A click box reaches one pixel past its 16x16 icon on the right and
 // at the bottom.
+void widthDown(Application& app);
+void widthUp(Application& app);
+void heightDown(Application& app);
+void heightUp(Application& app);
+void drawMinusMark(Engine& engine, TextRenderer&, const Snapshot&, const Button& b) {
+    drawMark(engine, b.x, b.y, b.size, false);
+}
+void drawPlusMark(Engine& engine, TextRenderer&, const Snapshot&, const Button& b) {
+    drawMark(engine, b.x, b.y, b.size, true);
+}
+
+// The +/- marks, 11x11 under the two numbers, click boxes one pixel past
+// them on every side.
+enum NewImageMark { kWidthDown = 2, kWidthUp, kHeightDown, kHeightUp };
 const Button kNewImageButtons[] = {
     {"close", 200, 120, 16, {200, 120, 216, 136}, closeNewImageDialog},
     {"newfileb", 104, 120, 16, {104, 120, 120, 136}, createAndClose},
+    {"width-", 124, 123, 11, {123, 122, 135, 134}, widthDown, drawMinusMark},
+    {"width+", 137, 123, 11, {136, 122, 148, 134}, widthUp, drawPlusMark},
+    {"height-", 172, 123, 11, {171, 122, 183, 134}, heightDown, drawMinusMark},
+    {"height+", 185, 123, 11, {184, 122, 196, 134}, heightUp, drawPlusMark},
 };
+
+// A held mark's first repeat comes this long after the press; then one
+// every newImageSpeed ms, of 1, 1, 2, 2, 4, 4 ... up to kLongestStep, each
+// to the next multiple of its size (64 from 320 is reached exactly).
+constexpr int32_t kHoldDelayMs = 250;
+constexpr int kLongestStep = 32;
+
+// The number one mark changes, and which way.
+int& markedValue(NewImageDialog& d, int mark) {
+    return mark == kWidthDown || mark == kWidthUp ? d.width : d.height;
+}
+bool markGrows(int mark) { return mark == kWidthUp || mark == kHeightUp; }
+
+void stepMarked(NewImageDialog& d, int mark, int size) {
+    int& v = markedValue(d, mark);
+    v = markGrows(mark) ? (v / size + 1) * size : ((v - 1) / size) * size;
+    v = std::clamp(v, 1, kMaxCanvasSide);
+}
+
+// A press on a mark: one step at once, then the hold repeats it.
+void pressMark(Application& app, int mark) {
+    NewImageDialog& d = app.newImage;
+    stepMarked(d, mark, 1);
+    d.hold.mark = mark;
+    d.hold.repeats = 0;
+    d.hold.nextMs = kHoldDelayMs;
+    d.hold.timer.reset();
+}
+void widthDown(Application& app) { pressMark(app, kWidthDown); }
+void widthUp(Application& app) { pressMark(app, kWidthUp); }
+void heightDown(Application& app) { pressMark(app, kHeightDown); }
+void heightUp(Application& app) { pressMark(app, kHeightUp); }
+
+// The held mark's repeats that are due; the hold ends when the pen lifts
+// or leaves the mark.
+void newImageAct(Application& app) {
+    NewImageDialog::MarkHold& hold = app.newImage.hold;
+    if (hold.mark < 0) return;
+    const PointerState& p = app.pointer;
+    if (!p.pressed || p.rightHeld || p.origin != PressOrigin::Overlay ||
+        !kNewImageButtons[hold.mark].click.contains(p.x, p.y)) {
+        hold.mark = -1;
+        return;
+    }
+    const int32_t interval = std::max(app.newImage.repeatMs, 1);
+    while (hold.timer.elapsed() >= hold.nextMs) {
+        stepMarked(app.newImage, hold.mark, std::min(kLongestStep, 1 << std::min(hold.repeats / 2, 5)));
+        ++hold.repeats;
+        hold.nextMs += interval;
+    }
+}
 const Button kQuitButtons[] = {
     {"close", 200, 120, 16, {200, 120, 216, 136}, closeQuitConfirm},
     {"quit", 104, 120, 16, {104, 120, 120, 136}, quitProgram},
@@ -223,7 +293,7 @@ constexpr size_t countOf(const Button (&)[N]) { return N; }
 constexpr OverlayRow kOverlayRows[] = {
     {Overlay::PaletteEditor, kEditorPanel, true, kPaletteEditorButtons, countOf(kPaletteEditorButtons),
      paletteEditorAct, showPaletteEditor, drawChart, drawPaletteEditor, nullptr, nullptr},
-    {Overlay::NewImageDialog, kSmallPanel, false, kNewImageButtons, countOf(kNewImageButtons), nullptr,
+    {Overlay::NewImageDialog, kSmallPanel, false, kNewImageButtons, countOf(kNewImageButtons), newImageAct,
      showNewImage, nullptr, drawNewImage, newImageButton, nullptr},
     {Overlay::QuitConfirm, kSmallPanel, false, kQuitButtons, countOf(kQuitButtons), nullptr,
      showQuitConfirm, nullptr, drawQuitConfirm, nullptr, nullptr},
@@ -264,7 +334,7 @@ void drawOverlay(Engine& engine, TextRenderer& text, const Snapshot& shown) {
     const SDL_Rect& p = row.panel;
     engine.drawRect(Engine::makeRect(p.x, p.y, p.w, p.h), kPanelGrey.r, kPanelGrey.g, kPanelGrey.b, 1);
     if (row.under) row.under(engine, text, shown);
-    for (size_t i = 0; i < row.buttonCount; ++i) drawIcon(engine, row.buttons[i]);
+    for (size_t i = 0; i < row.buttonCount; ++i) drawButton(engine, text, shown, row.buttons[i]);
     if (row.draw) row.draw(engine, text, shown);
 }
 

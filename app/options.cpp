@@ -75,9 +75,13 @@ const std::vector<ControlRow>& controlTable() {
          "pointer follows it; the left button paints at the pointer and clicks the toolbar and "
          "the dialogs; with the shapes tool, press, drag and release to draw a shape"},
         {"—", "left / right mouse button",
-         "with the zoom tool: zoom in / out; a right-button release at zoom 1 puts the view back "
-         "at the top left"},
-        {"—", "mouse wheel", "zoom in / out where the mouse is, as the zoom tool's clicks do"},
+         "with the zoom tool: zoom in / out about the point clicked; a right-button release at "
+         "zoom 1 puts the view back at the top left"},
+        {"—", "middle mouse button", "held: drag the view (pan); it never paints"},
+        {"—", "mouse wheel",
+         "zoom in / out keeping the point under the mouse where it is (the status line shows the "
+         "zoom); out at zoom 1: the whole picture, centred; over the toolbar: tool size + / −"},
+        {"—", "g", "pixel grid on / off (shown at zoom 4× and more, never in the picture)"},
         {"—", "Escape",
          "take in a shape being drawn; otherwise the quit confirmation (so does the window's "
          "close button)"},
@@ -209,6 +213,11 @@ std::string helpText() {
         "pen-type mode, for the next): press, drag, release; or A (space) at one end and A\n"
         "again at the other. Shift keeps lines to 45 degrees and makes squares and circles;\n"
         "Escape drops the shape being drawn.\n"
+        "\n"
+        "Settings by mouse or touch, on the toolbar's right: the pen (click: the next pen\n"
+        "type), the tool's size between - and + marks (the wheel over the toolbar too),\n"
+        "PNG/BMP (click: the other format) and \"S/L id\" (click: the next slot, 0 after 99).\n"
+        "The new-image dialog has - and + marks under both numbers; held, they speed up.\n"
         "\n"
         "Options:\n";
     for (const OptionRow& o : kOptions) {

@@ -74,6 +74,7 @@ Snapshot takeSnapshot(Application& app) {
     Snapshot s;
     s.view = ViewShown{app.canvas.surface, app.canvas.scrollX, app.canvas.scrollY, app.canvas.zoom};
     if (!app.preview.empty()) s.preview = app.preview;
+    s.preview.grid = app.modes.grid && app.canvas.zoom >= kGridZoom;
     s.palette.colours = app.palette;
     s.toolbar = showToolbar(app);
     s.status.visible = app.status.visible;

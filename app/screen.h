@@ -40,9 +40,19 @@ struct ViewShown {
     double zoom = 0.0;
 };
 
+// The settings the toolbar shows and changes by a click.
+struct ToolbarSettings {
+    int penShape = 0;   // PenShape of the pen indicator
+    int size = -1;      // the current tool's size; -1: it has none
+    bool png = false;   // the slot files' format
+    bool operator==(const ToolbarSettings& o) const {
+        return penShape == o.penShape && size == o.size && png == o.png;
+    }
+};
+
 // The toolbar, when it is shown.
 struct ToolbarShown {
-    static constexpr size_t kFields = 9;
+    static constexpr size_t kFields = 10;
     bool shown = false;
     Rgb front;                 // the colour in use
     Rgb back;                  // the other colour
@@ -52,6 +62,7 @@ struct ToolbarShown {
     int readoutX = 0;
     int readoutY = 0;
     int slotId = 0;
+    ToolbarSettings settings;  // pen, size and format
 };
 
 struct StatusShown {
@@ -91,7 +102,7 @@ struct Snapshot {
 // fields differs from its kFields does not compile.
 template <size_t N, typename T>
 auto tieFields(const T& t) {
-    static_assert(N >= 1 && N <= 9, "tieFields: add a case");
+    static_assert(N >= 1 && N <= 10, "tieFields: add a case");
     if constexpr (N == 1) {
         const auto& [a] = t;
         return std::tie(a);
@@ -116,9 +127,12 @@ auto tieFields(const T& t) {
     } else if constexpr (N == 8) {
         const auto& [a, b, c, d, e, f, g, h] = t;
         return std::tie(a, b, c, d, e, f, g, h);
-    } else {
+    } else if constexpr (N == 9) {
         const auto& [a, b, c, d, e, f, g, h, i] = t;
         return std::tie(a, b, c, d, e, f, g, h, i);
+    } else {
+        const auto& [a, b, c, d, e, f, g, h, i, j] = t;
+        return std::tie(a, b, c, d, e, f, g, h, i, j);
     }
 }
 

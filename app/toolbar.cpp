@@ -5,6 +5,7 @@
 
 #include "app/application.h"
 #include "app/buttons.h"
+#include "app/controls.h"
 #include "app/picture_file.h"
 #include "app/recovery.h"
 #include "app/screen.h"
@@ -16,6 +17,8 @@ namespace {
 // The toolbar's two icon rows.
 constexpr int kUpperRow = kToolbarTop + 2;
 constexpr int kLowerRow = kToolbarTop + 14;
+// The coordinate readout's row, above the toolbar's right end.
+constexpr int kReadoutRow = kToolbarTop - 9;
 
 // The 16 swatches: a 10x10 colour inside a 12x12 outline; a click counts
 // from the outline's corner up to one pixel past its right and bottom edges.
@@ -42,10 +45,45 @@ void jukeboxPlay(Application& app) {
 }
 void jukeboxStop(Application& app) { showIfAny(app, app.jukebox.stop(*app.sound)); }
 void openNewImageDialog(Application& app) { app.overlays.open(Overlay::NewImageDialog); }
+void nextPenType(Application& app) { stepPenType(app, 1); }
+void smallerTool(Application& app) { changeToolSize(app, -1); }
+void biggerTool(Application& app) { changeToolSize(app, 1); }
 
-// The jukebox and file buttons, drawn in this order and then clicked in this
-// order. Each click box reaches one pixel past its 10x10 icon on the right
-// and at the bottom, except where a row says otherwise.
+// The pen indicator: the pen's shape in black in a white 12x12 box.
+void drawPen(Engine& engine, TextRenderer&, const Snapshot& shown, const Button& b) {
+    engine.drawRect(Engine::makeRect(b.x, b.y, b.size, b.size), 255, 255, 255, 1);
+    engine.drawRect(Engine::makeRect(b.x, b.y, b.size, b.size), 0, 0, 0, 0);
+    const int mid = b.size / 2;
+    switch (static_cast<PenShape>(shown.toolbar.settings.penShape)) {
+        case PenShape::Box: engine.drawRect(Engine::makeRect(b.x + 3, b.y + 3, 6, 6), 0, 0, 0, 1); break;
+        case PenShape::BoxOutline: engine.drawRect(Engine::makeRect(b.x + 3, b.y + 3, 6, 6), 0, 0, 0, 0); break;
+        case PenShape::Circle: engine.drawCircle(b.x + mid, b.y + mid, 3, 0, 0, 0, 1); break;
+        case PenShape::CircleOutline: engine.drawCircle(b.x + mid, b.y + mid, 3, 0, 0, 0, 0); break;
+    }
+}
+void drawMinus(Engine& engine, TextRenderer&, const Snapshot&, const Button& b) {
+    drawMark(engine, b.x, b.y, b.size, false);
+}
+void drawPlus(Engine& engine, TextRenderer&, const Snapshot&, const Button& b) {
+    drawMark(engine, b.x, b.y, b.size, true);
+}
+// "S/L id:" and the slot, ending at the click box's right edge.
+void drawSlot(Engine&, TextRenderer& text, const Snapshot& shown, const Button& b) {
+    text.drawText("font", "S/L id:" + toString(shown.toolbar.slotId), b.click.x1, b.y, kBlack,
+                  ALIGN_RIGHT, TEXT_BLENDED, kBlack);
+}
+void drawFormat(Engine&, TextRenderer& text, const Snapshot& shown, const Button& b) {
+    text.drawText("font", shown.toolbar.settings.png ? "PNG" : "BMP", b.x, b.y, kBlack, ALIGN_LEFT,
+                  TEXT_BLENDED, kBlack);
+}
+
+// Where the size of the tool in use is shown: its number ends here.
+constexpr int kSizeRight = 273;
+
+// The jukebox and file buttons and the settings, drawn in this order and
+// then clicked in this order. Each click box reaches one pixel past its
+// 10x10 icon on the right and at the bottom, except where a row says
+// otherwise.
 const Button kToolbarButtons[] = {
     {"backward", 218, kUpperRow, 10, {218, kUpperRow, 228, kUpperRow + 10}, jukeboxBackward},
     {"forward", 230, kUpperRow, 10, {230, kUpperRow, 240, kUpperRow + 10}, jukeboxForward},
@@ -55,6 +93,14 @@ const Button kToolbarButtons[] = {
     {"file", 296, kLowerRow, 10, {296, kLowerRow, 306, kLowerRow + 10}, loadFromSlot},
     // The click box sits two pixels lower than the icon, down to the screen's last row.
     {"newfile", 284, kLowerRow, 10, {284, kLowerRow + 2, 294, kLowerRow + 12}, openNewImageDialog},
+    // The settings a click changes: the pen (its type), the tool's size
+    // (its number between the marks), the slot and the format. Their click
+    // boxes take the whole height of the row.
+    {"pen", 241, kUpperRow - 1, 12, {241, kToolbarTop, 252, kLowerRow - 1}, nextPenType, drawPen},
+    {"smaller", 254, kUpperRow, 9, {254, kToolbarTop, 262, kLowerRow - 1}, smallerTool, drawMinus},
+    {"bigger", 275, kUpperRow, 9, {274, kToolbarTop, 283, kLowerRow - 1}, biggerTool, drawPlus},
+    {"slot", 242, kLowerRow + 2, 0, {242, kLowerRow, 282, 239}, stepSlotUp, drawSlot},
+    {"format", 285, kUpperRow + 2, 0, {285, kToolbarTop, 307, kLowerRow - 1}, toggleFormat, drawFormat},
 };
 
 // Where the icon of the tool in use is shown.
@@ -140,13 +186,19 @@ void toolbarClicks(Application& app) {
 ToolbarShown showToolbar(Application& app) {
     ToolbarShown s;
     if (!app.modes.toolbarShown) return s;
-    const PenSettings& pen = app.pen;
+    PenSettings& pen = app.pen;
     s.shown = true;
     s.front = pen.colorInUse();
     s.back = pen.activeSlot == 2 ? pen.firstColor : pen.secondColor;
     s.tool = app.tools.current;
     for (int j = 0; j < kToolCount; ++j) s.icons[static_cast<size_t>(j)] = toolIcon(j, pen);
     s.slotId = app.slot.id;
+    s.settings.penShape = static_cast<int>(pen.shape);
+    if (isTool(app.tools.current)) {
+        const ToolRow& tool = toolRow(app.tools.current);
+        if (tool.size != nullptr) s.settings.size = *tool.size(app.pen).value;
+    }
+    s.settings.png = app.slot.format == PictureFormat::Png;
     // Canvas coordinates under the pointer, while the mouse rests above the toolbar.
     s.readout = !app.overlays.any() && app.touch.getMouseY() < kToolbarTop &&
                 isTool(app.tools.current) && toolRow(app.tools.current).readout;
@@ -158,7 +210,7 @@ ToolbarShown showToolbar(Application& app) {
     return s;
 }
 
-SDL_Rect readoutArea() { return Engine::makeRect(0, kUpperRow - 10, 320, 24); }
+SDL_Rect readoutArea() { return Engine::makeRect(0, kReadoutRow - 8, 320, 22); }
 
 void drawToolbar(Engine& engine, TextRenderer& text, const Snapshot& shown) {
     const ToolbarShown& s = shown.toolbar;
@@ -191,13 +243,17 @@ void drawToolbar(Engine& engine, TextRenderer& text, const Snapshot& shown) {
     // The tool in use, then the buttons.
     if (isTool(s.tool))
         drawIcon(engine, s.icons[static_cast<size_t>(s.tool)], kCurrentToolX, kUpperRow, 10);
-    for (const Button& b : kToolbarButtons) drawIcon(engine, b);
+    for (const Button& b : kToolbarButtons) drawButton(engine, text, shown, b);
+    if (s.settings.size >= 0)
+        text.drawText("font", toString(s.settings.size), kSizeRight, kUpperRow + 2, kBlack, ALIGN_RIGHT,
+                      TEXT_BLENDED, kBlack);
 
+    // The canvas point under the pointer, on the row just above the
+    // toolbar's right end: the toolbar's room holds the settings.
     if (s.readout)
-        text.drawText("font", "X: " + toString(s.readoutX) + " Y: " + toString(s.readoutY), 306,
-                      kUpperRow, kBlack, ALIGN_RIGHT, TEXT_BLENDED, kBlack);
-    text.drawText("font", "S/L id:" + toString(s.slotId), 282, kLowerRow + 2, kBlack, ALIGN_RIGHT,
-                  TEXT_BLENDED, kBlack);
+        text.drawText("font", "X: " + toString(s.readoutX) + " Y: " + toString(s.readoutY), 318,
+                      kReadoutRow,
+                      SDL_Color{255, 255, 255, 0}, ALIGN_RIGHT, TEXT_SHADED, kBlack);
 }
 
 void drawStatusLine(Engine& engine, TextRenderer& text, const Snapshot& shown) {

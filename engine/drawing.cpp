@@ -33,9 +33,11 @@ void outlineRect(SDL_Surface* target, SDL_Rect rect, Uint32 color) {
 }
 
 void plot(SDL_Surface* target, int x, int y, Uint32 color) {
-    // Coordinates are 16-bit unsigned: a negative one wraps and is clipped.
-    uint16_t ux = static_cast<uint16_t>(x), uy = static_cast<uint16_t>(y);
-    if (ux >= target->w || uy >= target->h) return;
+    // Points outside the target's clip rectangle are skipped, as SDL's own
+    // fills and copies skip them.
+    const SDL_Rect& clip = target->clip_rect;
+    if (x < clip.x || y < clip.y || x >= clip.x + clip.w || y >= clip.y + clip.h) return;
+    const uint16_t ux = static_cast<uint16_t>(x), uy = static_cast<uint16_t>(y);
     SDL_LockSurface(target);
     writeRawPixel(target, ux, uy, color);
     SDL_UnlockSurface(target);

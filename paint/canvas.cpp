@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 
 #include "engine/drawing.h"
@@ -128,6 +129,30 @@ void Canvas::zoomIn() {
 
 void Canvas::zoomOut() {
     if (zoom > 1.0) zoom -= 0.5;
+}
+
+bool Canvas::zoomAbout(int px, int py, bool in) {
+    const double before = zoom;
+    const CanvasPoint under = screenToCanvas(px, py);
+    if (in) zoomIn();
+    else zoomOut();
+    if (zoom == before) return false;
+    // The point at the centre of screen pixel (px, py), in canvas pixels
+    // with their fractions, is (p + 0.5 + scroll) / zoom; it stays there.
+    const double cx = (px + 0.5 + scrollX) / before;
+    const double cy = (py + 0.5 + scrollY) / before;
+    scrollX = truncToInt(std::floor(cx * zoom - px));
+    scrollY = truncToInt(std::floor(cy * zoom - py));
+    // Rounding to whole screen pixels may move the point past the edge of
+    // its canvas pixel; a pixel of scroll brings it back.
+    for (int i = 0; i < 2; ++i) {
+        const CanvasPoint now = screenToCanvas(px, py);
+        if (now.x < under.x) ++scrollX;
+        else if (now.x > under.x) --scrollX;
+        if (now.y < under.y) ++scrollY;
+        else if (now.y > under.y) --scrollY;
+    }
+    return true;
 }
 
 void Canvas::scrollBy(int dx, int dy) {

@@ -53,6 +53,9 @@ public:
     void resetScroll();
     void zoomIn();
     void zoomOut();
+    // zoomIn or zoomOut keeping the canvas point shown at screen pixel
+    // (px, py) where it is; false when the zoom stayed as it was.
+    bool zoomAbout(int px, int py, bool in);
     void scrollBy(int dx, int dy);
     CanvasPoint screenToCanvas(int px, int py) const;
     // The white frame one pixel outside the enlarged picture, then the picture.

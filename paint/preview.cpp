@@ -111,6 +111,34 @@ void drawPreview(SDL_Surface* screen, const PreviewLayer& layer, int width, int 
     const int64_t right = std::min<int64_t>(paint.xAxis.canvasAt(screen->w - 1), width - 1);
     const int64_t bottom = std::min<int64_t>(paint.yAxis.canvasAt(screen->h - 1), height - 1);
     const Area shown{left, top, right - left + 1, bottom - top + 1};
+    int sx0 = 0, sx1 = -1, sy0 = 0, sy1 = -1;
+    // Only over the picture's part on the screen.
+    if (layer.grid && left <= right && top <= bottom && paint.xAxis.span(left, right, sx0, sx1) &&
+        paint.yAxis.span(top, bottom, sy0, sy1)) {
+        // The enlarged picture's own screen area (the mapping gives column
+        // and row 0 a little more on the left and top, where no picture is).
+        const int64_t pictureLeft = -static_cast<int64_t>(scrollX);
+        const int64_t pictureTop = -static_cast<int64_t>(scrollY);
+        sx0 = static_cast<int>(std::max<int64_t>(sx0, pictureLeft));
+        sy0 = static_cast<int>(std::max<int64_t>(sy0, pictureTop));
+        sx1 = static_cast<int>(std::min<int64_t>(sx1, pictureLeft + static_cast<int64_t>(width * zoom) - 1));
+        sy1 = static_cast<int>(std::min<int64_t>(sy1, pictureTop + static_cast<int64_t>(height * zoom) - 1));
+        const Uint32 grey = SDL_MapRGB(screen->format, kGridColour.r, kGridColour.g, kGridColour.b);
+        for (int64_t c = left; c <= right && sx0 <= sx1 && sy0 <= sy1; ++c) {
+            const int64_t x = std::max<int64_t>(paint.xAxis.firstShowing(c), sx0);
+            if (x > sx1) continue;
+            SDL_Rect r{static_cast<Sint16>(x), static_cast<Sint16>(sy0), 1,
+                       static_cast<Uint16>(sy1 - sy0 + 1)};
+            SDL_FillRect(screen, &r, grey);
+        }
+        for (int64_t c = top; c <= bottom && sx0 <= sx1 && sy0 <= sy1; ++c) {
+            const int64_t y = std::max<int64_t>(paint.yAxis.firstShowing(c), sy0);
+            if (y > sy1) continue;
+            SDL_Rect r{static_cast<Sint16>(sx0), static_cast<Sint16>(y),
+                       static_cast<Uint16>(sx1 - sx0 + 1), 1};
+            SDL_FillRect(screen, &r, grey);
+        }
+    }
     static std::vector<PixelRun> runs;  // kept from pass to pass
     static std::vector<uint8_t> taken;
     for (const PreviewShape& s : layer.shapes) {

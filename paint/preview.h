@@ -28,17 +28,23 @@ struct PreviewShape {
     }
 };
 
+// The pixel grid's colour.
+constexpr Rgb kGridColour{128, 128, 128};
+
 // Empty unless a tool or a view aid puts something on it.
 struct PreviewLayer {
     std::vector<PreviewShape> shapes;
+    bool grid = false;  // a one-pixel line along the first screen row and
+                        // column of every canvas pixel, under the shapes
 
-    bool empty() const { return shapes.empty(); }
+    bool empty() const { return shapes.empty() && !grid; }
+    // Takes the shapes away; the grid stays.
     void clear() { shapes.clear(); }
     void add(PreviewKind kind, int x0, int y0, int x1, int y1, Rgb colour,
              const StampShape& pen = kPixelPen) {
         shapes.push_back(PreviewShape{kind, x0, y0, x1, y1, colour, pen});
     }
-    bool operator==(const PreviewLayer& o) const { return shapes == o.shapes; }
+    bool operator==(const PreviewLayer& o) const { return grid == o.grid && shapes == o.shapes; }
 };
 
 // Draws the layer on screen over the view of a picture of width x height

@@ -171,3 +171,64 @@ TEST_F(Dialogs, QuitRequestWaitsBehindTheOpenOverlay) {
     clickAt(210, 130);
     EXPECT_TRUE(app.overlays.is(Overlay::QuitConfirm));
 }
+
+// The new-image dialog's +/- marks by mouse: a tap steps once; held, a
+// mark repeats faster and faster, so 64x64 from 320x240 takes under three
+// seconds, and lands on 64 exactly; the hold ends when the pen leaves the mark.
+TEST_F(Dialogs, HeldMarksSpeedUpAndTapsStepOnce) {
+    auto press = [&](int x, int y, bool down) {
+        SDL_WarpMouse(static_cast<Uint16>(x), static_cast<Uint16>(y));
+        h.pushMouseAt(SDL_BUTTON_LEFT, down, x, y);
+        h.pass();
+    };
+    app.overlays.open(Overlay::NewImageDialog);
+    struct Mark { int x, y, dw, dh; };
+    const Mark taps[] = {{129, 128, -1, 0}, {142, 128, 1, 0}, {177, 128, 0, -1}, {190, 128, 0, 1}};
+    for (const Mark& m : taps) {
+        const int w = app.newImage.width, hgt = app.newImage.height;
+        press(m.x, m.y, true);
+        h.clock.advance(100);
+        press(m.x, m.y, false);
+        EXPECT_EQ(app.newImage.width, w + m.dw) << m.x;
+        EXPECT_EQ(app.newImage.height, hgt + m.dh) << m.x;
+    }
+    ASSERT_EQ(app.newImage.width, 320);
+    ASSERT_EQ(app.newImage.height, 240);
+
+    // Held at 60 passes a second until the number shows 64.
+    uint32_t heldMs = 0;
+    auto holdUntil64 = [&](int x, int y, const int& value) {
+        press(x, y, true);
+        while (value > 64 && heldMs < 10000) {
+            h.clock.advance(16);
+            heldMs += 16;
+            h.pass();
+        }
+        press(x, y, false);
+    };
+    holdUntil64(129, 128, app.newImage.width);
+    holdUntil64(177, 128, app.newImage.height);
+    EXPECT_EQ(app.newImage.width, 64);
+    EXPECT_EQ(app.newImage.height, 64);
+    EXPECT_LT(heldMs, 3000u);
+
+    // The pen slides off the mark: the repeat stops.
+    press(142, 128, true);
+    h.clock.advance(1000);
+    h.pass();
+    const int reached = app.newImage.width;
+    EXPECT_GT(reached, 65);
+    SDL_WarpMouse(160, 110);
+    h.pass();
+    h.clock.advance(1000);
+    h.pass();
+    EXPECT_EQ(app.newImage.width, reached);
+    press(160, 110, false);
+    // The D-pad's buttons still drive it.
+    h.pushJoy(BTN_L, true);
+    h.clock.advance(60);
+    h.pass();
+    h.pushJoy(BTN_L, false);
+    h.pass();
+    EXPECT_EQ(app.newImage.width, reached + 1);
+}

@@ -157,3 +157,26 @@ TEST(Golden, RubberBandAtZoom3) {
     ASSERT_TRUE(h.app.band.out);
     expectGolden(h, "rubber-band-zoom3");
 }
+
+// The pixel grid at zoom 4 over a small checked picture, scrolled so that
+// its edges show: lines on each canvas pixel's first screen row and column,
+// only over the picture; the pen indicator shows a circle and the size 5.
+TEST(Golden, GridAtZoom4) {
+    AppHarness h;
+    ASSERT_TRUE(h.app.canvas.newCanvas(40, 30));
+    SDL_Surface* canvas = h.app.canvas.surface;
+    for (int y = 0; y < canvas->h; ++y)
+        for (int x = 0; x < canvas->w; ++x)
+            h.app.engine->putPixel(canvas, x, y, ((x + y) & 1) ? 255 : 0, (x * 6) & 0xFF, 60, 1);
+    h.app.canvas.zoom = 4.0;
+    h.app.canvas.scrollX = -20;
+    h.app.canvas.scrollY = -10;
+    h.app.modes.grid = true;
+    h.app.pen.shape = PenShape::Circle;
+    h.app.pen.circleRadius = 5;
+    h.app.status.visible = false;
+    h.app.pointer.x = 300;
+    h.app.pointer.y = 180;
+    h.pass();
+    expectGolden(h, "grid-zoom4");
+}

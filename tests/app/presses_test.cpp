@@ -218,8 +218,8 @@ TEST_F(Presses, PressesThatChangeNothingTakeNoStep) {
 
 // A wheel notch is no press: nothing painted, no step, no switch to the
 // mouse, and a stroke under way goes on. It zooms where the mouse is, as the
-// zoom tool's clicks do, whatever the tool; never on the toolbar or under
-// an overlay.
+// zoom tool's clicks do, whatever the tool; on the toolbar it changes the
+// tool's size instead, and under an overlay nothing.
 TEST_F(Presses, WheelNotchesZoomAndNeverPaint) {
     auto notch = [&](int button, int y) {
         h.pushMouseAt(button, true, 60, y);
@@ -234,11 +234,14 @@ TEST_F(Presses, WheelNotchesZoomAndNeverPaint) {
     EXPECT_EQ(app.canvas.zoom, 2.0);
     notch(SDL_BUTTON_WHEELDOWN, 60);
     EXPECT_EQ(app.canvas.zoom, 1.5);
+    const int size = app.pen.boxWidth;
     notch(SDL_BUTTON_WHEELUP, kToolbarTop);  // on the toolbar
     EXPECT_EQ(app.canvas.zoom, 1.5);
+    EXPECT_EQ(app.pen.boxWidth, size + 1);
+    app.pen.boxWidth = app.pen.boxHeight = size;
     app.canvas.scrollX = 40;
     notch(SDL_BUTTON_WHEELDOWN, 60);
-    notch(SDL_BUTTON_WHEELDOWN, 60);  // at zoom 1: the view back at the top left
+    notch(SDL_BUTTON_WHEELDOWN, 60);  // at zoom 1: the whole picture, centred
     EXPECT_EQ(app.canvas.zoom, 1.0);
     EXPECT_EQ(app.canvas.scrollX, 0);
     app.overlays.open(Overlay::QuitConfirm);

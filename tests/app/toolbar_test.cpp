@@ -5,6 +5,8 @@
 #include "engine/drawing.h"
 
 #include <cstdio>
+#include <functional>
+#include "app/controls.h"
 #include <fstream>
 #include "support/app_harness.h"
 
@@ -89,12 +91,13 @@ TEST_F(Toolbar, CoordinateReadoutTruncatesEachQuotient) {
     // Y = trunc(9/2) + trunc(5/2) = 6 (not trunc(4.5 + 2.5) = 7).
     SDL_Surface* screen = app.engine->getScreen();
     SDL_Surface* drawn = SDL_ConvertSurface(screen, screen->format, 0);
+    // The readout sits on the row just above the toolbar, at its right end.
     auto readoutMatches = [&](const char* text) {
-        app.engine->drawRect(Engine::makeRect(240, 213, 67, 14), 220, 220, 220, 1);
-        app.text->drawText("font", text, 306, 215, SDL_Color{0, 0, 0, 0}, ALIGN_RIGHT,
-                           TEXT_BLENDED, app.textBackground);
-        for (int y = 213; y < 227; ++y)
-            for (int x = 240; x < 307; ++x)
+        app.engine->drawRect(Engine::makeRect(230, 196, 90, kToolbarTop - 196), 0, 0, 0, 1);
+        app.text->drawText("font", text, 318, kToolbarTop - 9, SDL_Color{255, 255, 255, 0},
+                           ALIGN_RIGHT, TEXT_SHADED, SDL_Color{0, 0, 0, 0});
+        for (int y = 196; y < kToolbarTop; ++y)
+            for (int x = 230; x < 320; ++x)
                 if (readRawPixel(screen, x, y) != readRawPixel(drawn, x, y)) return false;
         return true;
     };
@@ -104,10 +107,77 @@ TEST_F(Toolbar, CoordinateReadoutTruncatesEachQuotient) {
     // With the mouse resting over the toolbar, no readout is drawn.
     SDL_WarpMouse(100, 213);
     h.pass();
-    int dark = 0;
-    for (int y = 213; y < 227; ++y)
-        for (int x = 244; x < 300; ++x) dark += h.screenPixel(x, y).r < 100;
-    EXPECT_EQ(dark, 0);
+    int lit = 0;
+    for (int y = 196; y < kToolbarTop; ++y)
+        for (int x = 230; x < 320; ++x) lit += h.screenPixel(x, y).r > 100;
+    EXPECT_EQ(lit, 0);
+}
+
+// The settings by mouse alone: real button events through one pass each.
+TEST_F(Toolbar, EverySettingChangesByAClickOrTheWheel) {
+    auto click = [&](int x, int y, int button = SDL_BUTTON_LEFT) {
+        SDL_WarpMouse(static_cast<Uint16>(x), static_cast<Uint16>(y));
+        h.pushMouseAt(button, true, x, y);
+        h.pushMouseAt(button, false, x, y);
+        h.pass();
+    };
+    app.pen.boxWidth = app.pen.boxHeight = 3;
+    app.pen.circleRadius = 1;
+    app.pen.eraserSize = 3;
+    struct Case {
+        const char* what;
+        int x, y, button;
+        int tool;
+        std::function<int()> value;
+        int after;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"pen type", 246, 220, SDL_BUTTON_LEFT, TOOL_PENCIL, [&] { return int(app.pen.shape); },
+         int(PenShape::Circle), "Circle mode."},
+        {"circle size +", 279, 216, SDL_BUTTON_LEFT, TOOL_PENCIL, [&] { return app.pen.circleRadius; },
+         app.pen.circleRadius + 1, "Circle size: 2"},
+        {"eraser size -", 258, 225, SDL_BUTTON_LEFT, TOOL_ERASER, [&] { return app.pen.eraserSize; },
+         app.pen.eraserSize - 1, nullptr},
+        {"wheel grows", 100, 230, SDL_BUTTON_WHEELUP, TOOL_AIRBRUSH, [&] { return app.pen.airbrushSize; },
+         app.pen.airbrushSize + 1, nullptr},
+        {"wheel shrinks", 20, 214, SDL_BUTTON_WHEELDOWN, TOOL_AIRBRUSH,
+         [&] { return app.pen.airbrushSize; }, app.pen.airbrushSize, nullptr},
+        {"shape figure", 242, 226, SDL_BUTTON_LEFT, TOOL_SHAPES, [&] { return int(app.pen.shapeKind); },
+         int(app.pen.shapeKind) + 1, nullptr},
+        {"slot", 250, 232, SDL_BUTTON_LEFT, TOOL_PENCIL, [&] { return app.slot.id; }, 1, "S/L id:1"},
+        {"format", 290, 220, SDL_BUTTON_LEFT, TOOL_PENCIL,
+         [&] { return int(app.slot.format == PictureFormat::Png); }, 1, "Mirsel will load/save in PNG now."},
+    };
+    for (const Case& c : cases) {
+        app.tools.current = c.tool;
+        click(c.x, c.y, c.button);
+        EXPECT_EQ(c.value(), c.after) << c.what;
+        if (c.message) {
+            EXPECT_EQ(app.status.text, c.message) << c.what;
+        }
+        EXPECT_EQ(app.canvas.zoom, 1.0) << c.what;
+    }
+    // The limits are the keys': no size below 1; the pen type wraps; the
+    // slot wraps to 0 after 99 when clicked; a tool without a size ignores
+    // the marks.
+    app.tools.current = TOOL_ERASER;
+    app.pen.eraserSize = 1;
+    click(258, 220);
+    EXPECT_EQ(app.pen.eraserSize, 1);
+    app.tools.current = TOOL_PENCIL;
+    for (int i = 0; i < 3; ++i) click(246, 220);
+    EXPECT_EQ(app.pen.shape, PenShape::Box);
+    app.slot.id = kLastClickedSlot;
+    click(250, 232);
+    EXPECT_EQ(app.slot.id, 0);
+    app.tools.current = TOOL_PICKER;
+    const PenSettings before = app.pen;
+    click(279, 220);
+    EXPECT_EQ(app.pen.boxWidth, before.boxWidth);
+    EXPECT_EQ(app.pen.circleRadius, before.circleRadius);
+    // Nothing was painted by any of these clicks.
+    EXPECT_EQ(app.history.steps(), 0u);
 }
 
 TEST_F(Toolbar, StatusLineLivesThreeSeconds) {

@@ -91,6 +91,49 @@ TEST_F(CanvasTest, ReplaceSurfaceConvertsAndRecentres) {
     EXPECT_EQ(c.b, 0);
 }
 
+// Zooming about a screen pixel keeps the canvas pixel under it there, in
+// and out, at every step and wherever the view is scrolled; at the limits
+// nothing moves.
+TEST_F(CanvasTest, ZoomAboutKeepsThePointUnderThePixel) {
+    ASSERT_TRUE(canvas.newCanvas(640, 480));
+    struct Case { double zoom; int scrollX, scrollY; bool in; };
+    const Case cases[] = {{1.0, 0, 0, true},    {1.5, 37, -11, true}, {2.0, 101, 63, true},
+                          {3.5, 900, 400, true}, {2.0, 13, 7, false}, {4.0, 1500, 800, false},
+                          {1.5, -40, -30, false}, {15.5, 5000, 3000, true}};
+    const int points[][2] = {{0, 0}, {1, 1}, {159, 119}, {77, 33}, {319, 212}, {300, 5}};
+    for (const Case& c : cases) {
+        for (const auto& p : points) {
+            canvas.zoom = c.zoom;
+            canvas.scrollX = c.scrollX;
+            canvas.scrollY = c.scrollY;
+            const CanvasPoint before = canvas.screenToCanvas(p[0], p[1]);
+            ASSERT_TRUE(canvas.zoomAbout(p[0], p[1], c.in));
+            EXPECT_EQ(canvas.zoom, c.zoom + (c.in ? 0.5 : -0.5));
+            const CanvasPoint after = canvas.screenToCanvas(p[0], p[1]);
+            EXPECT_EQ(after.x, before.x) << c.zoom << " at " << p[0] << "," << p[1];
+            EXPECT_EQ(after.y, before.y) << c.zoom << " at " << p[0] << "," << p[1];
+        }
+    }
+    // Zoomed twice in and out again about one point: the view is back where it was.
+    canvas.zoom = 2.0;
+    canvas.scrollX = 120;
+    canvas.scrollY = 90;
+    canvas.zoomAbout(200, 100, true);
+    canvas.zoomAbout(200, 100, true);
+    canvas.zoomAbout(200, 100, false);
+    canvas.zoomAbout(200, 100, false);
+    EXPECT_EQ(canvas.scrollX, 120);
+    EXPECT_EQ(canvas.scrollY, 90);
+    // At the limits.
+    for (const double z : {1.0, kMaxZoom}) {
+        canvas.zoom = z;
+        canvas.scrollX = 10;
+        EXPECT_FALSE(canvas.zoomAbout(50, 50, z == kMaxZoom));
+        EXPECT_EQ(canvas.zoom, z);
+        EXPECT_EQ(canvas.scrollX, 10);
+    }
+}
+
 TEST_F(CanvasTest, ZoomStepsAndLimits) {
     ASSERT_TRUE(canvas.newCanvas(320, 240));
     canvas.zoomOut();
