@@ -93,9 +93,10 @@ void Application::keepPalette() {
     keptPalette = palette;  // a failed write is not tried again until the next edit
 }
 
-std::string welcomeMessage(size_t trackCount) {
+std::string welcomeMessage(size_t trackCount, bool console) {
+    // The whole line fits the status line with the way to the help card.
     return std::string("Mirsel v") + kMirselVersion + " by Onvek- / " + toString(static_cast<uint32_t>(trackCount)) +
-           " musics in the jukebox.";
+           " musics / " + (console ? "L+R for help" : "h for help");
 }
 
 void Application::showStatus(const std::string& message) {
@@ -207,7 +208,7 @@ void Application::startUp() {
     // The first canvas.
     canvas.newCanvas(320, 240);
     // Welcome.
-    showStatus(welcomeMessage(jukebox.tracks().size()));
+    showStatus(welcomeMessage(jukebox.tracks().size(), consoleBuild()));
     if (firstStart) showStatus("Saves and settings: " + fileLocations().shownFolder);
     if (!paletteRefusal.empty()) showStatus(paletteRefusal);
     // The picture of a run that ended without saving it comes back.
@@ -311,6 +312,7 @@ bool Application::runPass() {
     adjustNewImageSize(newImage);
     toolbarClicks(*this);
     overlayClicks(*this);
+    showHover(*this);
     keepPalette();
     // Another tool or an overlay takes the shape being drawn in, before it is shown.
     if (tools.current != TOOL_SHAPES || overlays.any()) dropShape(*this);

@@ -24,6 +24,8 @@ struct Button {
     int size;                       // the icon's side
     Box click;                      // where a click lands; see each table for how it sits on the icon
     void (*action)(Application&);   // what a click does
+    // What the status line names it while the mouse rests on it (desktops), or null.
+    std::string (*hint)(const Application&) = nullptr;
 };
 
 // A grid of square cells filled column by column (palettes, tools).

@@ -1,6 +1,8 @@
 // Input mapping and control modes: pointer update, events, pointer picture.
 #pragma once
 #include <SDL.h>
+#include <string>
+#include <vector>
 
 class Engine;
 struct Application;
@@ -35,3 +37,16 @@ bool switchDeviceFor(Application& app, const SDL_Event& event);
 bool translateDesktopEvent(const SDL_Event& event, SDL_Event& translated);
 // The pointer picture: the tool's icon, or the arrow over an overlay.
 void drawPointer(Engine& engine, const PointerShown& pointer);
+
+// The desktop's Ctrl shortcuts.
+enum class Shortcut { Back, Forward, Save, Load };
+// The name of the desktop key that stands for a console button ("Tab"),
+// and of a shortcut's keys ("Ctrl+S"), as the program's texts give them.
+const char* desktopKeyName(int button);
+const char* shortcutName(Shortcut shortcut);
+// Every desktop key and Ctrl chord the program takes, by those names.
+std::vector<std::string> desktopKeyNames();
+// A control mode's message ("F200 mode."): the system's own text, to which
+// desktop builds add a few plain words on what to do now.
+std::string modeMessage(const std::string& text);
+std::string modeMessage(const std::string& text, bool desktop);

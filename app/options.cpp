@@ -45,56 +45,76 @@ bool parseScale(const std::string& text, int& scale) {
 }  // namespace
 
 const std::vector<ControlRow>& controlTable() {
+    // Console button, desktop keys, what it does, the help card's words.
     static const std::vector<ControlRow> rows = {
         {"up, down, left, right", "w, s, a, d (gamepad D-pad)",
          "move the pointer, faster the longer you hold (keyboard-pointer mode); scroll by 40 "
          "pixels in scrolling mode; in mouse mode: back to the keyboard-driven pointer, which "
-         "starts at the top left (on the console: scroll by 40 pixels)"},
+         "starts at the top left (on the console: scroll by 40 pixels)",
+         "move the pointer; scroll"},
         {"A", "space",
          "paint (keyboard-pointer mode); with the shapes tool: set the first point, then paint "
-         "the shape where the pointer has moved it; show or hide the toolbar (mouse mode)"},
+         "the shape where the pointer has moved it; show or hide the toolbar (mouse mode)",
+         "paint"},
         {"B", "b",
          "switch between the keyboard-driven pointer (F100 mode) and the mouse as the touchscreen "
-         "(F200 mode: the pointer follows the mouse, the left button is the pen)"},
+         "(F200 mode: the pointer follows the mouse, the left button is the pen)",
+         "keys or mouse drive the pointer"},
         {"X", "x",
          "with the zoom tool: zoom out; otherwise the next VOL mode (image saving → volume → pen "
-         "type → tool size)"},
+         "type → tool size)",
+         "next VOL mode; zoom out"},
         {"Y", "y",
          "with the zoom tool: zoom in (up to 16×); otherwise scrolling mode → hide toolbar → show "
-         "toolbar"},
-        {"VOL+, VOL−", "`=` or `+` or keypad +, `-` or keypad −",
+         "toolbar",
+         "scroll, hide toolbar; zoom in"},
+        {"VOL+, VOL−", "`+`, `-` (also `=`, keypad +, keypad −)",
          "by VOL mode: PNG/BMP, music volume, pen type (with the shapes tool: the next or "
-         "previous shape), tool size; in the new-image dialog: height + / −"},
-        {"L, R", "q, e", "slot number + / −; in the new-image dialog: width + / −"},
-        {"SELECT", "Tab", "switch between the first and the second colour"},
-        {"START", "Return", "quit confirmation"},
+         "previous shape), tool size; in the new-image dialog: height + / −",
+         "what the VOL mode sets + / −"},
+        {"L, R", "q, e", "slot number + / −; in the new-image dialog: width + / −",
+         "slot number + / −"},
+        {"SELECT", "Tab", "switch between the first and the second colour", "swap the two colours"},
+        {"START", "Return", "quit confirmation", "quit"},
+        {"L + R together", "h, ?",
+         "the help card: the controls on one screen; any key, click or button closes it (on a "
+         "desktop the status line also names what the mouse rests on in the toolbar, with its key)",
+         "this card"},
         {"touchscreen", "mouse",
          "moving it over the window or pressing a button switches to mouse mode, where the "
          "pointer follows it; the left button paints at the pointer and clicks the toolbar and "
-         "the dialogs; with the shapes tool, press, drag and release to draw a shape"},
+         "the dialogs; with the shapes tool, press, drag and release to draw a shape",
+         "pointer and pen; clicks"},
         {"—", "left / right mouse button",
          "with the zoom tool: zoom in / out; a right-button release at zoom 1 puts the view back "
-         "at the top left"},
-        {"—", "mouse wheel", "zoom in / out where the mouse is, as the zoom tool's clicks do"},
+         "at the top left",
+         "zoom tool: in / out"},
+        {"—", "mouse wheel", "zoom in / out where the mouse is, as the zoom tool's clicks do",
+         "zoom in / out"},
         {"—", "Escape",
          "take in a shape being drawn; otherwise the quit confirmation (so does the window's "
-         "close button)"},
+         "close button)",
+         "drop a shape; quit"},
         {"—", "Shift",
          "held while drawing a shape: lines at multiples of 45°, squares, circles; Shift+click "
-         "with the pencil or the eraser: a line from the end of the last stroke"},
-        {"—", "0, 1", "slot number + / −"},
+         "with the pencil or the eraser: a line from the end of the last stroke",
+         "45° lines, squares, circles"},
+        {"—", "0, 1", "slot number + / −", "slot number + / −"},
         {"—", "Ctrl+S, Ctrl+O",
-         "save to / load from the current slot, as the toolbar's floppy and folder buttons"},
-        {"—", "u", "undo the last action; again: redo it"},
-        {"—", "Ctrl+Z", "step back through the undo history, one action at a time"},
-        {"—", "Ctrl+Y, Ctrl+Shift+Z", "step forward again"},
+         "save to / load from the current slot, as the toolbar's floppy and folder buttons",
+         "save / load the slot"},
+        {"—", "u", "undo the last action; again: redo it", "undo; again: redo"},
+        {"—", "Ctrl+Z", "step back through the undo history, one action at a time",
+         "step back in the history"},
+        {"—", "Ctrl+Y, Ctrl+Shift+Z", "step forward again", "step forward again"},
         {"—", "Ctrl with any other key",
          "nothing: a key pressed with Ctrl is one of the shortcuts above or nothing, never the "
          "plain key"},
-        {"—", "arrow keys", "scroll by 40 pixels while zoomed"},
-        {"—", "F1, F2", "pen box size + / −"},
+        {"—", "arrow keys", "scroll by 40 pixels while zoomed", "scroll while zoomed"},
+        {"—", "F1, F2", "pen box size + / −", "pen box size + / −"},
         {"—", "F11, Alt+Enter",
-         "full screen, as large as whole pixels fit, centred on black; again: back to the window"},
+         "full screen, as large as whole pixels fit, centred on black; again: back to the window",
+         "full screen"},
     };
     return rows;
 }
@@ -167,6 +187,11 @@ std::string plainText(const std::string& markdown) {
     return out;
 }
 
+std::string cardKeys(const char* keys) {
+    const std::string plain = plainText(keys);
+    return plain.substr(0, plain.find(" ("));
+}
+
 std::string markdownRow(const ControlRow& row) {
     return std::string("| ") + row.consoleButton + " | " + row.desktopKey + " | " + row.action + " |";
 }
@@ -185,6 +210,9 @@ std::string helpText() {
         "pen-type mode, for the next): press, drag, release; or A (space) at one end and A\n"
         "again at the other. Shift keeps lines to 45 degrees and makes squares and circles;\n"
         "Escape drops the shape being drawn.\n"
+        "\n"
+        "In the window, h or ? opens the help card (the controls on one screen), and the\n"
+        "status line names the toolbar icon the mouse rests on, with its key.\n"
         "\n"
         "Options:\n";
     for (const OptionRow& o : kOptions) {
