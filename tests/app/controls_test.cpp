@@ -82,6 +82,31 @@ TEST_F(Controls, XCyclesTheVolModesUnlessZoomingOut) {
     EXPECT_EQ(app.modes.vol, VolMode::Volume);
 }
 
+// Desktops add a few plain words to the control modes' messages; the
+// console shows its own texts exactly, and other messages never change.
+TEST(ModeMessages, TheConsoleKeepsItsTextsAndDesktopsAddWords) {
+    const struct {
+        const char* text;
+        const char* desktop;
+    } cases[] = {
+        {"F200 mode.", "F200 mode. The mouse is the pen."},
+        {"F100 mode.", "F100 mode. w a s d move the pointer."},
+        {"Volume mode.", "Volume mode. +/- set the music volume."},
+        {"Pentype mode.", "Pentype mode. +/- change the pen shape."},
+        {"Tool size mode.", "Tool size mode. +/- change the tool size."},
+        {"Image saving mode.", "Image saving mode. +/- switch PNG/BMP."},
+        {"Scrolling mode.", "Scrolling mode. w a s d scroll the view."},
+        {"Hide toolbar.", "Hide toolbar. y shows it again."},
+        {"Show toolbar & pointer mode.", "Show toolbar & pointer mode."},
+        {"Pixel/Box mode.", "Pixel/Box mode."},
+        {"Zoom+", "Zoom+"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(modeMessage(c.text, false), c.text);
+        EXPECT_EQ(modeMessage(c.text, true), c.desktop);
+    }
+}
+
 TEST_F(Controls, VolButtonsPerMode) {
     // Image saving mode: both buttons toggle the format.
     h.pushJoy(BTN_VOLUP, true);
