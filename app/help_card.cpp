@@ -65,7 +65,7 @@ bool helpCardTakes(Application& app, const SDL_Event& event) {
 bool helpKey(const SDL_keysym& key) {
     if ((key.mod & (KMOD_CTRL | KMOD_ALT)) != 0) return false;
     return key.sym == SDLK_h || key.sym == SDLK_QUESTION ||
-           (key.sym == SDLK_SLASH && (key.mod & KMOD_SHIFT) != 0) || key.unicode == '?';
+           (key.sym == SDLK_SLASH && (key.mod & KMOD_SHIFT) != 0);
 }
 
 void drawHelpCard(Engine&, TextRenderer& text, const Snapshot&) {

@@ -17,8 +17,8 @@ void openHelpCard(Application& app);
 // does not), and the release of that press is taken too, so that it does
 // nothing behind the card.
 bool helpCardTakes(Application& app, const SDL_Event& event);
-// Desktops: whether the key opens the card (h, or ? however the layout
-// makes it).
+// Desktops: whether the key opens the card: h, or ? (which SDL reports as
+// the slash key with Shift on most layouts).
 bool helpKey(const SDL_keysym& key);
 // The card's lines, drawn over its panel.
 void drawHelpCard(Engine& engine, TextRenderer& text, const Snapshot& shown);
