@@ -94,9 +94,10 @@ void Application::keepPalette() {
     keptPalette = palette;  // a failed write is not tried again until the next edit
 }
 
-std::string welcomeMessage(size_t trackCount) {
+std::string welcomeMessage(size_t trackCount, bool console) {
+    // The whole line fits the status line with the way to the help card.
     return std::string("Mirsel v") + kMirselVersion + " by Onvek- / " + toString(static_cast<uint32_t>(trackCount)) +
-           " musics in the jukebox.";
+           " musics / " + (console ? "L+R for help" : "h for help");
 }
 
 void Application::showStatus(const std::string& message) {
@@ -208,7 +209,7 @@ void Application::startUp() {
     // The first canvas.
     canvas.newCanvas(320, 240);
     // Welcome.
-    showStatus(welcomeMessage(jukebox.tracks().size()));
+    showStatus(welcomeMessage(jukebox.tracks().size(), consoleBuild()));
     if (firstStart) showStatus("Saves and settings: " + fileLocations().shownFolder);
     if (!paletteRefusal.empty()) showStatus(paletteRefusal);
     // The picture of a run that ended without saving it comes back; the
@@ -315,6 +316,9 @@ bool Application::runPass() {
         inputCame = true;
         onlyMotion = onlyMotion && event.type == SDL_MOUSEMOTION;
     }
+    // The name of the toolbar item the mouse came to, before the actions:
+    // a click's own message takes its place.
+    showHover(*this);
     // Actions: the tool, the size repeat, the clicks on the toolbar and on
     // the overlay in front.
     if (!overlays.any()) runTool(*this);

@@ -11,6 +11,7 @@
 #include <vector>
 #include "app/overlays.h"
 #include "app/screen.h"
+#include "app/toolbar.h"
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/resources.h"
@@ -139,6 +140,22 @@ struct DesktopStandIns {
     std::bitset<SDLK_LAST> ctrlTaken;  // keys whose press a Ctrl chord took:
                                        // their release is no key either
     ViewDrag drag;                // the middle button pans the view
+    bool mouseIn = false;         // the mouse is over the window (it moved there)
+    int mouseX = 0;               // where it was last seen, in screen pixels
+    int mouseY = 0;
+};
+
+// What the mouse rests over in the toolbar, and the name shown for it (desktops).
+struct Hover {
+    ToolbarItem item;   // none while the mouse is off the toolbar
+    std::string text;   // what the status line was given for it
+};
+
+// The help card's console chord, and the press that closed the card.
+struct HelpCardState {
+    bool lHeld = false;      // L and R held together open the card
+    bool rHeld = false;
+    SDL_Event closedBy{};    // the press that closed it (type 0: none): its release is taken too
 };
 
 // The recovery copy of the canvas in save/ (app/recovery.h).
@@ -207,6 +224,8 @@ struct Application {
     Overlays overlays;          // the open overlay
     NewImageDialog newImage;    // the new-image dialog's size
     StatusLine status;          // the status line
+    Hover hover;                // what the mouse rests over in the toolbar
+    HelpCardState helpCard;     // how the help card opens and closes
     Jukebox jukebox;            // tracks, index, skip debounce, volume
     RecoveryState recovery;     // the canvas's recovery copy
 
@@ -273,8 +292,9 @@ struct Application {
     std::optional<uint32_t> recoveryDeadline() const;
 };
 
-// The welcome message shown at start-up.
-std::string welcomeMessage(size_t trackCount);
+// The welcome message shown at start-up, which says how to open the help
+// card on the console or on a desktop.
+std::string welcomeMessage(size_t trackCount, bool console);
 // The palette at start: palette as it is, then the file the palette setting
 // names (relative to config.xml's folder), then palette.gpl there, which
 // holds the palette as last edited, then the --palette file; the later

@@ -29,6 +29,8 @@ struct Button {
     // Draws the button in place of its icon (a mark, a setting shown as
     // text), or null.
     void (*draw)(Engine&, TextRenderer&, const Snapshot&, const struct Button&) = nullptr;
+    // What the status line names it while the mouse rests on it (desktops), or null.
+    std::string (*hint)(const Application&) = nullptr;
 };
 
 // A grid of square cells filled column by column (palettes, tools).

@@ -10,6 +10,7 @@
 #include "app/application.h"
 #include "app/dialogs.h"
 #include "app/picture_file.h"
+#include "app/help_card.h"
 #include "app/screen.h"
 #include "app/toolbar.h"
 #include "engine/format.h"
@@ -144,7 +145,7 @@ void xButton(Application& app) {
     };
     const auto& step = kNext[static_cast<int>(app.modes.vol)];
     app.modes.vol = step.next;
-    app.showStatus(step.message);
+    app.showStatus(modeMessage(step.message));
 }
 
 void yButton(Application& app) {
@@ -156,21 +157,21 @@ void yButton(Application& app) {
     if (m.f200 || app.tools.current == TOOL_ZOOM) return;
     if (!m.scrolling && m.toolbarShown) {
         m.scrolling = true;
-        app.showStatus("Scrolling mode.");
+        app.showStatus(modeMessage("Scrolling mode."));
     } else if (m.scrolling && m.toolbarShown) {
         m.scrolling = false;
         m.toolbarShown = false;
-        app.showStatus("Hide toolbar.");
+        app.showStatus(modeMessage("Hide toolbar."));
     } else if (!m.scrolling && !m.toolbarShown) {
         m.toolbarShown = true;
         m.scrolling = false;
-        app.showStatus("Show toolbar & pointer mode.");
+        app.showStatus(modeMessage("Show toolbar & pointer mode."));
     }
 }
 
 void switchControlMode(Application& app) {
     if (app.modes.f200) {
-        app.showStatus("F100 mode.");
+        app.showStatus(modeMessage("F100 mode."));
         app.modes.f200 = false;
         app.touch.closeTouch();
         clearDirections(app.dpad);
@@ -178,7 +179,7 @@ void switchControlMode(Application& app) {
         app.pointer.x = 0;
         app.pointer.y = 0;
     } else {
-        app.showStatus("F200 mode.");
+        app.showStatus(modeMessage("F200 mode."));
         app.modes.f200 = true;
         app.touch.openTouch();
         clearDirections(app.dpad);
@@ -210,29 +211,55 @@ void moveInHistory(Application& app, HistoryMove move) {
 
 bool modifierKey(SDLKey key) { return key >= SDLK_NUMLOCK && key <= SDLK_COMPOSE; }
 
-// The desktop's Ctrl chords: Ctrl+Z steps back, Ctrl+Y and Ctrl+Shift+Z
-// forward, Ctrl+S saves to the picture's own file (or the current slot) and
-// Ctrl+O loads the slot, as the toolbar's buttons do; Ctrl+Shift+S saves
-// under a new name. Any other key pressed with Ctrl does nothing: Ctrl+A
-// is no D-pad left and Ctrl+Plus no VOL+. True when the key press is taken.
+void historyBack(Application& app) { moveInHistory(app, HistoryMove::Back); }
+void historyForward(Application& app) { moveInHistory(app, HistoryMove::Forward); }
+// As the buttons, not while a dialog is in front.
+void saveChord(Application& app) {
+    if (!app.overlays.any()) saveToOwnFile(app);
+}
+void saveAsChord(Application& app) {
+    if (!app.overlays.any()) savePictureAsNew(app, galleryFolder(app));
+}
+void loadChord(Application& app) {
+    if (!app.overlays.any()) loadFromSlot(app);
+}
+
+// Whether a chord wants Shift held.
+enum class ShiftHeld { Either, Without, With };
+
+// The desktop's Ctrl chords. A shortcut's first row names it in the
+// program's own texts.
+struct CtrlChordRow {
+    SDLKey key;
+    ShiftHeld shift;
+    Shortcut shortcut;
+    const char* name;
+    void (*act)(Application&);
+};
+const CtrlChordRow kCtrlChords[] = {
+    {SDLK_z, ShiftHeld::Without, Shortcut::Back, "Ctrl+Z", historyBack},
+    {SDLK_y, ShiftHeld::Either, Shortcut::Forward, "Ctrl+Y", historyForward},
+    {SDLK_z, ShiftHeld::With, Shortcut::Forward, "Ctrl+Shift+Z", historyForward},
+    {SDLK_s, ShiftHeld::Without, Shortcut::Save, "Ctrl+S", saveChord},
+    {SDLK_s, ShiftHeld::With, Shortcut::SaveAs, "Ctrl+Shift+S", saveAsChord},
+    {SDLK_o, ShiftHeld::Either, Shortcut::Load, "Ctrl+O", loadChord},
+};
+
+// Ctrl+Z steps back, Ctrl+Y and Ctrl+Shift+Z forward, Ctrl+S saves to the
+// picture's own file (or the current slot) and Ctrl+O loads the slot, as the
+// toolbar's buttons do; Ctrl+Shift+S saves under a new name. Any other
+// key pressed with Ctrl does nothing: Ctrl+A is no D-pad left and Ctrl+Plus
+// no VOL+. True when the key press is taken.
 bool ctrlChord(Application& app, const SDL_keysym& key) {
     if ((key.mod & KMOD_CTRL) == 0 || modifierKey(key.sym)) return false;
-    switch (key.sym) {
-        case SDLK_z:
-            moveInHistory(app, (key.mod & KMOD_SHIFT) ? HistoryMove::Forward : HistoryMove::Back);
-            return true;
-        case SDLK_y: moveInHistory(app, HistoryMove::Forward); return true;
-        // As the buttons, not while a dialog is in front.
-        case SDLK_s:
-            if (app.overlays.any()) return true;
-            if (key.mod & KMOD_SHIFT)
-                savePictureAsNew(app, galleryFolder(app));
-            else
-                saveToOwnFile(app);
-            return true;
-        case SDLK_o: if (!app.overlays.any()) loadFromSlot(app); return true;
-        default: return true;
+    const bool shift = (key.mod & KMOD_SHIFT) != 0;
+    for (const CtrlChordRow& c : kCtrlChords) {
+        if (c.key != key.sym) continue;
+        if ((c.shift == ShiftHeld::With && !shift) || (c.shift == ShiftHeld::Without && shift)) continue;
+        c.act(app);
+        break;
     }
+    return true;
 }
 
 // Mouse wheel notches arrive as presses of these buttons; they are no pen.
@@ -278,6 +305,9 @@ void dragView(Application& app, const ScreenPoint& at) {
 }
 
 void joyButtonDown(Application& app, int button) {
+    HelpCardState& card = app.helpCard;
+    if (button == BTN_L) card.lHeld = true;
+    if (button == BTN_R) card.rHeld = true;
     if (overlayTakesButton(app, button)) return;
     switch (button) {
         case BTN_UP: direction(app, app.dpad.up, 0, -40); break;
@@ -302,10 +332,15 @@ void joyButtonDown(Application& app, int button) {
         case BTN_VOLDOWN: volumeAction(app, -1); break;
         default: break;
     }
+    // L and R held together: each has done what it does, then the help card opens.
+    if ((button == BTN_L || button == BTN_R) && card.lHeld && card.rHeld && !app.overlays.any())
+        openHelpCard(app);
 }
 
 void joyButtonUp(Application& app, int button) {
     const bool f200 = app.modes.f200;
+    if (button == BTN_L) app.helpCard.lHeld = false;
+    if (button == BTN_R) app.helpCard.rHeld = false;
     switch (button) {
         case BTN_UP: if (!f200) app.dpad.up = false; break;
         case BTN_DOWN: if (!f200) app.dpad.down = false; break;
@@ -413,28 +448,38 @@ void mouseUp(Application& app, const SDL_MouseButtonEvent& e) {
     }
 }
 
+// The desktop keys that stand for console buttons. A button's first row
+// names its key in the program's own texts.
+struct KeyButton {
+    SDLKey key;
+    int button;
+    const char* name;
+};
+const KeyButton kKeyButtons[] = {
+    {SDLK_w, BTN_UP, "w"},
+    {SDLK_a, BTN_LEFT, "a"},
+    {SDLK_s, BTN_DOWN, "s"},
+    {SDLK_d, BTN_RIGHT, "d"},
+    {SDLK_RETURN, BTN_START, "Return"},
+    {SDLK_TAB, BTN_SELECT, "Tab"},
+    {SDLK_q, BTN_L, "q"},
+    {SDLK_e, BTN_R, "e"},
+    {SDLK_SPACE, BTN_A, "space"},
+    {SDLK_b, BTN_B, "b"},
+    {SDLK_x, BTN_X, "x"},
+    {SDLK_y, BTN_Y, "y"},
+    {SDLK_PLUS, BTN_VOLUP, "+"},
+    {SDLK_EQUALS, BTN_VOLUP, "="},
+    {SDLK_KP_PLUS, BTN_VOLUP, "keypad +"},
+    {SDLK_MINUS, BTN_VOLDOWN, "-"},
+    {SDLK_KP_MINUS, BTN_VOLDOWN, "keypad −"},
+};
+
 // Desktop key that stands for a console button, or -1.
 int buttonForKey(SDLKey key) {
-    switch (key) {
-        case SDLK_w: return BTN_UP;
-        case SDLK_a: return BTN_LEFT;
-        case SDLK_s: return BTN_DOWN;
-        case SDLK_d: return BTN_RIGHT;
-        case SDLK_RETURN: return BTN_START;
-        case SDLK_TAB: return BTN_SELECT;
-        case SDLK_q: return BTN_L;
-        case SDLK_e: return BTN_R;
-        case SDLK_SPACE: return BTN_A;
-        case SDLK_b: return BTN_B;
-        case SDLK_x: return BTN_X;
-        case SDLK_y: return BTN_Y;
-        case SDLK_EQUALS:
-        case SDLK_PLUS:
-        case SDLK_KP_PLUS: return BTN_VOLUP;
-        case SDLK_MINUS:
-        case SDLK_KP_MINUS: return BTN_VOLDOWN;
-        default: return -1;
-    }
+    for (const KeyButton& k : kKeyButtons)
+        if (k.key == key) return k.button;
+    return -1;
 }
 
 void handleConsoleEvent(Application& app, const SDL_Event& event) {
@@ -501,7 +546,34 @@ bool translateDesktopEvent(const SDL_Event& event, SDL_Event& translated) {
     return true;
 }
 
+namespace {
+
+// Desktops: where the mouse is, for the names of what it rests on.
+void followMouse(DesktopStandIns& desktop, const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_MOUSEMOTION:
+            desktop.mouseIn = true;
+            desktop.mouseX = event.motion.x;
+            desktop.mouseY = event.motion.y;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            desktop.mouseIn = true;
+            desktop.mouseX = event.button.x;
+            desktop.mouseY = event.button.y;
+            break;
+        case SDL_ACTIVEEVENT:
+            if ((event.active.state & SDL_APPMOUSEFOCUS) && !event.active.gain) desktop.mouseIn = false;
+            break;
+        default: break;
+    }
+}
+
+}  // namespace
+
 void handleEvent(Application& app, const SDL_Event& event) {
+    if (!consoleBuild()) followMouse(app.desktop, event);
+    if (helpCardTakes(app, event)) return;
     if (!consoleBuild()) {
         // Shift held: shapes keep to squares, circles and 45 degrees.
         if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
@@ -520,6 +592,10 @@ void handleEvent(Application& app, const SDL_Event& event) {
                 // at the key's next plain press.
                 if (known) app.desktop.ctrlTaken.set(sym, taken);
                 if (taken) return;
+                if (helpKey(event.key.keysym)) {
+                    openHelpCard(app);
+                    return;
+                }
             } else if (known && app.desktop.ctrlTaken.test(sym)) {
                 app.desktop.ctrlTaken.reset(sym);
                 return;
@@ -628,3 +704,48 @@ void drawPointer(Engine& engine, const PointerShown& pointer) {
                      Engine::makeRect(pointer.x, pointer.y, 10, 10), 255,
                      toolRow(pointer.tool).pointerAngle);
 }
+
+const char* desktopKeyName(int button) {
+    for (const KeyButton& k : kKeyButtons)
+        if (k.button == button) return k.name;
+    return "";
+}
+
+const char* shortcutName(Shortcut shortcut) {
+    for (const CtrlChordRow& c : kCtrlChords)
+        if (c.shortcut == shortcut) return c.name;
+    return "";
+}
+
+std::vector<std::string> desktopKeyNames() {
+    std::vector<std::string> names;
+    for (const KeyButton& k : kKeyButtons) names.push_back(k.name);
+    for (const CtrlChordRow& c : kCtrlChords) names.push_back(c.name);
+    return names;
+}
+
+std::string modeMessage(const std::string& text, bool desktop) {
+    if (!desktop) return text;
+    const std::string volKeys = std::string(desktopKeyName(BTN_VOLUP)) + "/" + desktopKeyName(BTN_VOLDOWN);
+    const std::string directions = std::string(desktopKeyName(BTN_UP)) + " " + desktopKeyName(BTN_LEFT) +
+                                   " " + desktopKeyName(BTN_DOWN) + " " + desktopKeyName(BTN_RIGHT);
+    // Each message of a control mode, and what desktops add to it.
+    const struct {
+        const char* text;
+        std::string words;
+    } kWords[] = {
+        {"F200 mode.", "The mouse is the pen."},
+        {"F100 mode.", directions + " move the pointer."},
+        {"Volume mode.", volKeys + " set the music volume."},
+        {"Pentype mode.", volKeys + " change the pen shape."},
+        {"Tool size mode.", volKeys + " change the tool size."},
+        {"Image saving mode.", volKeys + " switch PNG/BMP."},
+        {"Scrolling mode.", directions + " scroll the view."},
+        {"Hide toolbar.", std::string(desktopKeyName(BTN_Y)) + " shows it again."},
+    };
+    for (const auto& w : kWords)
+        if (text == w.text) return text + " " + w.words;
+    return text;
+}
+
+std::string modeMessage(const std::string& text) { return modeMessage(text, !consoleBuild()); }

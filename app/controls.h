@@ -2,6 +2,7 @@
 #pragma once
 #include <SDL.h>
 #include <string>
+#include <vector>
 
 class Engine;
 struct Application;
@@ -57,3 +58,16 @@ void drawPointer(Engine& engine, const PointerShown& pointer);
 // The part of the screen drawPointer may cover for pointer (a turned icon
 // takes more room than the icon).
 SDL_Rect pointerArea(const PointerShown& pointer);
+
+// The desktop's Ctrl shortcuts.
+enum class Shortcut { Back, Forward, Save, SaveAs, Load };
+// The name of the desktop key that stands for a console button ("Tab"),
+// and of a shortcut's keys ("Ctrl+S"), as the program's texts give them.
+const char* desktopKeyName(int button);
+const char* shortcutName(Shortcut shortcut);
+// Every desktop key and Ctrl chord the program takes, by those names.
+std::vector<std::string> desktopKeyNames();
+// A control mode's message ("F200 mode."): the system's own text, to which
+// desktop builds add a few plain words on what to do now.
+std::string modeMessage(const std::string& text);
+std::string modeMessage(const std::string& text, bool desktop);

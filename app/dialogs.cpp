@@ -1,5 +1,5 @@
-// The three overlays as rows of the overlay table, each with its buttons,
-// clicks and drawing, and the repeat that changes the size offered for the
+// The overlays as rows of the overlay table, each with its buttons, clicks
+// and drawing (the help card's own in app/help_card.cpp), and the repeat that changes the size offered for the
 // next new image.
 #include "app/dialogs.h"
 
@@ -9,6 +9,7 @@
 #include "app/application.h"
 #include "app/buttons.h"
 #include "app/controls.h"
+#include "app/help_card.h"
 #include "app/options.h"
 #include "app/picture_file.h"
 #include "app/recovery.h"
@@ -297,6 +298,9 @@ constexpr OverlayRow kOverlayRows[] = {
      showNewImage, nullptr, drawNewImage, newImageButton, nullptr},
     {Overlay::QuitConfirm, kSmallPanel, false, kQuitButtons, countOf(kQuitButtons), nullptr,
      showQuitConfirm, nullptr, drawQuitConfirm, nullptr, nullptr},
+    // Its own events close it (app/help_card.cpp): it has no buttons.
+    {Overlay::HelpCard, kHelpCardPanel, true, nullptr, 0, nullptr, nullptr, nullptr, drawHelpCard,
+     nullptr, nullptr},
 };
 
 constexpr bool rowsInOrder() {

@@ -1,5 +1,6 @@
-// The overlays: new-image dialog, palette editor, quit confirmation, each a
-// row of the overlay table (app/overlays.h); and the new-image size repeat.
+// The overlays: new-image dialog, palette editor, quit confirmation and help
+// card, each a row of the overlay table (app/overlays.h); and the new-image
+// size repeat.
 #pragma once
 #include "app/overlays.h"
 

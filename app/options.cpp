@@ -47,67 +47,87 @@ bool parseScale(const std::string& text, int& scale) {
 }  // namespace
 
 const std::vector<ControlRow>& controlTable() {
+    // Console button, desktop keys, what it does, the help card's words.
     static const std::vector<ControlRow> rows = {
         {"up, down, left, right", "w, s, a, d (gamepad D-pad)",
          "move the pointer, faster the longer you hold (keyboard-pointer mode); scroll by 40 "
          "pixels in scrolling mode; in mouse mode: back to the keyboard-driven pointer, which "
-         "starts at the top left (on the console: scroll by 40 pixels)"},
+         "starts at the top left (on the console: scroll by 40 pixels)",
+         "move the pointer; scroll"},
         {"A", "space",
          "paint (keyboard-pointer mode); with the shapes tool: set the first point, then paint "
-         "the shape where the pointer has moved it; show or hide the toolbar (mouse mode)"},
+         "the shape where the pointer has moved it; show or hide the toolbar (mouse mode)",
+         "paint"},
         {"B", "b",
          "switch between the keyboard-driven pointer (F100 mode) and the mouse as the touchscreen "
-         "(F200 mode: the pointer follows the mouse, the left button is the pen)"},
+         "(F200 mode: the pointer follows the mouse, the left button is the pen)",
+         "keys or mouse drive the pointer"},
         {"X", "x",
          "with the zoom tool: zoom out; otherwise the next VOL mode (image saving → volume → pen "
-         "type → tool size)"},
+         "type → tool size)",
+         "next VOL mode; zoom out"},
         {"Y", "y",
          "with the zoom tool: zoom in (up to 16×); otherwise scrolling mode → hide toolbar → show "
-         "toolbar"},
-        {"VOL+, VOL−", "`=` or `+` or keypad +, `-` or keypad −",
+         "toolbar",
+         "scroll, hide toolbar; zoom in"},
+        {"VOL+, VOL−", "`+`, `-` (also `=`, keypad +, keypad −)",
          "by VOL mode: PNG/BMP, music volume, pen type (with the shapes tool: the next or "
-         "previous shape), tool size; in the new-image dialog: height + / −"},
-        {"L, R", "q, e", "slot number + / −; in the new-image dialog: width + / −"},
-        {"SELECT", "Tab", "switch between the first and the second colour"},
-        {"START", "Return", "quit confirmation"},
+         "previous shape), tool size; in the new-image dialog: height + / −",
+         "what the VOL mode sets + / −"},
+        {"L, R", "q, e", "slot number + / −; in the new-image dialog: width + / −",
+         "slot number + / −"},
+        {"SELECT", "Tab", "switch between the first and the second colour", "swap the two colours"},
+        {"START", "Return", "quit confirmation", "quit"},
+        {"L + R together", "h, ?",
+         "the help card: the controls on one screen; any key, click or button closes it (on a "
+         "desktop the status line also names what the mouse rests on in the toolbar, with its key)",
+         "this card"},
         {"touchscreen", "mouse",
          "moving it over the window or pressing a button switches to mouse mode, where the "
          "pointer follows it; the left button paints at the pointer and clicks the toolbar and "
          "the dialogs; with the shapes tool, press, drag and release to draw a shape"},
         {"—", "left / right mouse button",
          "with the zoom tool: zoom in / out about the point clicked; a right-button release at "
-         "zoom 1 puts the view back at the top left"},
-        {"—", "middle mouse button", "held: drag the view (pan); it never paints"},
+         "zoom 1 puts the view back at the top left",
+         "zoom tool: in / out"},
+        {"—", "middle mouse button", "held: drag the view (pan); it never paints", "drag the view"},
         {"—", "mouse wheel",
          "zoom in / out keeping the point under the mouse where it is (the status line shows the "
-         "zoom); out at zoom 1: the whole picture, centred; over the toolbar: tool size + / −"},
+         "zoom); out at zoom 1: the whole picture, centred; over the toolbar: tool size + / −",
+         "zoom in / out"},
         {"—", "g", "pixel grid on / off (shown at zoom 4× and more, never in the picture)"},
         {"—", "Escape",
          "take in a shape being drawn; otherwise the quit confirmation (so does the window's "
-         "close button)"},
+         "close button)",
+         "drop a shape; quit"},
         {"—", "Shift",
          "held while drawing a shape: lines at multiples of 45°, squares, circles; Shift+click "
-         "with the pencil or the eraser: a line from the end of the last stroke"},
-        {"—", "0, 1", "slot number + / −"},
+         "with the pencil or the eraser: a line from the end of the last stroke",
+         "45° lines, squares, circles"},
+        {"—", "0, 1", "slot number + / −"},  // the card has q, e
         {"—", "Ctrl+S",
          "save, as the toolbar's floppy button: into the picture's own file (the one it was "
          "opened from or last saved to) in its format, or, when it has none, into the current "
-         "slot"},
+         "slot",
+         "save"},
         {"—", "Ctrl+Shift+S",
          "save under a new name made from the date and time (picture-YYYY-MM-DD-HHMMSS.png) in "
          "the folder of the picture's own file, or in save/; the new file becomes the picture's "
          "own"},
-        {"—", "Ctrl+O", "load from the current slot, as the toolbar's folder button"},
-        {"—", "u", "undo the last action; again: redo it"},
-        {"—", "Ctrl+Z", "step back through the undo history, one action at a time"},
-        {"—", "Ctrl+Y, Ctrl+Shift+Z", "step forward again"},
+        {"—", "Ctrl+O", "load from the current slot, as the toolbar's folder button",
+         "load the slot"},
+        {"—", "u", "undo the last action; again: redo it", "undo; again: redo"},
+        {"—", "Ctrl+Z", "step back through the undo history, one action at a time",
+         "step back in the history"},
+        {"—", "Ctrl+Y, Ctrl+Shift+Z", "step forward again", "step forward again"},
         {"—", "Ctrl with any other key",
          "nothing: a key pressed with Ctrl is one of the shortcuts above or nothing, never the "
          "plain key"},
-        {"—", "arrow keys", "scroll by 40 pixels while zoomed"},
-        {"—", "F1, F2", "pen box size + / −"},
+        {"—", "arrow keys", "scroll by 40 pixels while zoomed", "scroll while zoomed"},
+        {"—", "F1, F2", "pen box size + / −", "pen box size + / −"},
         {"—", "F11, Alt+Enter",
-         "full screen, as large as whole pixels fit, centred on black; again: back to the window"},
+         "full screen, as large as whole pixels fit, centred on black; again: back to the window",
+         "full screen"},
     };
     return rows;
 }
@@ -195,6 +215,11 @@ std::string plainText(const std::string& markdown) {
     return out;
 }
 
+std::string cardKeys(const char* keys) {
+    const std::string plain = plainText(keys);
+    return plain.substr(0, plain.find(" ("));
+}
+
 std::string markdownRow(const ControlRow& row) {
     return std::string("| ") + row.consoleButton + " | " + row.desktopKey + " | " + row.action + " |";
 }
@@ -218,6 +243,8 @@ std::string helpText() {
         "type), the tool's size between - and + marks (the wheel over the toolbar too),\n"
         "PNG/BMP (click: the other format) and \"S/L id\" (click: the next slot, 0 after 99).\n"
         "The new-image dialog has - and + marks under both numbers; held, they speed up.\n"
+        "In the window, h or ? opens the help card (the controls on one screen), and the\n"
+        "status line names the toolbar icon the mouse rests on, with its key.\n"
         "\n"
         "Options:\n";
     for (const OptionRow& o : kOptions) {

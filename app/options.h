@@ -14,6 +14,7 @@ struct ControlRow {
     const char* consoleButton;
     const char* desktopKey;
     const char* action;
+    const char* card = nullptr;  // the help card's few words; null: not on the card
 };
 
 const std::vector<ControlRow>& controlTable();
@@ -42,3 +43,6 @@ int chooseWindowScale(int commandLineScale, Settings& settings);
 std::string markdownRow(const ControlRow& row);
 // The text without its Markdown `code` marks, as --help prints it.
 std::string plainText(const std::string& markdown);
+// A row's keys as the help card shows them: plain, without what
+// parentheses add.
+std::string cardKeys(const char* keys);

@@ -145,6 +145,8 @@ void saveToOwnFile(Application& app) {
     app.showStatus(outcome.message);
 }
 
+std::string ownFileName(const Application& app) { return shownName(app.ownFile.path); }
+
 void forgetOwnFile(Application& app) {
     if (app.ownFile.path.empty()) return;
     app.ownFile.path.clear();

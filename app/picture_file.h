@@ -34,6 +34,9 @@ StartPicture readStartPicture(const std::string& file);
 bool savePictureAsNew(Application& app, const std::string& folder);
 // The folder the gallery shows first: the own file's folder, else "save/".
 std::string galleryFolder(const Application& app);
+// The own file's name without its folders, as messages give it; empty
+// without one.
+std::string ownFileName(const Application& app);
 
 // The floppy button and Ctrl+S: into the own file in its format; a picture
 // with none goes to the current slot; an own file of a kind never written

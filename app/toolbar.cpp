@@ -10,6 +10,7 @@
 #include "app/recovery.h"
 #include "app/screen.h"
 #include "engine/format.h"
+#include "engine/platform.h"
 #include "imagefiles/slots.h"
 
 namespace {
@@ -77,6 +78,29 @@ void drawFormat(Engine&, TextRenderer& text, const Snapshot& shown, const Button
                   TEXT_BLENDED, kBlack);
 }
 
+std::string backwardHint(const Application&) { return "Previous music"; }
+std::string forwardHint(const Application&) { return "Next music"; }
+std::string playHint(const Application&) { return "Play the jukebox"; }
+std::string stopHint(const Application&) { return "Stop the music"; }
+std::string saveHint(const Application& app) {
+    const std::string where = app.ownFile.path.empty() ? "slot " + toString(app.slot.id)
+                                                       : ownFileName(app);
+    return "Save to " + where + " (" + shortcutName(Shortcut::Save) + ")";
+}
+std::string loadHint(const Application& app) {
+    return "Load slot " + toString(app.slot.id) + " (" + shortcutName(Shortcut::Load) + ")";
+}
+std::string newImageHint(const Application&) { return "New picture: choose its size"; }
+
+std::string penHint(const Application&) { return "Pen: click for the next pen shape"; }
+std::string smallerHint(const Application&) { return "Smaller tool (-, or the wheel here)"; }
+std::string biggerHint(const Application&) { return "Bigger tool (+, or the wheel here)"; }
+std::string slotHint(const Application&) { return "Slot number: click for the next (0, 1)"; }
+std::string formatHint(const Application& app) {
+    return std::string("Click to save and load slots in ") +
+           (app.slot.format == PictureFormat::Png ? "BMP" : "PNG");
+}
+
 // Where the size of the tool in use is shown: its number ends here.
 constexpr int kSizeRight = 273;
 
@@ -85,23 +109,28 @@ constexpr int kSizeRight = 273;
 // 10x10 icon on the right and at the bottom, except where a row says
 // otherwise.
 const Button kToolbarButtons[] = {
-    {"backward", 218, kUpperRow, 10, {218, kUpperRow, 228, kUpperRow + 10}, jukeboxBackward},
-    {"forward", 230, kUpperRow, 10, {230, kUpperRow, 240, kUpperRow + 10}, jukeboxForward},
-    {"play", 218, kLowerRow, 10, {218, kLowerRow, 228, kLowerRow + 10}, jukeboxPlay},
-    {"stop", 230, kLowerRow, 10, {230, kLowerRow, 240, kLowerRow + 10}, jukeboxStop},
-    {"save", 308, kLowerRow, 10, {308, kLowerRow, 318, kLowerRow + 10}, saveToOwnFile},
-    {"file", 296, kLowerRow, 10, {296, kLowerRow, 306, kLowerRow + 10}, loadFromSlot},
+    {"backward", 218, kUpperRow, 10, {218, kUpperRow, 228, kUpperRow + 10}, jukeboxBackward, nullptr, backwardHint},
+    {"forward", 230, kUpperRow, 10, {230, kUpperRow, 240, kUpperRow + 10}, jukeboxForward, nullptr, forwardHint},
+    {"play", 218, kLowerRow, 10, {218, kLowerRow, 228, kLowerRow + 10}, jukeboxPlay, nullptr, playHint},
+    {"stop", 230, kLowerRow, 10, {230, kLowerRow, 240, kLowerRow + 10}, jukeboxStop, nullptr, stopHint},
+    {"save", 308, kLowerRow, 10, {308, kLowerRow, 318, kLowerRow + 10}, saveToOwnFile, nullptr, saveHint},
+    {"file", 296, kLowerRow, 10, {296, kLowerRow, 306, kLowerRow + 10}, loadFromSlot, nullptr, loadHint},
     // The click box sits two pixels lower than the icon, down to the screen's last row.
-    {"newfile", 284, kLowerRow, 10, {284, kLowerRow + 2, 294, kLowerRow + 12}, openNewImageDialog},
+    {"newfile", 284, kLowerRow, 10, {284, kLowerRow + 2, 294, kLowerRow + 12}, openNewImageDialog, nullptr, newImageHint},
     // The settings a click changes: the pen (its type), the tool's size
     // (its number between the marks), the slot and the format. Their click
     // boxes take the whole height of the row.
-    {"pen", 241, kUpperRow - 1, 12, {241, kToolbarTop, 252, kLowerRow - 1}, nextPenType, drawPen},
-    {"smaller", 254, kUpperRow, 9, {254, kToolbarTop, 262, kLowerRow - 1}, smallerTool, drawMinus},
-    {"bigger", 275, kUpperRow, 9, {274, kToolbarTop, 283, kLowerRow - 1}, biggerTool, drawPlus},
-    {"slot", 242, kLowerRow + 2, 0, {242, kLowerRow, 282, 239}, stepSlotUp, drawSlot},
-    {"format", 285, kUpperRow + 2, 0, {285, kToolbarTop, 307, kLowerRow - 1}, toggleFormat, drawFormat},
+    {"pen", 241, kUpperRow - 1, 12, {241, kToolbarTop, 252, kLowerRow - 1}, nextPenType, drawPen, penHint},
+    {"smaller", 254, kUpperRow, 9, {254, kToolbarTop, 262, kLowerRow - 1}, smallerTool, drawMinus, smallerHint},
+    {"bigger", 275, kUpperRow, 9, {274, kToolbarTop, 283, kLowerRow - 1}, biggerTool, drawPlus, biggerHint},
+    {"slot", 242, kLowerRow + 2, 0, {242, kLowerRow, 282, 239}, stepSlotUp, drawSlot, slotHint},
+    {"format", 285, kUpperRow + 2, 0, {285, kToolbarTop, 307, kLowerRow - 1}, toggleFormat, drawFormat, formatHint},
 };
+constexpr int kToolbarButtonCount = static_cast<int>(sizeof kToolbarButtons / sizeof kToolbarButtons[0]);
+
+// The frame round the chosen tool's cell: red shows on the grey toolbar
+// and beside every icon.
+constexpr SDL_Color kChosenFrame{230, 0, 0, 0};
 
 // Where the icon of the tool in use is shown.
 constexpr int kCurrentToolX = 308;
@@ -150,6 +179,54 @@ void loadFromSlot(Application& app) {
             "Image " + quoted(slotFileName(app.slot.id, app.slot.format)) + " loaded"));
     else
         app.showStatus(message);
+}
+
+ToolbarItem toolbarItemAt(int x, int y) {
+    using Kind = ToolbarItem::Kind;
+    for (int i = 0; i < 16; ++i)
+        if (kPaletteGrid.cellClick(i).contains(x, y)) return {Kind::Swatch, i};
+    // Where two tools' boxes meet, the earlier one takes the click.
+    for (int j = 0; j < kToolCount; ++j)
+        if (kToolGrid.cellClick(j).contains(x, y)) return {Kind::Tool, j};
+    for (int k = 0; k < kToolbarButtonCount; ++k)
+        if (kToolbarButtons[k].click.contains(x, y)) return {Kind::Button, k};
+    return {};
+}
+
+std::string toolbarItemText(const Application& app, const ToolbarItem& item) {
+    switch (item.kind) {
+        case ToolbarItem::Kind::Swatch:
+            return "Palette colour " + toString(item.index + 1) + ": click for the pen colour";
+        case ToolbarItem::Kind::Tool:
+            return isTool(item.index) ? toolRow(item.index).hint : "";
+        case ToolbarItem::Kind::Button: {
+            const Button& b = kToolbarButtons[item.index];
+            return b.hint ? b.hint(app) : "";
+        }
+        case ToolbarItem::Kind::None: break;
+    }
+    return "";
+}
+
+void showHover(Application& app) {
+    if (consoleBuild()) return;
+    const DesktopStandIns& mouse = app.desktop;
+    ToolbarItem now;
+    if (mouse.mouseIn && app.modes.toolbarShown && !app.overlays.any())
+        now = toolbarItemAt(mouse.mouseX, mouse.mouseY);
+    Hover& hover = app.hover;
+    if (now == hover.item) return;
+    hover.item = now;
+    // Off the toolbar the name goes, unless another message took its place.
+    if (now.kind == ToolbarItem::Kind::None) {
+        if (app.status.visible && app.status.text == hover.text) {
+            app.status.visible = false;
+            app.requestRedraw();
+        }
+        return;
+    }
+    hover.text = toolbarItemText(app, now);
+    if (!hover.text.empty()) app.showStatus(hover.text);
 }
 
 void toolbarClicks(Application& app) {
@@ -238,6 +315,12 @@ void drawToolbar(Engine& engine, TextRenderer& text, const Snapshot& shown) {
         const int x = kToolGrid.cellX(j), y = kToolGrid.cellY(j);
         drawIcon(engine, s.icons[static_cast<size_t>(j)], x + 1, y + 1, 10);
         outline(engine, x, y, 12, 12);
+    }
+    // The chosen tool framed, in the gap round its cell.
+    if (isTool(s.tool)) {
+        const int x = kToolGrid.cellX(s.tool), y = kToolGrid.cellY(s.tool);
+        engine.drawRect(Engine::makeRect(x - 1, y - 1, 14, 14), kChosenFrame.r, kChosenFrame.g,
+                        kChosenFrame.b, 0);
     }
 
     // The tool in use, then the buttons.

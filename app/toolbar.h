@@ -1,6 +1,7 @@
 // The toolbar along the bottom of the screen and the status line.
 #pragma once
 #include <SDL.h>
+#include <string>
 
 class Engine;
 class TextRenderer;
@@ -11,8 +12,25 @@ struct ToolbarShown;
 // The toolbar's first screen row; the rows above it show the canvas.
 constexpr int kToolbarTop = 213;
 
+// A thing in the toolbar that a click or the mouse can rest on.
+struct ToolbarItem {
+    enum class Kind { None, Swatch, Tool, Button };
+    Kind kind = Kind::None;
+    int index = 0;  // the palette entry, the tool id or the button's row
+    bool operator==(const ToolbarItem& o) const { return kind == o.kind && index == o.index; }
+    bool operator!=(const ToolbarItem& o) const { return !(*this == o); }
+};
+
 // The toolbar's clicks: swatches, tools, then the jukebox and file buttons.
 void toolbarClicks(Application& app);
+// The item whose click box holds (x, y), as a click there finds it.
+ToolbarItem toolbarItemAt(int x, int y);
+// What the status line names an item (its key, when it has one).
+std::string toolbarItemText(const Application& app, const ToolbarItem& item);
+// Desktops: the status line names the item the mouse moved onto. A
+// message shown since (a click's) stays until the mouse moves to another
+// item; moving off the toolbar takes the name away.
+void showHover(Application& app);
 // What the toolbar shows.
 ToolbarShown showToolbar(Application& app);
 void drawToolbar(Engine& engine, TextRenderer& text, const Snapshot& shown);

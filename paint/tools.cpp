@@ -33,17 +33,27 @@ ToolResult undoStep(const ToolContext& t) {
 // but for the zoom, the fill and the shapes. The shapes tool draws with
 // the pencil's pen, and its icon shows the figure in use.
 const ToolRow kTools[] = {
-    // id, name, pointer angle, strokes, readout, size, step, icon now
-    {TOOL_PENCIL, "pencil", 90.0, true, true, pencilSize, strokeStep, nullptr},
-    {TOOL_PICKER, "picker", 90.0, false, true, nullptr, pickerStep, nullptr},
-    {TOOL_ERASER, "eraser", 90.0, true, true, eraserSize, strokeStep, nullptr},
-    {TOOL_ZOOM, "zoom", 0.0, false, false, nullptr, nullptr, nullptr},
-    {TOOL_COLORS, "colors", 90.0, false, false, nullptr, colorsStep, nullptr},
-    {TOOL_UNDOREDO, "undoredo", 90.0, false, true, nullptr, undoStep, nullptr},
-    {TOOL_FILL, "fill", 0.0, false, true, nullptr, fillStep, nullptr},
-    {TOOL_INVERT, "invert", 90.0, false, true, nullptr, invertStep, nullptr},
-    {TOOL_AIRBRUSH, "airbrush", 90.0, true, true, airbrushSize, airbrushStep, nullptr},
-    {TOOL_SHAPES, "shape-line", 0.0, false, true, pencilSize, shapesStep, shapesIcon},
+    // id, name, hint, pointer angle, strokes, readout, size, step, icon now
+    {TOOL_PENCIL, "pencil", "Pencil — click or drag to paint", 90.0, true, true, pencilSize,
+     strokeStep, nullptr},
+    {TOOL_PICKER, "picker", "Picker — click to take a colour", 90.0, false, true, nullptr,
+     pickerStep, nullptr},
+    {TOOL_ERASER, "eraser", "Eraser — drag to erase", 90.0, true, true, eraserSize, strokeStep,
+     nullptr},
+    {TOOL_ZOOM, "zoom", "Zoom — click to zoom in, right-click out", 0.0, false, false, nullptr,
+     nullptr, nullptr},
+    {TOOL_COLORS, "colors", "Palette — edit the 16 colours", 90.0, false, false, nullptr,
+     colorsStep, nullptr},
+    {TOOL_UNDOREDO, "undoredo", "Undo — undo the last action; again: redo", 90.0, false, true,
+     nullptr, undoStep, nullptr},
+    {TOOL_FILL, "fill", "Fill — click an area to fill it", 0.0, false, true, nullptr, fillStep,
+     nullptr},
+    {TOOL_INVERT, "invert", "Invert — invert the whole picture", 90.0, false, true, nullptr,
+     invertStep, nullptr},
+    {TOOL_AIRBRUSH, "airbrush", "Airbrush — drag to spray", 90.0, true, true, airbrushSize,
+     airbrushStep, nullptr},
+    {TOOL_SHAPES, "shape-line", "Shapes — drag to draw; click again: next shape", 0.0, false,
+     true, pencilSize, shapesStep, shapesIcon},
 };
 static_assert(sizeof(kTools) / sizeof(kTools[0]) == kToolCount, "one row for every tool");
 

@@ -86,6 +86,7 @@ struct ToolSize {
 struct ToolRow {
     ToolId id;
     const char* name;        // its icon's picture name (a row of assets/pictures.h)
+    const char* hint;        // what it is and does, as the toolbar names it
     double pointerAngle;     // the pointer shows the icon turned by this many degrees
     bool strokes;            // a press on the canvas begins a stroke (one undo step)
     bool readout;            // the toolbar shows the canvas point under the pointer

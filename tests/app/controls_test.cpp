@@ -65,13 +65,13 @@ TEST_F(Controls, XCyclesTheVolModesUnlessZoomingOut) {
     for (auto [message, mode] : steps) {
         h.pushJoy(BTN_X, true);
         h.pass();
-        EXPECT_EQ(app.status.text, message);
+        EXPECT_EQ(app.status.text, modeMessage(message));
         EXPECT_EQ(app.modes.vol, mode);
     }
     app.tools.current = TOOL_ZOOM;
     h.pushJoy(BTN_X, true);  // zoom tool at 1.0: still the mode cycle
     h.pass();
-    EXPECT_EQ(app.status.text, "Volume mode.");
+    EXPECT_EQ(app.status.text, modeMessage("Volume mode."));
     app.canvas.zoom = 1.5;
     app.canvas.scrollX = 77;
     h.pushJoy(BTN_X, true);
@@ -80,6 +80,31 @@ TEST_F(Controls, XCyclesTheVolModesUnlessZoomingOut) {
     EXPECT_EQ(app.canvas.scrollX, 0);  // re-centred on the 320x240 canvas
     EXPECT_EQ(app.status.text, "Zoom-");
     EXPECT_EQ(app.modes.vol, VolMode::Volume);
+}
+
+// Desktops add a few plain words to the control modes' messages; the
+// console shows its own texts exactly, and other messages never change.
+TEST(ModeMessages, TheConsoleKeepsItsTextsAndDesktopsAddWords) {
+    const struct {
+        const char* text;
+        const char* desktop;
+    } cases[] = {
+        {"F200 mode.", "F200 mode. The mouse is the pen."},
+        {"F100 mode.", "F100 mode. w a s d move the pointer."},
+        {"Volume mode.", "Volume mode. +/- set the music volume."},
+        {"Pentype mode.", "Pentype mode. +/- change the pen shape."},
+        {"Tool size mode.", "Tool size mode. +/- change the tool size."},
+        {"Image saving mode.", "Image saving mode. +/- switch PNG/BMP."},
+        {"Scrolling mode.", "Scrolling mode. w a s d scroll the view."},
+        {"Hide toolbar.", "Hide toolbar. y shows it again."},
+        {"Show toolbar & pointer mode.", "Show toolbar & pointer mode."},
+        {"Pixel/Box mode.", "Pixel/Box mode."},
+        {"Zoom+", "Zoom+"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(modeMessage(c.text, false), c.text);
+        EXPECT_EQ(modeMessage(c.text, true), c.desktop);
+    }
 }
 
 TEST_F(Controls, VolButtonsPerMode) {
@@ -167,7 +192,7 @@ TEST_F(Controls, YCyclesTheViewModes) {
     for (const char* m : messages) {
         h.pushJoy(BTN_Y, true);
         h.pass();
-        EXPECT_EQ(app.status.text, m);
+        EXPECT_EQ(app.status.text, modeMessage(m));
     }
     EXPECT_TRUE(app.modes.toolbarShown);
     EXPECT_FALSE(app.modes.scrolling);
@@ -273,11 +298,11 @@ TEST_F(Controls, BSwitchesControlModes) {
     h.pushJoy(BTN_B, false);
     h.pass();
     EXPECT_TRUE(app.modes.f200);
-    EXPECT_EQ(app.status.text, "F200 mode.");
+    EXPECT_EQ(app.status.text, modeMessage("F200 mode."));
     h.pushJoy(BTN_B, false);
     h.pass();
     EXPECT_FALSE(app.modes.f200);
-    EXPECT_EQ(app.status.text, "F100 mode.");
+    EXPECT_EQ(app.status.text, modeMessage("F100 mode."));
     EXPECT_EQ(app.pointer.x, 0);
     EXPECT_EQ(app.pointer.y, 0);
 }
@@ -503,10 +528,10 @@ TEST_F(Controls, TheMouseAndTheDPadTakeThePointerOver) {
         h.pass();
         EXPECT_EQ(app.modes.f200, step.f200After);
         if (step.message) {
-            EXPECT_EQ(app.status.text, step.message);
+            EXPECT_EQ(app.status.text, modeMessage(step.message));
         } else {
-            EXPECT_NE(app.status.text, "F100 mode.");
-            EXPECT_NE(app.status.text, "F200 mode.");
+            EXPECT_NE(app.status.text, modeMessage("F100 mode."));
+            EXPECT_NE(app.status.text, modeMessage("F200 mode."));
         }
     }
     // The keys that switched back drive the pointer at once.
@@ -528,11 +553,11 @@ TEST_F(Controls, TheMouseAtStartLeavesTheStartMessage) {
     EXPECT_EQ(app.status.text, atStart);
     h.pushKey(SDLK_d);
     h.pass();
-    EXPECT_EQ(app.status.text, "F100 mode.");
+    EXPECT_EQ(app.status.text, modeMessage("F100 mode."));
     e = mouseMotion(60, 60);
     SDL_PushEvent(&e);
     h.pass();
-    EXPECT_EQ(app.status.text, "F200 mode.");
+    EXPECT_EQ(app.status.text, modeMessage("F200 mode."));
 }
 
 // A newcomer's first press of the mouse paints where it went down, in the
@@ -548,7 +573,7 @@ TEST_F(Controls, TheFirstMousePressPaintsAtOnce) {
     h.pushMouseAt(SDL_BUTTON_LEFT, true, 100, 50);
     h.pass();
     EXPECT_TRUE(app.modes.f200);
-    EXPECT_EQ(app.status.text, "F200 mode.");
+    EXPECT_EQ(app.status.text, modeMessage("F200 mode."));
     EXPECT_EQ(h.canvasPixel(100, 50).r, 255);
     EXPECT_EQ(h.canvasPixel(10, 10).r, 0);
     for (int x = 110; x <= 140; x += 10) {

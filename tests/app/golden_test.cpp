@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/platform.h"
 #include "imagefiles/png_writer.h"
 #include "support/app_harness.h"
 
@@ -179,4 +180,31 @@ TEST(Golden, GridAtZoom4) {
     h.app.pointer.y = 180;
     h.pass();
     expectGolden(h, "grid-zoom4");
+}
+
+TEST(Golden, HelpCard) {
+    if (consoleBuild()) GTEST_SKIP() << "the console's card lists its buttons";
+    AppHarness h;
+    h.pushKey(SDLK_h);
+    h.app.pointer.x = 290;
+    h.app.pointer.y = 60;
+    h.pass();
+    ASSERT_TRUE(h.app.overlays.is(Overlay::HelpCard));
+    expectGolden(h, "help-card");
+}
+
+// The mouse resting on the fill tool names it; the shapes tool in use is
+// framed at the toolbar's bottom right corner.
+TEST(Golden, ToolbarNamesTheToolUnderTheMouse) {
+    if (consoleBuild()) GTEST_SKIP() << "the console has no mouse to rest";
+    AppHarness h;
+    h.app.tools.current = TOOL_SHAPES;
+    h.pushMotion(185, 218);
+    h.pass();
+    h.app.modes.f200 = false;  // the pointer stays where the test puts it
+    h.app.pointer.x = 150;
+    h.app.pointer.y = 120;
+    h.pass();
+    ASSERT_EQ(h.app.status.text, "Fill \u2014 click an area to fill it");
+    expectGolden(h, "toolbar-hover");
 }

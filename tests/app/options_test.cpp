@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "app/controls.h"
 #include "app/options.h"
 #include "imagefiles/picture_makers.h"
 #include "engine/settings.h"
@@ -241,6 +242,28 @@ TEST(Options, ManualControlsFollowTheControlMap) {
             EXPECT_NE(tags[i].find(key), std::string::npos) << key;
         }
     }
+}
+
+// Every key that stands for a console button and every Ctrl shortcut the
+// program takes is listed in the control map, which --help, the README, the
+// manual and the help card show.
+TEST(Options, EveryKeyTheProgramTakesIsInTheControlMap) {
+    std::set<std::string> listed;
+    for (const ControlRow& row : controlTable()) {
+        std::string keys = plainText(row.desktopKey);
+        for (const char* separator : {"(also ", " or ", "(", ")"})
+            for (size_t at; (at = keys.find(separator)) != std::string::npos;)
+                keys.replace(at, std::strlen(separator), ",");
+        std::istringstream list(keys);
+        for (std::string key; std::getline(list, key, ',');) {
+            key.erase(0, key.find_first_not_of(' '));
+            key.erase(key.find_last_not_of(' ') + 1);
+            listed.insert(key);
+        }
+    }
+    const std::vector<std::string> taken = desktopKeyNames();
+    ASSERT_GE(taken.size(), 20u);
+    for (const std::string& key : taken) EXPECT_EQ(listed.count(key), 1u) << key;
 }
 
 TEST(Options, WindowScaleComesFromTheCommandLineThenTheSettingsFile) {

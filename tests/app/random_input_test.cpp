@@ -21,7 +21,7 @@ namespace {
 const SDLKey kKeys[] = {SDLK_ESCAPE, SDLK_0, SDLK_1, SDLK_u, SDLK_UP, SDLK_DOWN, SDLK_LEFT,
                         SDLK_RIGHT, SDLK_F1, SDLK_F2, SDLK_w, SDLK_a, SDLK_s, SDLK_d, SDLK_RETURN,
                         SDLK_TAB, SDLK_q, SDLK_e, SDLK_SPACE, SDLK_b, SDLK_x, SDLK_y, SDLK_EQUALS,
-                        SDLK_MINUS, SDLK_KP_PLUS, SDLK_KP_MINUS, SDLK_z};
+                        SDLK_MINUS, SDLK_KP_PLUS, SDLK_KP_MINUS, SDLK_z, SDLK_h};
 
 void pushRandomEvent(AppHarness& h, std::mt19937& rng) {
     switch (rng() % 6) {
@@ -51,9 +51,12 @@ void pushRandomEvent(AppHarness& h, std::mt19937& rng) {
 }
 
 void expectInvariants(const Application& app, long pass) {
-    // Only a quit confirmation ever waits behind another overlay, and only
-    // behind the palette editor or the new-image dialog.
-    const std::vector<Overlay>& open = app.overlays.stack;
+    // The help card is only ever in front. Only a quit confirmation ever
+    // waits behind another overlay, and only behind the palette editor or
+    // the new-image dialog (or the card).
+    std::vector<Overlay> open = app.overlays.stack;
+    if (!open.empty() && open.back() == Overlay::HelpCard) open.pop_back();
+    ASSERT_EQ(std::count(open.begin(), open.end(), Overlay::HelpCard), 0) << pass;
     ASSERT_TRUE(open.size() <= 1 ||
                 (open.size() == 2 && open[0] == Overlay::QuitConfirm &&
                  (open[1] == Overlay::PaletteEditor || open[1] == Overlay::NewImageDialog)))

@@ -10,7 +10,7 @@
 
 TEST(Startup, RunsPassesAndShutsDown) {
     AppHarness h;
-    EXPECT_EQ(h.app.status.text, "Mirsel v0.7 by Onvek- / 0 musics in the jukebox.");
+    EXPECT_EQ(h.app.status.text, "Mirsel v0.7 by Onvek- / 0 musics / h for help");
     h.pass(5);
     EXPECT_TRUE(h.app.engine->isRunning());
     EXPECT_EQ(h.app.canvas.width(), 320);
@@ -56,7 +56,7 @@ TEST(Startup, AwayFromThePicturesWorksInTheUsersFolder) {
         Application app;
         app.startUp();
         EXPECT_EQ(app.status.text,
-                  start == 0 ? "Saves and settings: ~/.local/share/mirsel" : welcomeMessage(0));
+                  start == 0 ? "Saves and settings: ~/.local/share/mirsel" : welcomeMessage(0, false));
         EXPECT_EQ(std::filesystem::current_path(), folder);
         app.runPass();
         app.shutDown();

@@ -1,13 +1,17 @@
 // The toolbar and status line on the real Application: click boxes, debounces, readout.
 #include <gtest/gtest.h>
 
+#include "app/controls.h"
 #include "app/toolbar.h"
 #include "engine/drawing.h"
+#include "engine/platform.h"
 
+#include <SDL_ttf.h>
 #include <cstdio>
 #include <functional>
 #include "app/controls.h"
 #include <fstream>
+#include <set>
 #include "support/app_harness.h"
 
 namespace {
@@ -217,4 +221,116 @@ TEST_F(Toolbar, SkipButtonsAreDebouncedAndEveryButtonActsOncePerPress) {
     EXPECT_TRUE(std::ifstream("save/img_0.bmp").good());
     clickAt(290, 235);
     EXPECT_TRUE(app.overlays.is(Overlay::NewImageDialog));
+}
+
+// Desktops: the mouse moved onto a toolbar item names it on the status
+// line; moved off the toolbar, the name goes.
+TEST_F(Toolbar, HoverNamesWhatTheMouseRestsOn) {
+    if (consoleBuild()) GTEST_SKIP() << "the console has no mouse to rest";
+    app.slot.id = 3;
+    const struct {
+        int x, y;
+        const char* text;
+    } cases[] = {
+        {31, 215, "Palette colour 1: click for the pen colour"},
+        {122, 238, "Palette colour 16: click for the pen colour"},
+        {144, 215, "Pencil \u2014 click or drag to paint"},
+        {156, 226, "Pencil \u2014 click or drag to paint"},  // the column two tools share
+        {157, 226, "Eraser \u2014 drag to erase"},
+        {160, 230, "Zoom \u2014 click to zoom in, right-click out"},
+        {183, 215, "Fill \u2014 click an area to fill it"},
+        {208, 235, "Shapes \u2014 drag to draw; click again: next shape"},
+        {218, 215, "Previous music"},
+        {240, 225, "Next music"},
+        {220, 230, "Play the jukebox"},
+        {232, 230, "Stop the music"},
+        {310, 230, "Save to slot 3 (Ctrl+S)"},
+        {298, 230, "Load slot 3 (Ctrl+O)"},
+        {286, 239, "New picture: choose its size"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        h.pushMotion(c.x, c.y);
+        h.pass();
+        EXPECT_TRUE(app.status.visible);
+        EXPECT_EQ(app.status.text, c.text);
+        h.pushMotion(150, 100);
+        h.pass();
+        EXPECT_FALSE(app.status.visible);
+    }
+    // No name over the toolbar's gaps, none while it is hidden or a dialog is open.
+    for (int step = 0; step < 3; ++step) {
+        app.modes.toolbarShown = step != 1;
+        if (step == 2) app.overlays.open(Overlay::QuitConfirm);
+        app.status.visible = false;
+        h.pushMotion(step == 0 ? 5 : 183, 220);
+        h.pass();
+        EXPECT_FALSE(app.status.visible) << step;
+        h.pushMotion(150, 100);
+        h.pass();
+    }
+}
+
+// A message an action shows stays while the mouse rests on the same item;
+// the next item's name replaces it. Resting still draws nothing.
+TEST_F(Toolbar, AnActionsMessageWinsUntilTheMouseMovesOn) {
+    if (consoleBuild()) GTEST_SKIP() << "the console has no mouse to rest";
+    h.pushMotion(310, 230);
+    h.pass();
+    EXPECT_EQ(app.status.text, "Save to slot 0 (Ctrl+S)");
+    EXPECT_FALSE(h.app.runPass());  // idle: the name was drawn once
+    h.pushMouseAt(SDL_BUTTON_LEFT, true, 310, 230);
+    h.pushMouseAt(SDL_BUTTON_LEFT, false, 310, 230);
+    h.pass();
+    EXPECT_EQ(app.status.text, "Image saved in \"save/img_0.bmp\"");
+    h.pushMotion(312, 232);  // still on the save button
+    h.pass();
+    EXPECT_EQ(app.status.text, "Image saved in \"save/img_0.bmp\"");
+    h.pushKey(SDLK_x);  // a key's message while resting stays too
+    h.pass();
+    EXPECT_EQ(app.status.text, modeMessage("Volume mode."));
+    h.pushMotion(150, 100);  // off the toolbar: another message is not taken away
+    h.pass();
+    EXPECT_TRUE(app.status.visible);
+    h.pushMotion(298, 230);
+    h.pass();
+    EXPECT_EQ(app.status.text, "Load slot 0 (Ctrl+O)");
+}
+
+// Every point of the toolbar that a click would find an item at has a
+// name, every swatch and tool is found, and each name, the control modes'
+// messages and the welcome fit on the status line (from x 18 to the
+// screen's edge) in the font it is drawn in.
+TEST_F(Toolbar, EveryItemHasANameAndTheTextsFitTheStatusLine) {
+    TTF_Font* font = app.resources.getFont("fontbig");
+    ASSERT_NE(font, nullptr);
+    auto fits = [font](const std::string& text) {
+        int w = 0, hgt = 0;
+        return TTF_SizeUTF8(font, text.c_str(), &w, &hgt) == 0 && w > 0 && 18 + w <= 320;
+    };
+    std::set<int> swatches, tools;
+    int buttons = 0;
+    ToolbarItem last;
+    for (int y = kToolbarTop; y < 240; ++y) {
+        for (int x = 0; x < 320; ++x) {
+            const ToolbarItem item = toolbarItemAt(x, y);
+            if (item.kind == ToolbarItem::Kind::None) continue;
+            if (item.kind == ToolbarItem::Kind::Swatch) swatches.insert(item.index);
+            if (item.kind == ToolbarItem::Kind::Tool) tools.insert(item.index);
+            if (item.kind == ToolbarItem::Kind::Button && item != last) ++buttons;
+            last = item;
+            const std::string text = toolbarItemText(app, item);
+            ASSERT_FALSE(text.empty()) << x << "," << y;
+            ASSERT_TRUE(fits(text)) << text;
+        }
+    }
+    EXPECT_EQ(swatches.size(), 16u);
+    EXPECT_EQ(tools.size(), static_cast<size_t>(kToolCount));
+    EXPECT_GE(buttons, 7);
+    for (const char* mode : {"F100 mode.", "F200 mode.", "Volume mode.", "Pentype mode.", "Tool size mode.",
+                             "Image saving mode.", "Scrolling mode.", "Hide toolbar.",
+                             "Show toolbar & pointer mode."})
+        EXPECT_TRUE(fits(modeMessage(mode, true))) << modeMessage(mode, true);
+    for (bool console : {false, true})
+        EXPECT_TRUE(fits(welcomeMessage(999, console))) << welcomeMessage(999, console);
 }

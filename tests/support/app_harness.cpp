@@ -82,6 +82,15 @@ void AppHarness::release() {
     pass();
 }
 
+void AppHarness::pushMotion(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.type = e.type;
+    e.motion.x = static_cast<Uint16>(x);
+    e.motion.y = static_cast<Uint16>(y);
+    SDL_PushEvent(&e);
+}
+
 void AppHarness::pushQuit() {
     SDL_Event e{};
     e.type = SDL_QUIT;

@@ -31,6 +31,8 @@ public:
     void pushMouse(int button, bool down);
     void pushMouseAt(int button, bool down, int x, int y);
     void pushQuit();
+    // The mouse moving to (x, y) in screen pixels.
+    void pushMotion(int x, int y);
     // One pass with a press beginning at (x, y); the pen stays down afterwards.
     void clickAt(int x, int y);
     // One pass with the pen lifted.
