@@ -5,6 +5,7 @@
 
 #include "app/application.h"
 #include "app/options.h"
+#include "app/picture_file.h"
 #include "engine/engine.h"
 #include "engine/platform.h"
 
@@ -16,7 +17,19 @@ int main(int argc, char** argv) {
         case CommandLine::Action::Error: std::fprintf(stderr, "%s\n", options.error.c_str()); return 2;
         case CommandLine::Action::Run: break;
     }
+    // The picture to open is read before anything starts, so that one that
+    // cannot be read changes nothing.
+    StartPicture picture;
+    if (!options.picture.empty()) {
+        picture = readStartPicture(options.picture);
+        if (picture.picture == nullptr) {
+            std::fprintf(stderr, "%s\n", picture.error.c_str());
+            return 2;
+        }
+    }
     Application app;
+    app.startPicture = picture.picture;
+    app.startPicturePath = picture.path;
     app.commandLineScale = options.scale;
     app.startFullscreen = options.fullscreen;
     app.commandLinePalette = options.palette;

@@ -10,6 +10,7 @@
 #include "app/controls.h"
 #include "app/dialogs.h"
 #include "app/options.h"
+#include "app/picture_file.h"
 #include "app/recovery.h"
 #include "app/screen.h"
 #include "app/toolbar.h"
@@ -210,8 +211,15 @@ void Application::startUp() {
     showStatus(welcomeMessage(jukebox.tracks().size()));
     if (firstStart) showStatus("Saves and settings: " + fileLocations().shownFolder);
     if (!paletteRefusal.empty()) showStatus(paletteRefusal);
-    // The picture of a run that ended without saving it comes back.
+    // The picture of a run that ended without saving it comes back; the
+    // command line's picture then replaces it as a load would (Ctrl+Z
+    // brings it back).
     recoverAtStart(*this);
+    if (startPicture != nullptr) {
+        SDL_Surface* picture = startPicture;
+        startPicture = nullptr;
+        openLoadedPicture(*this, startPicturePath, picture);
+    }
     status.fromStart = true;
     // The console's speed-ups; a desktop build never touches hardware.
     if (consoleBuild()) {
@@ -330,8 +338,10 @@ bool Application::runPass() {
     }
     // The status line's last showing was drawn.
     if (status.visible && status.expired()) status.visible = false;
-    // The recovery copy follows the canvas whether or not the pass drew.
+    // The recovery copy follows the canvas whether or not the pass drew;
+    // so does the window's title.
     keepRecovery(*this);
+    keepTitle(*this);
     // A press acts in the pass it began in; what it holds down lasts.
     pointer.pressBegan = false;
     return draw;

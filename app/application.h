@@ -72,6 +72,21 @@ struct SlotChoice {
     PictureFormat format = PictureFormat::Bmp;  // of the slot files loaded and saved
 };
 
+// The picture's own file: the one it came from or was last saved to. A new
+// image and a slot's picture have none.
+struct OwnFile {
+    std::string path;                     // empty: none
+    std::optional<PictureFormat> format;  // by the name's extension; none: a kind never written
+    uint64_t version = 0;                 // counts the changes of path
+};
+
+// The window's title as last set, and what it was made from.
+struct TitleShown {
+    uint64_t version = 0;         // of the own file
+    bool unsaved = false;         // whether the picture had unsaved changes
+    std::string text = "Mirsel";  // the window opens with it
+};
+
 // The new-image dialog's offered size and its repeat.
 struct NewImageDialog {
     int width = 320;                         // size of the next new image
@@ -167,6 +182,7 @@ struct Application {
     DPad dpad;                 // D-pad motion
     ControlModes modes;        // F100/F200, scrolling, toolbar, VOL mode
     SlotChoice slot;           // slot number and file format
+    OwnFile ownFile;           // the file Ctrl+S and the floppy button save to
     DesktopStandIns desktop;   // mouse and hat standing in for console devices
 
     // What is shown besides the canvas.
@@ -185,7 +201,13 @@ struct Application {
     bool startFullscreen = false;
     std::string commandLinePalette;  // --palette FILE; empty: none
 
+    // The picture of `mirsel FILE`, read before start-up and taken in by
+    // it; null: none.
+    SDL_Surface* startPicture = nullptr;
+    std::string startPicturePath;
+
     Redraw redraw;  // whether a pass draws
+    TitleShown title;  // the window's title
 
     // A new message on the status line (it asks for a redraw).
     void showStatus(const std::string& message);

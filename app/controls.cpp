@@ -9,6 +9,7 @@
 
 #include "app/application.h"
 #include "app/dialogs.h"
+#include "app/picture_file.h"
 #include "app/screen.h"
 #include "app/toolbar.h"
 #include "engine/format.h"
@@ -192,8 +193,9 @@ void moveInHistory(Application& app, HistoryMove move) {
 bool modifierKey(SDLKey key) { return key >= SDLK_NUMLOCK && key <= SDLK_COMPOSE; }
 
 // The desktop's Ctrl chords: Ctrl+Z steps back, Ctrl+Y and Ctrl+Shift+Z
-// forward, Ctrl+S saves to the current slot and Ctrl+O loads it, as the
-// toolbar's buttons do. Any other key pressed with Ctrl does nothing: Ctrl+A
+// forward, Ctrl+S saves to the picture's own file (or the current slot) and
+// Ctrl+O loads the slot, as the toolbar's buttons do; Ctrl+Shift+S saves
+// under a new name. Any other key pressed with Ctrl does nothing: Ctrl+A
 // is no D-pad left and Ctrl+Plus no VOL+. True when the key press is taken.
 bool ctrlChord(Application& app, const SDL_keysym& key) {
     if ((key.mod & KMOD_CTRL) == 0 || modifierKey(key.sym)) return false;
@@ -203,7 +205,13 @@ bool ctrlChord(Application& app, const SDL_keysym& key) {
             return true;
         case SDLK_y: moveInHistory(app, HistoryMove::Forward); return true;
         // As the buttons, not while a dialog is in front.
-        case SDLK_s: if (!app.overlays.any()) saveToSlot(app); return true;
+        case SDLK_s:
+            if (app.overlays.any()) return true;
+            if (key.mod & KMOD_SHIFT)
+                savePictureAsNew(app, galleryFolder(app));
+            else
+                saveToOwnFile(app);
+            return true;
         case SDLK_o: if (!app.overlays.any()) loadFromSlot(app); return true;
         default: return true;
     }

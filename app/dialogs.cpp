@@ -9,10 +9,13 @@
 #include "app/buttons.h"
 #include "app/controls.h"
 #include "app/options.h"
+#include "app/picture_file.h"
 #include "app/recovery.h"
 #include "app/screen.h"
 #include "engine/format.h"
 #include "paint/colours.h"
+
+const char* const kNotSavedWarning = "Not saved!";
 
 namespace {
 
@@ -24,13 +27,17 @@ void createNewImage(Application& app) {
     const int width = app.newImage.width, height = app.newImage.height;
     std::string size = toString(width) + "x" + toString(height);
     finishStroke(app);
+    const bool unsaved = hasUnsavedChanges(app);
     SDL_Surface* previous = nullptr;
     if (!canvas.newCanvas(width, height, &previous)) {
         app.showStatus("Can't create a new image " + size);
         return;
     }
+    forgetOwnFile(app);
     if (recordReplacedPicture(app, previous) == RecordOutcome::NoMemory)
         app.showStatus(kNoMemoryForUndo);
+    else if (unsaved)
+        app.showStatus(replacedUnsavedMessage("New image " + size + " created"));
     else
         app.showStatus("New image " + size + " created");
 }
@@ -192,8 +199,18 @@ void drawPaletteEditor(Engine& engine, TextRenderer& text, const Snapshot& s) {
                   215, 191, c, ALIGN_RIGHT, TEXT_BLENDED, kBlack);
 }
 
-void drawQuitConfirm(Engine&, TextRenderer& text, const Snapshot&) {
+// Quit confirmation: it warns, between its buttons, when the picture holds
+// changes that are in no file.
+enum QuitConfirmValue { kUnsaved };
+
+void showQuitConfirm(Application& app, OverlayShown& shown) {
+    shown.values[kUnsaved] = hasUnsavedChanges(app);
+}
+
+void drawQuitConfirm(Engine&, TextRenderer& text, const Snapshot& s) {
     text.drawText("font", "Are you sure ?", 100, 102, kBlack, ALIGN_LEFT, TEXT_BLENDED, kBlack);
+    if (s.overlay.values[kUnsaved])
+        text.drawText("font", kNotSavedWarning, 160, 125, kBlack, ALIGN_CENTER, TEXT_BLENDED, kBlack);
 }
 
 template <size_t N>
@@ -205,8 +222,8 @@ constexpr OverlayRow kOverlayRows[] = {
      paletteEditorAct, showPaletteEditor, drawChart, drawPaletteEditor, nullptr, nullptr},
     {Overlay::NewImageDialog, kSmallPanel, false, kNewImageButtons, countOf(kNewImageButtons), nullptr,
      showNewImage, nullptr, drawNewImage, newImageButton, nullptr},
-    {Overlay::QuitConfirm, kSmallPanel, false, kQuitButtons, countOf(kQuitButtons), nullptr, nullptr,
-     nullptr, drawQuitConfirm, nullptr, nullptr},
+    {Overlay::QuitConfirm, kSmallPanel, false, kQuitButtons, countOf(kQuitButtons), nullptr,
+     showQuitConfirm, nullptr, drawQuitConfirm, nullptr, nullptr},
 };
 
 constexpr bool rowsInOrder() {

@@ -6,6 +6,9 @@
 struct NewImageDialog;
 struct Snapshot;
 
+// The quit confirmation's warning when the picture holds changes in no file.
+extern const char* const kNotSavedWarning;
+
 // The front overlay's clicks: its buttons, then its own act.
 void overlayClicks(Application& app);
 // What the front overlay shows.

@@ -21,6 +21,8 @@ const OptionRow kOptions[] = {
     {"--palette FILE", "load the 16 palette entries from a GIMP palette (.gpl) or RRGGBB list "
                        "(.hex) file at start (default: the palette setting in config.xml, or the "
                        "palette as last edited)"},
+    {"FILE", "open this picture (PNG or BMP) at start; Ctrl+S and the floppy button save "
+             "back to it"},
     {"--help", "print this help and exit"},
     {"--version", "print the version and exit"},
 };
@@ -83,8 +85,15 @@ const std::vector<ControlRow>& controlTable() {
          "held while drawing a shape: lines at multiples of 45°, squares, circles; Shift+click "
          "with the pencil or the eraser: a line from the end of the last stroke"},
         {"—", "0, 1", "slot number + / −"},
-        {"—", "Ctrl+S, Ctrl+O",
-         "save to / load from the current slot, as the toolbar's floppy and folder buttons"},
+        {"—", "Ctrl+S",
+         "save, as the toolbar's floppy button: into the picture's own file (the one it was "
+         "opened from or last saved to) in its format, or, when it has none, into the current "
+         "slot"},
+        {"—", "Ctrl+Shift+S",
+         "save under a new name made from the date and time (picture-YYYY-MM-DD-HHMMSS.png) in "
+         "the folder of the picture's own file, or in save/; the new file becomes the picture's "
+         "own"},
+        {"—", "Ctrl+O", "load from the current slot, as the toolbar's folder button"},
         {"—", "u", "undo the last action; again: redo it"},
         {"—", "Ctrl+Z", "step back through the undo history, one action at a time"},
         {"—", "Ctrl+Y, Ctrl+Shift+Z", "step forward again"},
@@ -101,8 +110,24 @@ const std::vector<ControlRow>& controlTable() {
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
     CommandLine result;
+    bool optionsEnded = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        const bool option = !optionsEnded && arg.size() > 1 && arg[0] == '-';
+        if (!option) {
+            if (result.picture.empty() && !arg.empty()) {
+                result.picture = arg;
+                continue;
+            }
+            result.action = CommandLine::Action::Error;
+            result.error = invalid(arg.empty() ? "an empty argument is no picture file"
+                                               : "unexpected argument '" + arg + "' (one picture at a time)");
+            return result;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
         if (arg == "--help" || arg == "-h") {
             result.action = CommandLine::Action::Help;
             return result;
@@ -153,8 +178,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             continue;
         }
         result.action = CommandLine::Action::Error;
-        result.error = invalid(!arg.empty() && arg[0] == '-' ? "unknown option '" + arg + "'"
-                                                             : "unexpected argument '" + arg + "'");
+        result.error = invalid("unknown option '" + arg + "'");
         return result;
     }
     return result;
@@ -173,7 +197,7 @@ std::string markdownRow(const ControlRow& row) {
 
 std::string helpText() {
     std::string text =
-        "Usage: mirsel [--scale N] [--fullscreen] [--palette FILE] [--help] [--version]\n"
+        "Usage: mirsel [--scale N] [--fullscreen] [--palette FILE] [--help] [--version] [FILE]\n"
         "Mirsel paints pictures; it is made for a 320x240 handheld console and runs on the\n"
         "desktop with a keyboard, a mouse or a gamepad. Started in a folder that holds its\n"
         "pictures, it keeps config.xml, save/ and jukebox/ there; otherwise in\n"

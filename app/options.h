@@ -1,6 +1,5 @@
 // The command line (--help, --version, --scale N, --fullscreen, --palette
-// FILE) and the
-// control map that --help prints and the README's Controls table shows.
+// FILE, a picture FILE to open) and the control map that --help prints and the README's Controls table shows.
 #pragma once
 #include <string>
 #include <vector>
@@ -25,6 +24,7 @@ struct CommandLine {
     int scale = 0;            // 0: not given
     bool fullscreen = false;
     std::string palette;      // palette file to load at start; empty: none given
+    std::string picture;      // picture file to open at start; empty: none given
     std::string error;        // the one line to print for Action::Error
 };
 

@@ -5,6 +5,7 @@
 
 #include "app/application.h"
 #include "app/buttons.h"
+#include "app/picture_file.h"
 #include "app/recovery.h"
 #include "app/screen.h"
 #include "engine/format.h"
@@ -50,7 +51,7 @@ const Button kToolbarButtons[] = {
     {"forward", 230, kUpperRow, 10, {230, kUpperRow, 240, kUpperRow + 10}, jukeboxForward},
     {"play", 218, kLowerRow, 10, {218, kLowerRow, 228, kLowerRow + 10}, jukeboxPlay},
     {"stop", 230, kLowerRow, 10, {230, kLowerRow, 240, kLowerRow + 10}, jukeboxStop},
-    {"save", 308, kLowerRow, 10, {308, kLowerRow, 318, kLowerRow + 10}, saveToSlot},
+    {"save", 308, kLowerRow, 10, {308, kLowerRow, 318, kLowerRow + 10}, saveToOwnFile},
     {"file", 296, kLowerRow, 10, {296, kLowerRow, 306, kLowerRow + 10}, loadFromSlot},
     // The click box sits two pixels lower than the icon, down to the screen's last row.
     {"newfile", 284, kLowerRow, 10, {284, kLowerRow + 2, 294, kLowerRow + 12}, openNewImageDialog},
@@ -83,16 +84,24 @@ void saveToSlot(Application& app) {
     app.showStatus(outcome.message);
 }
 
-// A loaded picture replaces the canvas; the picture before becomes an undo step.
+// A loaded picture replaces the canvas; the picture before becomes an undo
+// step. A slot's picture has no own file: the next save goes to the slot.
 void loadFromSlot(Application& app) {
     finishStroke(app);
+    const bool unsaved = hasUnsavedChanges(app);
     SDL_Surface* previous = nullptr;
     const std::string message = loadSlot(app.canvas, app.slot.id, app.slot.format, &previous);
     const bool loaded = previous != nullptr;
     const RecordOutcome recorded = recordReplacedPicture(app, previous);
-    if (loaded) canvasInFile(app);
+    if (loaded) {
+        canvasInFile(app);
+        forgetOwnFile(app);
+    }
     if (recorded == RecordOutcome::NoMemory)
         app.showStatus(kNoMemoryForUndo);
+    else if (loaded && unsaved)
+        app.showStatus(replacedUnsavedMessage(
+            "Image " + quoted(slotFileName(app.slot.id, app.slot.format)) + " loaded"));
     else
         app.showStatus(message);
 }

@@ -16,7 +16,8 @@ void toolbarClicks(Application& app);
 ToolbarShown showToolbar(Application& app);
 void drawToolbar(Engine& engine, TextRenderer& text, const Snapshot& shown);
 void drawStatusLine(Engine& engine, TextRenderer& text, const Snapshot& shown);
-// The file buttons (also Ctrl+S and Ctrl+O on desktops): the current slot
-// saved or loaded in the chosen format, the outcome on the status line.
+// The current slot saved or loaded in the chosen format, the outcome on the
+// status line: the folder button (and Ctrl+O on desktops) loads; the floppy
+// button saves here a picture without an own file (app/picture_file.h).
 void saveToSlot(Application& app);
 void loadFromSlot(Application& app);

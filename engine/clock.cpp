@@ -1,4 +1,5 @@
-// Millisecond clock seam: SDL by default, replaceable for tests.
+// Millisecond clock and date seams: SDL and the C library by default,
+// replaceable for tests.
 #include "engine/clock.h"
 
 #include <SDL.h>
@@ -12,6 +13,7 @@ namespace clockseam {
 namespace {
 TickSource& source() { static TickSource s; return s; }
 Sleeper& sleeper() { static Sleeper s; return s; }
+WallSource& wall() { static WallSource s; return s; }
 }  // namespace
 
 uint32_t ticks() {
@@ -34,8 +36,11 @@ bool sleepOrUntilReadable(uint32_t ms, int fd) {
     return !(ready < 0 && errno == EINTR);
 }
 
+std::time_t wallTime() { return wall() ? wall()() : std::time(nullptr); }
+
 void setTickSource(TickSource s) { source() = std::move(s); }
 void setSleeper(Sleeper s) { sleeper() = std::move(s); }
+void setWallSource(WallSource s) { wall() = std::move(s); }
 
 FakeClock::FakeClock(uint32_t start) : now_(start) {
     setTickSource([this] { return now_; });

@@ -4,12 +4,14 @@
 // sleeps.
 #pragma once
 #include <cstdint>
+#include <ctime>
 #include <functional>
 
 namespace clockseam {
 
 using TickSource = std::function<uint32_t()>;
 using Sleeper = std::function<void(uint32_t)>;
+using WallSource = std::function<std::time_t()>;
 
 // Current millisecond count (SDL_GetTicks unless replaced).
 uint32_t ticks();
@@ -20,9 +22,13 @@ void sleep(uint32_t ms);
 // False when a signal cut the pause short.
 bool sleepOrUntilReadable(uint32_t ms, int fd);
 
-// Replace the tick source / sleeper; an empty function restores the default.
+// The date and time now (std::time unless replaced), for names made from it.
+std::time_t wallTime();
+
+// Replace the tick source / sleeper / date; an empty function restores the default.
 void setTickSource(TickSource source);
 void setSleeper(Sleeper sleeper);
+void setWallSource(WallSource source);
 
 // A fake clock for tests: ticks() returns its value, sleep() advances it.
 class FakeClock {

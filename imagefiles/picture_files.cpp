@@ -351,6 +351,16 @@ const PictureWriter& pictureWriter(PictureFormat format) {
     return kWriters[0];
 }
 
+std::optional<PictureFormat> pictureFormatFor(const std::string& path) {
+    const std::string::size_type dot = path.rfind('.');
+    if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return std::nullopt;
+    std::string extension = path.substr(dot);
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const PictureWriter& w : kWriters)
+        if (extension == w.extension) return w.format;
+    return std::nullopt;
+}
+
 mode_t newFileMode() {
     const mode_t mask = umask(0);
     umask(mask);

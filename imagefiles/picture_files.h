@@ -4,6 +4,7 @@
 #pragma once
 #include <SDL.h>
 #include <sys/types.h>
+#include <optional>
 #include <string>
 
 class Canvas;
@@ -24,6 +25,9 @@ struct PictureWriter {
 };
 
 const PictureWriter& pictureWriter(PictureFormat format);
+// The format a file named path is written in, by its extension (any case);
+// none for a kind no writer writes.
+std::optional<PictureFormat> pictureFormatFor(const std::string& path);
 
 // Writes the canvas's picture to path in format. The file at path (or the
 // one a symbolic link there leads to, so that the link stays) is replaced

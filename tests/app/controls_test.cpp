@@ -585,7 +585,9 @@ TEST_F(Controls, CtrlSSavesAndCtrlOLoadsTheCurrentSlot) {
     const size_t steps = app.history.steps();
     h.pushKey(SDLK_o, true, KMOD_RCTRL);
     h.pass();
-    EXPECT_EQ(app.status.text, "Image \"save/img_0.bmp\" loaded.");
+    const std::string loaded =
+        "Image \"save/img_0.bmp\" loaded over unsaved changes: Ctrl+Z brings the last picture back.";
+    EXPECT_EQ(app.status.text, loaded);
     EXPECT_EQ(h.canvasPixel(80, 80).r, 0);
     EXPECT_EQ(h.canvasPixel(40, 40).r, 255);
     EXPECT_EQ(app.history.steps(), steps + 1);
@@ -593,7 +595,7 @@ TEST_F(Controls, CtrlSSavesAndCtrlOLoadsTheCurrentSlot) {
     app.overlays.open(Overlay::NewImageDialog);
     h.pushKey(SDLK_s, true, KMOD_LCTRL);
     h.pass();
-    EXPECT_EQ(app.status.text, "Image \"save/img_0.bmp\" loaded.");
+    EXPECT_EQ(app.status.text, loaded);
     app.overlays.close(Overlay::NewImageDialog);
     // Without Ctrl, s is the D-pad's down.
     h.pushKey(SDLK_s);

@@ -105,6 +105,18 @@ TEST(Golden, QuitConfirmation) {
     expectGolden(h, "quit-confirmation");
 }
 
+// With changes in no file, it says so between its buttons.
+TEST(Golden, QuitConfirmationNotSaved) {
+    AppHarness h;
+    h.clickAt(40, 150);
+    h.release();
+    h.pushKey(SDLK_ESCAPE);
+    h.app.pointer.x = 60;
+    h.app.pointer.y = 60;
+    h.pass();
+    expectGolden(h, "quit-confirmation-not-saved");
+}
+
 TEST(Golden, ZoomedTestPattern) {
     AppHarness h;
     SDL_Surface* canvas = h.app.canvas.surface;

@@ -6,10 +6,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "app/options.h"
+#include "imagefiles/picture_makers.h"
 #include "engine/settings.h"
 #include "support/app_harness.h"
 #include "support/test_support.h"
@@ -41,6 +44,7 @@ TEST(Options, ParsesTheOptionsAndRefusesTheRest) {
         int scale;
         bool fullscreen;
         const char* error;  // part of the message
+        const char* picture = "";
     } cases[] = {
         {{}, A::Run, 0, false, ""},
         {{"--scale", "3"}, A::Run, 3, false, ""},
@@ -52,7 +56,11 @@ TEST(Options, ParsesTheOptionsAndRefusesTheRest) {
         {{"--version", "--bogus"}, A::Version, 0, false, ""},
         {{"--bogus"}, A::Error, 0, false, "unknown option '--bogus'"},
         {{"-s"}, A::Error, 0, false, "unknown option '-s'"},
-        {{"picture.png"}, A::Error, 0, false, "unexpected argument 'picture.png'"},
+        {{"picture.png"}, A::Run, 0, false, "", "picture.png"},
+        {{"--scale", "2", "my picture.bmp", "--fullscreen"}, A::Run, 2, true, "", "my picture.bmp"},
+        {{"--", "-dash.png"}, A::Run, 0, false, "", "-dash.png"},
+        {{"a.png", "b.png"}, A::Error, 0, false, "unexpected argument 'b.png'"},
+        {{""}, A::Error, 0, false, "empty argument"},
         {{"--scale"}, A::Error, 0, false, "--scale needs a number from 1 to 8"},
         {{"--scale", "0"}, A::Error, 0, false, "not '0'"},
         {{"--scale", "9"}, A::Error, 0, false, "not '9'"},
@@ -82,6 +90,7 @@ TEST(Options, ParsesTheOptionsAndRefusesTheRest) {
                 if (c.args[i].rfind("--palette=", 0) == 0) palette = c.args[i].substr(10);
             }
             EXPECT_EQ(r.palette, palette);
+            EXPECT_EQ(r.picture, c.picture);
         }
         if (c.action == A::Error) {
             EXPECT_EQ(r.error.rfind("mirsel: ", 0), 0u) << r.error;
@@ -106,12 +115,52 @@ TEST(Options, BadOptionsEndWithStatusTwoAndOneLineBeforeAnythingStarts) {
     }
 }
 
+// mirsel FILE reads the picture before anything starts: one that cannot be
+// read ends with status 2 and one line naming it, and the folder is left as
+// it was; a good one goes on to the start (which fails here for want of a
+// display, with status 1).
+TEST(Options, APictureThatCannotBeReadEndsWithStatusTwoBeforeAnythingStarts) {
+    const struct {
+        const char* file;
+        int status;
+        const char* reason;  // part of the line
+    } cases[] = {
+        {"missing.png", 2, "No such file or directory"},
+        {"folder.png", 2, "not a file"},
+        {"junk.png", 2, ""},
+        {"huge.png", 2, "larger than 4096x4096 pixels"},
+        {"'my cat.png'", 1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        TempDir dir;
+        std::filesystem::create_directories(dir.file("folder.png"));
+        writeFile(dir.file("junk.png"), "\x89PNG\r\n\x1a\n and then nothing a decoder takes");
+        writeFile(dir.file("huge.png"), makers::png(5000, 64));
+        writeFile(dir.file("my cat.png"), makers::png(40, 30));
+        std::set<std::string> before;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path())) before.insert(e.path().filename());
+        ProgramRun r = runProgram(dir, c.file);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        if (c.status != 2) continue;
+        const std::string name = c.file;
+        EXPECT_EQ(r.err.rfind("mirsel: can't open the picture \"" + name + "\": ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        std::set<std::string> after;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path())) after.insert(e.path().filename());
+        after.erase("out.txt");
+        after.erase("err.txt");
+        EXPECT_EQ(after, before);
+    }
+}
+
 TEST(Options, HelpListsEveryOptionAndControlAndVersionPrintsTheVersion) {
     TempDir dir;
     ProgramRun help = runProgram(dir, "--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
-    for (const char* option : {"--scale N", "--fullscreen", "--palette FILE", "--help", "--version"})
+    for (const char* option : {"--scale N", "--fullscreen", "--palette FILE", "FILE", "--help", "--version"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     ASSERT_GE(controlTable().size(), 21u);
     for (const ControlRow& row : controlTable()) {
