@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "app/gallery.h"
 #include "app/overlays.h"
 #include "app/screen.h"
 #include "engine/engine.h"
@@ -188,6 +189,7 @@ struct Application {
     // What is shown besides the canvas.
     Overlays overlays;          // the open overlay
     NewImageDialog newImage;    // the new-image dialog's size
+    Gallery gallery;            // the gallery's folder, tiles and thumbnails
     StatusLine status;          // the status line
     Jukebox jukebox;            // tracks, index, skip debounce, volume
     RecoveryState recovery;     // the canvas's recovery copy

@@ -212,7 +212,7 @@ bool ctrlChord(Application& app, const SDL_keysym& key) {
             else
                 saveToOwnFile(app);
             return true;
-        case SDLK_o: if (!app.overlays.any()) loadFromSlot(app); return true;
+        case SDLK_o: toggleGallery(app); return true;
         default: return true;
     }
 }
@@ -271,12 +271,13 @@ void joyButtonUp(Application& app, int button) {
         case BTN_VOLUP:
         case BTN_VOLDOWN: app.newImage.heightStep = SizeStep::None; break;
         case BTN_A: if (!f200) app.pointer.pressed = false; break;
-        case BTN_B: switchControlMode(app); break;
+        case BTN_B: if (!galleryButtonUp(app, button)) switchControlMode(app); break;
         default: break;
     }
 }
 
 void keyDown(Application& app, SDLKey key) {
+    if (app.overlays.is(Overlay::Gallery) && galleryKey(app, key)) return;
     bool zoomed = app.canvas.zoom > 1.0;
     switch (key) {
         case SDLK_ESCAPE:
@@ -314,7 +315,8 @@ void mouseDown(Application& app, const SDL_MouseButtonEvent& e) {
     if (wheelButton(button)) {
         // A notch acts at once (its release follows in the same breath) where
         // the mouse is, never under an overlay or on the toolbar.
-        if (!consoleBuild() && !app.overlays.any())
+        if (app.overlays.is(Overlay::Gallery)) galleryWheel(app, button == SDL_BUTTON_WHEELUP);
+        else if (!consoleBuild() && !app.overlays.any())
             zoomClick(app, button == SDL_BUTTON_WHEELUP, e.y < kToolbarTop);
         return;
     }

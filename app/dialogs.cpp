@@ -8,6 +8,7 @@
 #include "app/application.h"
 #include "app/buttons.h"
 #include "app/controls.h"
+#include "app/gallery.h"
 #include "app/options.h"
 #include "app/picture_file.h"
 #include "app/recovery.h"
@@ -78,6 +79,8 @@ constexpr SDL_Rect kSmallPanel{100, 100, 120, 40};
 // The palette editor's panel.
 constexpr SDL_Rect kEditorPanel{0, 1, 216, 198};
 constexpr SDL_Color kPanelGrey{220, 220, 220, 0};
+// The gallery covers everything above the toolbar.
+constexpr SDL_Rect kGalleryPanel{0, 0, 320, kToolbarTop};
 
 // Each overlay's buttons, drawn and clicked one after the other in this
 // order. A click box reaches one pixel past its 16x16 icon on the right and
@@ -224,6 +227,8 @@ constexpr OverlayRow kOverlayRows[] = {
      showNewImage, nullptr, drawNewImage, newImageButton, nullptr},
     {Overlay::QuitConfirm, kSmallPanel, false, kQuitButtons, countOf(kQuitButtons), nullptr,
      showQuitConfirm, nullptr, drawQuitConfirm, nullptr, nullptr},
+    {Overlay::Gallery, kGalleryPanel, true, kGalleryButtons, countOf(kGalleryButtons), galleryAct,
+     showGallery, nullptr, drawGallery, galleryButton, galleryMsUntilDue},
 };
 
 constexpr bool rowsInOrder() {

@@ -5,6 +5,7 @@
 
 #include "app/application.h"
 #include "app/buttons.h"
+#include "app/gallery.h"
 #include "app/picture_file.h"
 #include "app/recovery.h"
 #include "app/screen.h"
@@ -52,7 +53,7 @@ const Button kToolbarButtons[] = {
     {"play", 218, kLowerRow, 10, {218, kLowerRow, 228, kLowerRow + 10}, jukeboxPlay},
     {"stop", 230, kLowerRow, 10, {230, kLowerRow, 240, kLowerRow + 10}, jukeboxStop},
     {"save", 308, kLowerRow, 10, {308, kLowerRow, 318, kLowerRow + 10}, saveToOwnFile},
-    {"file", 296, kLowerRow, 10, {296, kLowerRow, 306, kLowerRow + 10}, loadFromSlot},
+    {"file", 296, kLowerRow, 10, {296, kLowerRow, 306, kLowerRow + 10}, toggleGallery},
     // The click box sits two pixels lower than the icon, down to the screen's last row.
     {"newfile", 284, kLowerRow, 10, {284, kLowerRow + 2, 294, kLowerRow + 12}, openNewImageDialog},
 };

@@ -165,6 +165,11 @@ size_t ThumbnailMaker::collect() {
     return count;
 }
 
+size_t ThumbnailMaker::arrivals() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return done_.size();
+}
+
 bool ThumbnailMaker::waiting() const {
     std::lock_guard<std::mutex> hold(lock_);
     return !queue_.empty() || !done_.empty() || busy_;

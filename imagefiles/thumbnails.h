@@ -48,6 +48,8 @@ public:
     // Ends the thread once the thumbnail being made is done; none are made
     // after.
     void stop();
+    // How many thumbnails are made and wait to be collected.
+    size_t arrivals() const;
     // Whether a wanted thumbnail is still to come.
     bool waiting() const;
 
