@@ -189,7 +189,11 @@ void openChosen(Application& app) {
         // The gallery closes either way, so that the status line's word on
         // the picture shows.
         closeGallery(app);
-        openPictureFile(app, path);
+        // The current slot's file loads as the slot, as the folder button
+        // did before: the numbered flow goes on (the picture takes no own
+        // file, the floppy saves to the slot).
+        if (samePlace(path, slotFileName(app.slot.id, app.slot.format))) loadFromSlot(app);
+        else openPictureFile(app, path);
         return;
     }
     // Back up, the folder left is chosen.

@@ -59,9 +59,9 @@ void toggleGallery(Application& app);
 void showFolder(Gallery& gallery, const std::string& folder, const std::string& choose = "");
 // Moves the choice by delta tiles (kept inside the list); the page follows.
 void moveChoice(Gallery& gallery, long delta);
-// What the chosen tile does: opens the picture (one undo step) or the
-// folder, or saves under a new name; the picture and the new file close the
-// gallery.
+// What the chosen tile does: opens the picture (one undo step; the current
+// slot's file as a slot load) or the folder, or saves under a new name; the
+// picture and the new file close the gallery.
 void openChosen(Application& app);
 // A desktop key while the gallery is in front (arrows, page keys, Escape,
 // Backspace); false when it takes none.

@@ -79,6 +79,13 @@ void AppHarness::release() {
     pass();
 }
 
+void AppHarness::loadSlotFromGallery() {
+    clickAt(301, 232);
+    release();
+    pressJoy(BTN_A);
+    pass();
+}
+
 void AppHarness::pushQuit() {
     SDL_Event e{};
     e.type = SDL_QUIT;
