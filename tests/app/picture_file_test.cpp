@@ -178,8 +178,8 @@ TEST(PictureFile, AnUnreadableFileChangesNothing) {
 // Ctrl+Shift+S saves a PNG named from the date in save/ (the folder of no
 // own file), then beside the own file; the new file becomes the own one.
 TEST(PictureFile, CtrlShiftSSavesUnderANewDatedName) {
-    FixedDate date(kDecember14);
     AppHarness h;
+    FixedDate date(kDecember14);
     paintAt(h, 10, 10);
     h.pushKey(SDLK_s, true, static_cast<SDLMod>(KMOD_LCTRL | KMOD_LSHIFT));
     h.pass();

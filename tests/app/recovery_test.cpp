@@ -96,7 +96,8 @@ TEST_F(RecoveryApp, ASaveOrALoadMakesTheCanvasCleanUntilItChanges) {
     later(RecoverySchedule::kMaxWaitMs);
     ASSERT_TRUE(recoveryCopyExists());
     h.loadSlotFromGallery();
-    ASSERT_EQ(h.app.status.text, "Image \"save/img_0.bmp\" loaded.");
+    ASSERT_EQ(h.app.status.text, "Image \"save/img_0.bmp\" loaded over unsaved changes: Ctrl+Z "
+                                 "brings the last picture back.");
     EXPECT_FALSE(recoveryCopyExists());
     later(60000);
     EXPECT_FALSE(recoveryCopyExists());

@@ -131,8 +131,10 @@ def read_png(path):
 class Program:
     """One run of mirsel in a fresh working directory."""
 
-    def __init__(self, display, config=None, tracks=(), audio_file=None, args=("--scale", "1")):
+    def __init__(self, display, config=None, tracks=(), audio_file=None, args=("--scale", "1"),
+                 name="^Mirsel$"):
         self.display = display
+        self.name = name  # the window's title, as xdotool searches for it
         self.dir = tempfile.mkdtemp(prefix="mirsel-e2e-")
         shutil.copytree(ARGS.runtime, self.dir, dirs_exist_ok=True)
         os.makedirs(os.path.join(self.dir, "save"))
@@ -175,7 +177,7 @@ class Program:
         gone = self.window
 
         def window_gone():
-            r = subprocess.run(["xdotool", "search", "--name", "^Mirsel$"], env=self.env,
+            r = subprocess.run(["xdotool", "search", "--name", self.name], env=self.env,
                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
             return gone not in r.stdout.decode().split()
         self.wait_for(window_gone, what="the killed program's window to go")
@@ -183,7 +185,7 @@ class Program:
     def _wait_window(self):
         deadline = time.time() + 10
         while time.time() < deadline:
-            r = subprocess.run(["xdotool", "search", "--name", "^Mirsel$"], env=self.env,
+            r = subprocess.run(["xdotool", "search", "--name", self.name], env=self.env,
                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
             ids = r.stdout.decode().split()
             if ids:
@@ -192,6 +194,9 @@ class Program:
                 raise AssertionError("mirsel exited: " + self.proc.stderr.read().decode())
             time.sleep(0.05)
         raise AssertionError("no Mirsel window")
+
+    def title(self):
+        return run(["xdotool", "getwindowname", self.window], env=self.env).stdout.decode().strip()
 
     def xdo(self, *args):
         subprocess.run(["xdotool", *args], env=self.env, stdout=subprocess.DEVNULL,
@@ -395,6 +400,31 @@ class E2E(unittest.TestCase):
         img = p.settled("mouse")
         row = [img.px565(x, 150) for x in range(40, 116)]
         self.assertGreater(sum(1 for c in row if c == WHITE), 10, "mouse painted nothing")
+
+    def test_a_picture_given_on_the_command_line_is_painted_and_saved_back(self):
+        folder = tempfile.mkdtemp(prefix="mirsel-e2e-pictures-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        picture = os.path.join(folder, "cat.png")
+        run(["convert", "-size", "120x80", "xc:#0000ff", picture])
+        p = self.start(args=("--scale", "1", picture), name="^cat\\.png")
+        self.assertEqual(p.title(), "cat.png \u2014 Mirsel")
+        before = Image.load(picture)
+        p.mouse_mode()
+        # The picture is shown in the middle of the view: a stroke across it.
+        p.move(120, 106)
+        p.xdo("mousedown", "1")
+        for x in range(120, 200, 3):
+            p.move(x, 106)
+        p.xdo("mouseup", "1")
+        p.wait_for(lambda: p.title() == "cat.png* \u2014 Mirsel", what="the unsaved mark")
+        p.key("ctrl+s")
+        p.wait_for(lambda: p.title() == "cat.png \u2014 Mirsel", what="the mark to go")
+        after = Image.load(picture)
+        self.assertEqual((after.width, after.height), (120, 80))
+        changed = sum(1 for y in range(80) for x in range(120) if after.px(x, y) != before.px(x, y))
+        self.assertGreater(changed, 20)
+        self.assertEqual(after.px(5, 5), before.px(5, 5))
+        self.assertFalse(os.path.exists(p.file("save", "img_0.bmp")))
 
     def test_slots_bmp_and_png_round_trip(self):
         p = self.start()

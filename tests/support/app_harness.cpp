@@ -8,6 +8,8 @@
 AppHarness::AppHarness(const std::string& configXml, uint32_t startTicks,
                        const std::function<void()>& prepare)
     : clock(startTicks) {
+    // Names made from the date come out the same in every run.
+    clockseam::setWallSource([] { return std::time_t{1797244205}; });
     useHeadlessDrivers();
     installRuntime(dir.path());
     if (!configXml.empty()) writeFile(dir.file("config.xml"), configXml);
@@ -24,6 +26,7 @@ AppHarness::AppHarness(const std::string& configXml, uint32_t startTicks,
 AppHarness::~AppHarness() {
     app.shutDown();
     cd.reset();
+    clockseam::setWallSource(nullptr);
 }
 
 void AppHarness::pass(int count) {

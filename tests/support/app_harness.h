@@ -11,7 +11,7 @@
 #include "support/test_support.h"
 
 // The real Application started headless in a temporary directory, on a
-// fake clock, with the random generator seeded with 1.
+// fake clock and a fixed date, with the random generator seeded with 1.
 class AppHarness {
 public:
     // configXml: contents of config.xml; an empty string writes none.
