@@ -242,14 +242,19 @@ TEST_F(GalleryTest, PassesDrawAsThumbnailsArriveThenRest) {
     h.pass();
     EXPECT_EQ(app.msUntilDue(), kNothingDue);
     EXPECT_FALSE(app.runPass()) << "an idle gallery draws nothing";
-    // The folder listed again: its thumbnails are made anew while no pass
-    // runs; the loop wakes for them, and the pass that takes them in draws.
+    // The folder listed again draws; its thumbnails, asked for here as a
+    // pass would, are made while no pass runs: the loop wakes for them, and
+    // the pass that takes them in draws.
     showFolder(g, g.folder);
+    g.wantedFirst = g.first;
     EXPECT_TRUE(app.runPass());
+    EXPECT_FALSE(app.runPass());
+    g.thumbnails.want(0, kGalleryPage);
     for (int i = 0; i < 5000 && g.thumbnails.arrivals() < 4; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_EQ(g.thumbnails.arrivals(), 4u);
     EXPECT_NE(app.msUntilDue(), kNothingDue) << "thumbnails made are looked for";
+    EXPECT_EQ(g.thumbnails.state(cat), ThumbnailMaker::State::Waiting);
     EXPECT_TRUE(app.runPass());
     EXPECT_EQ(g.thumbnails.state(cat), ThumbnailMaker::State::Ready);
     EXPECT_FALSE(app.runPass());
