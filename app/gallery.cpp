@@ -153,11 +153,16 @@ void moveChoice(Gallery& g, long delta) {
 
 void openGallery(Application& app) {
     const std::string folder = galleryFolder(app);
-    const std::string slotFile = slotFileName(app.slot.id, app.slot.format);
-    const size_t slash = slotFile.rfind('/');
-    // In the slot files' folder, the slot the file buttons use is chosen.
-    const bool slotFolder = samePlace(folder, slotFile.substr(0, slash));
-    showFolder(app.gallery, folder, slotFolder ? slotFile.substr(slash + 1) : std::string());
+    // The picture's own file is chosen in its folder; in the slot files'
+    // folder, the slot the file buttons use.
+    auto nameIn = [&folder](const std::string& file) {
+        const size_t slash = file.rfind('/');
+        const std::string dir = slash == std::string::npos ? "." : file.substr(0, slash + 1);
+        return samePlace(folder, dir) ? file.substr(slash == std::string::npos ? 0 : slash + 1) : std::string();
+    };
+    std::string choose = app.ownFile.path.empty() ? std::string() : nameIn(app.ownFile.path);
+    if (choose.empty()) choose = nameIn(slotFileName(app.slot.id, app.slot.format));
+    showFolder(app.gallery, folder, choose);
     app.overlays.open(Overlay::Gallery);
 }
 

@@ -46,8 +46,8 @@ struct Gallery {
     }
 };
 
-// Opens the gallery on the folder of the picture's own file, or save/; there
-// the current slot's file is chosen at first.
+// Opens the gallery on the folder of the picture's own file, with that file
+// chosen, or on save/ with the current slot's file chosen.
 void openGallery(Application& app);
 // Closes it; the listing and the thumbnails go.
 void closeGallery(Application& app);

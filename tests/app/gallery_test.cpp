@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // save/ holds slot files 0 and 1 (of different sizes), a picture whose
-// name has a space, one that is no picture, and a folder with one picture.
+// name has a space, one that is no picture, and a folder with two pictures.
 void fillSave() {
     writeFile("save/img_0.png", makers::png(40, 30));
     writeFile("save/img_1.png", makers::png(50, 20));
@@ -28,6 +28,7 @@ void fillSave() {
     writeFile("save/broken.png", "not a picture");
     fs::create_directory("save/old");
     writeFile("save/old/first.bmp", makers::bmp(33, 22));
+    writeFile("save/old/last.bmp", makers::bmp(44, 22));
 }
 
 struct GalleryTest : ::testing::Test {
@@ -184,7 +185,8 @@ TEST_F(GalleryTest, MovesAndPages) {
 }
 
 // Folders are entered and left from the grid; back up, the folder left is
-// chosen. A picture there opens, and the next gallery opens on its folder.
+// chosen. A picture there opens, and the next gallery opens on its folder
+// with it chosen.
 TEST_F(GalleryTest, FoldersAreEnteredAndLeft) {
     openByButton();
     g.chosen = 2;
@@ -200,12 +202,13 @@ TEST_F(GalleryTest, FoldersAreEnteredAndLeft) {
     EXPECT_EQ(chosenName(), "old");
     h.pressJoy(BTN_A);
     h.pass();
+    h.pressJoy(BTN_RIGHT);
     h.pressJoy(BTN_A);
     h.pass();
-    EXPECT_EQ(app.canvas.surface->w, 33);
+    EXPECT_EQ(app.canvas.surface->w, 44);
     openByButton();
     EXPECT_TRUE(samePlace(g.folder, "save/old"));
-    EXPECT_EQ(chosenName(), "first.bmp");
+    EXPECT_EQ(chosenName(), "last.bmp");
 }
 
 // The "new file" tile saves the picture under a new name in the folder shown.

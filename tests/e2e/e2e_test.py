@@ -465,7 +465,8 @@ class E2E(unittest.TestCase):
             for x in range(20, 200, 3):
                 p.move(x, row)
             p.xdo("mouseup", "1")
-            p.click(301, 232)  # load
+            p.click(301, 232)  # the gallery, the slot's file chosen
+            p.key("Return")  # loads it
             p.move(160, 180)
             loaded = p.shot_until(lambda i: all(i.px565(x, row) == bmp.px565(x, row) for x in range(320)),
                                   name, what="the loaded picture")
