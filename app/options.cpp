@@ -51,13 +51,15 @@ const std::vector<ControlRow>& controlTable() {
         {"up, down, left, right", "w, s, a, d (gamepad D-pad)",
          "move the pointer, faster the longer you hold (keyboard-pointer mode); scroll by 40 "
          "pixels in scrolling mode; in mouse mode: back to the keyboard-driven pointer, which "
-         "starts at the top left (on the console: scroll by 40 pixels)"},
+         "starts at the top left (on the console: scroll by 40 pixels); in the gallery: choose a tile"},
         {"A", "space",
          "paint (keyboard-pointer mode); with the shapes tool: set the first point, then paint "
-         "the shape where the pointer has moved it; show or hide the toolbar (mouse mode)"},
+         "the shape where the pointer has moved it; show or hide the toolbar (mouse mode); in the "
+         "gallery: open the chosen tile"},
         {"B", "b",
          "switch between the keyboard-driven pointer (F100 mode) and the mouse as the touchscreen "
-         "(F200 mode: the pointer follows the mouse, the left button is the pen)"},
+         "(F200 mode: the pointer follows the mouse, the left button is the pen); in the gallery: "
+         "close it"},
         {"X", "x",
          "with the zoom tool: zoom out; otherwise the next VOL mode (image saving → volume → pen "
          "type → tool size)"},
@@ -67,9 +69,9 @@ const std::vector<ControlRow>& controlTable() {
         {"VOL+, VOL−", "`=` or `+` or keypad +, `-` or keypad −",
          "by VOL mode: PNG/BMP, music volume, pen type (with the shapes tool: the next or "
          "previous shape), tool size; in the new-image dialog: height + / −"},
-        {"L, R", "q, e", "slot number + / −; in the new-image dialog: width + / −"},
+        {"L, R", "q, e", "slot number + / −; in the new-image dialog: width + / −; in the gallery: page back / forward"},
         {"SELECT", "Tab", "switch between the first and the second colour"},
-        {"START", "Return", "quit confirmation"},
+        {"START", "Return", "quit confirmation; in the gallery: open the chosen tile"},
         {"touchscreen", "mouse",
          "moving it over the window or pressing a button switches to mouse mode, where the "
          "pointer follows it; the left button paints at the pointer and clicks the toolbar and "
@@ -77,10 +79,11 @@ const std::vector<ControlRow>& controlTable() {
         {"—", "left / right mouse button",
          "with the zoom tool: zoom in / out; a right-button release at zoom 1 puts the view back "
          "at the top left"},
-        {"—", "mouse wheel", "zoom in / out where the mouse is, as the zoom tool's clicks do"},
+        {"—", "mouse wheel", "zoom in / out where the mouse is, as the zoom tool's clicks do; in the "
+         "gallery: page back / forward"},
         {"—", "Escape",
          "take in a shape being drawn; otherwise the quit confirmation (so does the window's "
-         "close button)"},
+         "close button); in the gallery: close it"},
         {"—", "Shift",
          "held while drawing a shape: lines at multiples of 45°, squares, circles; Shift+click "
          "with the pencil or the eraser: a line from the end of the last stroke"},
@@ -93,14 +96,18 @@ const std::vector<ControlRow>& controlTable() {
          "save under a new name made from the date and time (picture-YYYY-MM-DD-HHMMSS.png) in "
          "the folder of the picture's own file, or in save/; the new file becomes the picture's "
          "own"},
-        {"—", "Ctrl+O", "load from the current slot, as the toolbar's folder button"},
+        {"—", "Ctrl+O",
+         "the gallery, as the toolbar's folder button: the pictures of a folder as thumbnails, "
+         "to open one (below); again: close it"},
         {"—", "u", "undo the last action; again: redo it"},
         {"—", "Ctrl+Z", "step back through the undo history, one action at a time"},
         {"—", "Ctrl+Y, Ctrl+Shift+Z", "step forward again"},
         {"—", "Ctrl with any other key",
          "nothing: a key pressed with Ctrl is one of the shortcuts above or nothing, never the "
          "plain key"},
-        {"—", "arrow keys", "scroll by 40 pixels while zoomed"},
+        {"—", "arrow keys", "scroll by 40 pixels while zoomed; in the gallery: choose a tile"},
+        {"—", "Page Up, Page Down, Home, End, Backspace",
+         "in the gallery: page back / forward, the first / last tile, the folder above"},
         {"—", "F1, F2", "pen box size + / −"},
         {"—", "F11, Alt+Enter",
          "full screen, as large as whole pixels fit, centred on black; again: back to the window"},
@@ -209,6 +216,11 @@ std::string helpText() {
         "pen-type mode, for the next): press, drag, release; or A (space) at one end and A\n"
         "again at the other. Shift keeps lines to 45 degrees and makes squares and circles;\n"
         "Escape drops the shape being drawn.\n"
+        "\n"
+        "Gallery: the folder button (Ctrl+O) shows the pictures of the picture's folder, or\n"
+        "of save/, as thumbnails, with its sub-folders, the folder above and a \"New file\"\n"
+        "tile; the D-pad or the arrow keys choose, L / R, Page Up / Down or the wheel turn\n"
+        "pages, A, Return or a click opens (a picture as one undo step), B or Escape closes.\n"
         "\n"
         "Options:\n";
     for (const OptionRow& o : kOptions) {
