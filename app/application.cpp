@@ -404,6 +404,8 @@ int Application::shutDown() {
     pointer.pressed = false;
     keepPalette();
     recovery.writer.finish();
+    // No decoder runs on after the libraries close.
+    gallery.thumbnails.stop();
     // Freeing music that is fading out would wait for the fade to end.
     if (sound) sound->haltMusic();
     resources.freeAllResources();

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "app/gallery.h"
 #include "app/overlays.h"
 #include "app/screen.h"
 #include "app/toolbar.h"
@@ -223,6 +224,7 @@ struct Application {
     // What is shown besides the canvas.
     Overlays overlays;          // the open overlay
     NewImageDialog newImage;    // the new-image dialog's size
+    Gallery gallery;            // the gallery's folder, tiles and thumbnails
     StatusLine status;          // the status line
     Hover hover;                // what the mouse rests over in the toolbar
     HelpCardState helpCard;     // how the help card opens and closes

@@ -220,9 +220,7 @@ void saveChord(Application& app) {
 void saveAsChord(Application& app) {
     if (!app.overlays.any()) savePictureAsNew(app, galleryFolder(app));
 }
-void loadChord(Application& app) {
-    if (!app.overlays.any()) loadFromSlot(app);
-}
+void galleryChord(Application& app) { toggleGallery(app); }
 
 // Whether a chord wants Shift held.
 enum class ShiftHeld { Either, Without, With };
@@ -242,12 +240,12 @@ const CtrlChordRow kCtrlChords[] = {
     {SDLK_z, ShiftHeld::With, Shortcut::Forward, "Ctrl+Shift+Z", historyForward},
     {SDLK_s, ShiftHeld::Without, Shortcut::Save, "Ctrl+S", saveChord},
     {SDLK_s, ShiftHeld::With, Shortcut::SaveAs, "Ctrl+Shift+S", saveAsChord},
-    {SDLK_o, ShiftHeld::Either, Shortcut::Load, "Ctrl+O", loadChord},
+    {SDLK_o, ShiftHeld::Either, Shortcut::Open, "Ctrl+O", galleryChord},
 };
 
 // Ctrl+Z steps back, Ctrl+Y and Ctrl+Shift+Z forward, Ctrl+S saves to the
-// picture's own file (or the current slot) and Ctrl+O loads the slot, as the
-// toolbar's buttons do; Ctrl+Shift+S saves under a new name. Any other
+// picture's own file (or the current slot) and Ctrl+O opens the gallery, as
+// the toolbar's buttons do; Ctrl+Shift+S saves under a new name. Any other
 // key pressed with Ctrl does nothing: Ctrl+A is no D-pad left and Ctrl+Plus
 // no VOL+. True when the key press is taken.
 bool ctrlChord(Application& app, const SDL_keysym& key) {
@@ -351,12 +349,13 @@ void joyButtonUp(Application& app, int button) {
         case BTN_VOLUP:
         case BTN_VOLDOWN: app.newImage.heightStep = SizeStep::None; break;
         case BTN_A: if (!f200) app.pointer.pressed = false; break;
-        case BTN_B: switchControlMode(app); break;
+        case BTN_B: if (!galleryButtonUp(app, button)) switchControlMode(app); break;
         default: break;
     }
 }
 
 void keyDown(Application& app, SDLKey key) {
+    if (app.overlays.is(Overlay::Gallery) && galleryKey(app, key)) return;
     bool zoomed = app.canvas.zoom > 1.0;
     switch (key) {
         case SDLK_ESCAPE:
@@ -394,8 +393,9 @@ void mouseDown(Application& app, const SDL_MouseButtonEvent& e) {
     const int button = e.button;
     if (wheelButton(button)) {
         // A notch acts at once (its release follows in the same breath)
-        // where the mouse is, never under an overlay.
-        if (!consoleBuild() && !app.overlays.any())
+        // where the mouse is, never under an overlay but the gallery's.
+        if (app.overlays.is(Overlay::Gallery)) galleryWheel(app, button == SDL_BUTTON_WHEELUP);
+        else if (!consoleBuild() && !app.overlays.any())
             wheelNotch(app, button == SDL_BUTTON_WHEELUP, e.x, e.y);
         return;
     }

@@ -60,7 +60,7 @@ void drawPointer(Engine& engine, const PointerShown& pointer);
 SDL_Rect pointerArea(const PointerShown& pointer);
 
 // The desktop's Ctrl shortcuts.
-enum class Shortcut { Back, Forward, Save, SaveAs, Load };
+enum class Shortcut { Back, Forward, Save, SaveAs, Open };
 // The name of the desktop key that stands for a console button ("Tab"),
 // and of a shortcut's keys ("Ctrl+S"), as the program's texts give them.
 const char* desktopKeyName(int button);

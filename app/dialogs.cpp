@@ -10,6 +10,7 @@
 #include "app/buttons.h"
 #include "app/controls.h"
 #include "app/help_card.h"
+#include "app/gallery.h"
 #include "app/options.h"
 #include "app/picture_file.h"
 #include "app/recovery.h"
@@ -83,6 +84,8 @@ constexpr SDL_Rect kSmallPanel{100, 100, 120, 40};
 // The palette editor's panel.
 constexpr SDL_Rect kEditorPanel{0, 1, 216, 198};
 constexpr SDL_Color kPanelGrey{220, 220, 220, 0};
+// The gallery covers everything above the toolbar.
+constexpr SDL_Rect kGalleryPanel{0, 0, 320, kToolbarTop};
 
 // Each overlay's buttons, drawn and clicked one after the other in this
 // order. A click box reaches one pixel past its 16x16 icon on the right and
@@ -301,6 +304,8 @@ constexpr OverlayRow kOverlayRows[] = {
     // Its own events close it (app/help_card.cpp): it has no buttons.
     {Overlay::HelpCard, kHelpCardPanel, true, nullptr, 0, nullptr, nullptr, nullptr, drawHelpCard,
      nullptr, nullptr},
+    {Overlay::Gallery, kGalleryPanel, true, kGalleryButtons, countOf(kGalleryButtons), galleryAct,
+     showGallery, nullptr, drawGallery, galleryButton, galleryMsUntilDue},
 };
 
 constexpr bool rowsInOrder() {

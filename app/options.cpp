@@ -52,15 +52,18 @@ const std::vector<ControlRow>& controlTable() {
         {"up, down, left, right", "w, s, a, d (gamepad D-pad)",
          "move the pointer, faster the longer you hold (keyboard-pointer mode); scroll by 40 "
          "pixels in scrolling mode; in mouse mode: back to the keyboard-driven pointer, which "
-         "starts at the top left (on the console: scroll by 40 pixels)",
+         "starts at the top left (on the console: scroll by 40 pixels); in the gallery: choose a "
+         "tile",
          "move the pointer; scroll"},
         {"A", "space",
          "paint (keyboard-pointer mode); with the shapes tool: set the first point, then paint "
-         "the shape where the pointer has moved it; show or hide the toolbar (mouse mode)",
+         "the shape where the pointer has moved it; show or hide the toolbar (mouse mode); in the "
+         "gallery: open the chosen tile",
          "paint"},
         {"B", "b",
          "switch between the keyboard-driven pointer (F100 mode) and the mouse as the touchscreen "
-         "(F200 mode: the pointer follows the mouse, the left button is the pen)",
+         "(F200 mode: the pointer follows the mouse, the left button is the pen); in the gallery: "
+         "close it",
          "keys or mouse drive the pointer"},
         {"X", "x",
          "with the zoom tool: zoom out; otherwise the next VOL mode (image saving → volume → pen "
@@ -74,10 +77,12 @@ const std::vector<ControlRow>& controlTable() {
          "by VOL mode: PNG/BMP, music volume, pen type (with the shapes tool: the next or "
          "previous shape), tool size; in the new-image dialog: height + / −",
          "what the VOL mode sets + / −"},
-        {"L, R", "q, e", "slot number + / −; in the new-image dialog: width + / −",
+        {"L, R", "q, e",
+         "slot number + / −; in the new-image dialog: width + / −; in the gallery: page back / "
+         "forward",
          "slot number + / −"},
         {"SELECT", "Tab", "switch between the first and the second colour", "swap the two colours"},
-        {"START", "Return", "quit confirmation", "quit"},
+        {"START", "Return", "quit confirmation; in the gallery: open the chosen tile", "quit"},
         {"L + R together", "h, ?",
          "the help card: the controls on one screen; any key, click or button closes it (on a "
          "desktop the status line also names what the mouse rests on in the toolbar, with its key)",
@@ -93,12 +98,13 @@ const std::vector<ControlRow>& controlTable() {
         {"—", "middle mouse button", "held: drag the view (pan); it never paints", "drag the view"},
         {"—", "mouse wheel",
          "zoom in / out keeping the point under the mouse where it is (the status line shows the "
-         "zoom); out at zoom 1: the whole picture, centred; over the toolbar: tool size + / −",
+         "zoom); out at zoom 1: the whole picture, centred; over the toolbar: tool size + / −; in "
+         "the gallery: page back / forward",
          "zoom in / out"},
         {"—", "g", "pixel grid on / off (shown at zoom 4× and more, never in the picture)"},
         {"—", "Escape",
          "take in a shape being drawn; otherwise the quit confirmation (so does the window's "
-         "close button)",
+         "close button); in the gallery: close it",
          "drop a shape; quit"},
         {"—", "Shift",
          "held while drawing a shape: lines at multiples of 45°, squares, circles; Shift+click "
@@ -114,8 +120,10 @@ const std::vector<ControlRow>& controlTable() {
          "save under a new name made from the date and time (picture-YYYY-MM-DD-HHMMSS.png) in "
          "the folder of the picture's own file, or in save/; the new file becomes the picture's "
          "own"},
-        {"—", "Ctrl+O", "load from the current slot, as the toolbar's folder button",
-         "load the slot"},
+        {"—", "Ctrl+O",
+         "the gallery, as the toolbar's folder button: the pictures of a folder as thumbnails, "
+         "to open one (below); again: close it",
+         "open a picture"},
         {"—", "u", "undo the last action; again: redo it", "undo; again: redo"},
         {"—", "Ctrl+Z", "step back through the undo history, one action at a time",
          "step back in the history"},
@@ -123,7 +131,10 @@ const std::vector<ControlRow>& controlTable() {
         {"—", "Ctrl with any other key",
          "nothing: a key pressed with Ctrl is one of the shortcuts above or nothing, never the "
          "plain key"},
-        {"—", "arrow keys", "scroll by 40 pixels while zoomed", "scroll while zoomed"},
+        {"—", "arrow keys", "scroll by 40 pixels while zoomed; in the gallery: choose a tile",
+         "scroll while zoomed"},
+        {"—", "Page Up, Page Down, Home, End, Backspace",
+         "in the gallery: page back / forward, the first / last tile, the folder above"},
         {"—", "F1, F2", "pen box size + / −", "pen box size + / −"},
         {"—", "F11, Alt+Enter",
          "full screen, as large as whole pixels fit, centred on black; again: back to the window",
@@ -245,6 +256,10 @@ std::string helpText() {
         "The new-image dialog has - and + marks under both numbers; held, they speed up.\n"
         "In the window, h or ? opens the help card (the controls on one screen), and the\n"
         "status line names the toolbar icon the mouse rests on, with its key.\n"
+        "Gallery: the folder button (Ctrl+O) shows the pictures of the picture's folder, or\n"
+        "of save/, as thumbnails, with its sub-folders, the folder above and a \"New file\"\n"
+        "tile; the D-pad or the arrow keys choose, L / R, Page Up / Down or the wheel turn\n"
+        "pages, A, Return or a click opens (a picture as one undo step), B or Escape closes.\n"
         "\n"
         "Options:\n";
     for (const OptionRow& o : kOptions) {

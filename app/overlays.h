@@ -17,7 +17,7 @@ struct OverlayShown;
 struct Snapshot;
 
 // The overlays, in the order of their rows in the overlay table.
-enum class Overlay { None = -1, PaletteEditor, NewImageDialog, QuitConfirm, HelpCard };
+enum class Overlay { None = -1, PaletteEditor, NewImageDialog, QuitConfirm, HelpCard, Gallery };
 
 // The open overlays, the front one last.
 struct Overlays {

@@ -19,6 +19,7 @@
 class Engine;
 class TextRenderer;
 struct Application;
+struct Gallery;
 
 // The 16 swatches, compared as one block of memory (a pass that draws
 // nothing compares them every time).
@@ -73,9 +74,11 @@ struct StatusShown {
 
 // The overlay in front. What its numbers are is its own (app/dialogs.cpp).
 struct OverlayShown {
-    static constexpr size_t kFields = 2;
+    static constexpr size_t kFields = 3;
     int row = -1;                 // its row in the overlay table; -1: none
     std::array<int, 6> values{};  // what it shows
+    const Gallery* gallery = nullptr;  // the gallery's tiles, when it is in front (their
+                                       // contents are not compared: a value counts their changes)
 };
 
 // The pointer picture: the tool's icon, or the arrow over an overlay.

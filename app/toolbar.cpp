@@ -6,6 +6,7 @@
 #include "app/application.h"
 #include "app/buttons.h"
 #include "app/controls.h"
+#include "app/gallery.h"
 #include "app/picture_file.h"
 #include "app/recovery.h"
 #include "app/screen.h"
@@ -87,8 +88,8 @@ std::string saveHint(const Application& app) {
                                                        : ownFileName(app);
     return "Save to " + where + " (" + shortcutName(Shortcut::Save) + ")";
 }
-std::string loadHint(const Application& app) {
-    return "Load slot " + toString(app.slot.id) + " (" + shortcutName(Shortcut::Load) + ")";
+std::string openHint(const Application&) {
+    return std::string("Open a picture: the gallery (") + shortcutName(Shortcut::Open) + ")";
 }
 std::string newImageHint(const Application&) { return "New picture: choose its size"; }
 
@@ -114,7 +115,7 @@ const Button kToolbarButtons[] = {
     {"play", 218, kLowerRow, 10, {218, kLowerRow, 228, kLowerRow + 10}, jukeboxPlay, nullptr, playHint},
     {"stop", 230, kLowerRow, 10, {230, kLowerRow, 240, kLowerRow + 10}, jukeboxStop, nullptr, stopHint},
     {"save", 308, kLowerRow, 10, {308, kLowerRow, 318, kLowerRow + 10}, saveToOwnFile, nullptr, saveHint},
-    {"file", 296, kLowerRow, 10, {296, kLowerRow, 306, kLowerRow + 10}, loadFromSlot, nullptr, loadHint},
+    {"file", 296, kLowerRow, 10, {296, kLowerRow, 306, kLowerRow + 10}, toggleGallery, nullptr, openHint},
     // The click box sits two pixels lower than the icon, down to the screen's last row.
     {"newfile", 284, kLowerRow, 10, {284, kLowerRow + 2, 294, kLowerRow + 12}, openNewImageDialog, nullptr, newImageHint},
     // The settings a click changes: the pen (its type), the tool's size

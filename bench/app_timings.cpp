@@ -1,7 +1,7 @@
 // What a user waits for in the whole program: start-up to the first flipped
 // frame, a loop pass, a new image, saving and loading image slots, and the
 // passes while a recovery copy is written, timed on the real Application
-// headless. Its own binary, because each start-up and shut-down
+// headless; opening the gallery on 1,000 pictures. Its own binary, because each start-up and shut-down
 // of the Application starts and quits SDL.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -12,10 +12,13 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "app/application.h"
 #include "engine/clock.h"
 #include "engine/random.h"
+#include "imagefiles/png_writer.h"
 #include "imagefiles/recovery.h"
 #include "imagefiles/slots.h"
 
@@ -220,6 +223,78 @@ void BM_PassesWhileRecoveryCopyIsWritten(benchmark::State& state) {
 }
 BENCHMARK(BM_PassesWhileRecoveryCopyIsWritten)
     ->Arg(320)->Arg(2048)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The gallery opened (Ctrl+O) on a folder of 1,000 pictures of 320x240:
+// the time to the first frame drawn (the tiles, their thumbnails to come),
+// then passes as the loop runs them while thumbnails load, until the first
+// page's thumbnails are all drawn. Counters: first_frame_ms,
+// first_page_thumbnails_ms, and the longest pass meanwhile.
+void BM_GalleryOfAThousandPictures(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    Started s;
+    {
+        // One picture with detail to decode, copied 1,000 times.
+        SDL_Surface* p = SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 240, 24, 0x0000FF, 0x00FF00, 0xFF0000, 0);
+        std::vector<unsigned char*> rows(240);
+        for (int y = 0; y < 240; ++y) {
+            auto* row = static_cast<unsigned char*>(p->pixels) + y * p->pitch;
+            rows[static_cast<size_t>(y)] = row;
+            for (int x = 0; x < 320; ++x) {
+                row[3 * x] = static_cast<unsigned char>(x ^ y);
+                row[3 * x + 1] = static_cast<unsigned char>(x * y);
+                row[3 * x + 2] = static_cast<unsigned char>(x + y);
+            }
+        }
+        writePNG("save/pic-0000.png", rows.data(), 320, 240, 2, 8);
+        SDL_FreeSurface(p);
+        for (int i = 1; i < 1000; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "save/pic-%04d.png", i);
+            fs::copy_file("save/pic-0000.png", name);
+        }
+    }
+    s.app.status.visible = false;
+    double firstFrame = 0, firstPage = 0, longest = 0;
+    SDL_Event ctrlO{};
+    ctrlO.type = ctrlO.key.type = SDL_KEYDOWN;
+    ctrlO.key.state = SDL_PRESSED;
+    ctrlO.key.keysym.sym = SDLK_o;
+    ctrlO.key.keysym.mod = KMOD_LCTRL;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        SDL_PushEvent(&ctrlO);
+        s.app.runPass();
+        firstFrame += ms(Clock::now() - start);
+        Gallery& g = s.app.gallery;
+        auto pageDrawn = [&g] {
+            for (size_t t = 0; t < kGalleryPage && t < g.tileCount(); ++t) {
+                const FolderEntry* e = g.entry(t);
+                if (e && e->kind == EntryKind::Picture && g.thumbnails.state(t - 1) == ThumbnailMaker::State::Waiting)
+                    return false;
+            }
+            return true;
+        };
+        while (!pageDrawn()) {
+            // The loop's wait for its next timer.
+            const uint32_t due = s.app.msUntilDue();
+            if (due != kNothingDue) std::this_thread::sleep_for(std::chrono::milliseconds(due));
+            const auto before = Clock::now();
+            s.app.runPass();
+            longest = std::max(longest, ms(Clock::now() - before));
+        }
+        firstPage += ms(Clock::now() - start);
+        state.PauseTiming();
+        SDL_PushEvent(&ctrlO);
+        s.app.runPass();
+        state.ResumeTiming();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["first_frame_ms"] = firstFrame / n;
+    state.counters["first_page_thumbnails_ms"] = firstPage / n;
+    state.counters["longest_pass_ms"] = longest;
+}
+BENCHMARK(BM_GalleryOfAThousandPictures)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // A pass with nothing to draw: no input, nothing held, no timer due.
 void BM_IdlePass(benchmark::State& state) {

@@ -588,8 +588,9 @@ TEST_F(Controls, TheFirstMousePressPaintsAtOnce) {
     EXPECT_EQ(app.history.steps(), 1u);
 }
 
-// Ctrl+S and Ctrl+O are the toolbar's save and load buttons: the same
-// files, the same messages, the load one undo step; s stays no D-pad key.
+// Ctrl+S and Ctrl+O are the toolbar's save and folder buttons: the same
+// files, the same messages; Ctrl+O's gallery chooses the slot's file, whose
+// load is one undo step; s stays no D-pad key.
 TEST_F(Controls, CtrlSSavesAndCtrlOLoadsTheCurrentSlot) {
     h.clickAt(40, 40);
     h.release();
@@ -608,7 +609,10 @@ TEST_F(Controls, CtrlSSavesAndCtrlOLoadsTheCurrentSlot) {
     h.clickAt(80, 80);
     h.release();
     const size_t steps = app.history.steps();
-    h.pushKey(SDLK_o, true, KMOD_RCTRL);
+    h.pushKey(SDLK_o, true, KMOD_RCTRL);  // the gallery, the slot's file chosen
+    h.pass();
+    ASSERT_TRUE(app.overlays.is(Overlay::Gallery));
+    h.pushKey(SDLK_RETURN);
     h.pass();
     const std::string loaded =
         "Image \"save/img_0.bmp\" loaded over unsaved changes: Ctrl+Z brings the last picture back.";
@@ -681,7 +685,6 @@ TEST_F(Controls, CtrlWithAKeyIsAShortcutOrNothing) {
         {SDLK_z, ctrlShift, 255, nullptr},
         {SDLK_s, KMOD_LCTRL, 255, "Image saved in"},
         {SDLK_z, KMOD_LCTRL, 0, nullptr},
-        {SDLK_o, KMOD_LCTRL, 255, "Image \"save/img_0.bmp\" loaded"},
     };
     for (const auto& c : chords) {
         SCOPED_TRACE(testing::Message() << "chord " << c.key << " mod " << c.mod);
@@ -696,6 +699,14 @@ TEST_F(Controls, CtrlWithAKeyIsAShortcutOrNothing) {
         }
         EXPECT_EQ(h.canvasPixel(40, 40).r, c.pixelAfter);
         EXPECT_FALSE(app.dpad.down);
+    }
+    // Ctrl+O opens the gallery and closes it again; o alone is nothing.
+    for (bool open : {true, false}) {
+        h.pushKey(SDLK_o, true, KMOD_LCTRL);
+        h.pass();
+        h.pushKey(SDLK_o, false, KMOD_LCTRL);
+        h.pass();
+        EXPECT_EQ(app.overlays.is(Overlay::Gallery), open);
     }
     // Plain keys still act once Ctrl is let go.
     h.pushKey(SDLK_a);

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "engine/platform.h"
 #include "imagefiles/png_writer.h"
@@ -207,4 +208,37 @@ TEST(Golden, ToolbarNamesTheToolUnderTheMouse) {
     h.pass();
     ASSERT_EQ(h.app.status.text, "Fill \u2014 click an area to fill it");
     expectGolden(h, "toolbar-hover");
+}
+
+// The gallery on save/: the slot file chosen, thumbnails of both shapes, a
+// folder, a broken file, and a long name cut to fit.
+TEST(Golden, Gallery) {
+    auto picture = [](const char* name, int w, int h, Uint32 back, Uint32 front) {
+        SDL_Surface* s = SDL_CreateRGBSurface(0, w, h, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0);
+        SDL_FillRect(s, nullptr, back);
+        SDL_Rect r{static_cast<Sint16>(w / 4), static_cast<Sint16>(h / 4), static_cast<Uint16>(w / 2),
+                   static_cast<Uint16>(h / 2)};
+        SDL_FillRect(s, &r, front);
+        SDL_SaveBMP(s, name);
+        SDL_FreeSurface(s);
+    };
+    AppHarness h("<?xml version=\"1.0\" ?><settings></settings>", 100000, [&] {
+        picture("save/img_0.bmp", 320, 240, 0x3060C0, 0xFFD020);
+        picture("save/img_1.bmp", 120, 300, 0x20A040, 0xFFFFFF);
+        picture("save/a rather long name for a picture.bmp", 64, 64, 0xC02020, 0x000000);
+        writeFile("save/broken.png", "not a picture");
+        std::filesystem::create_directory("save/old");
+    });
+    h.app.pointer.x = 150;
+    h.app.pointer.y = 190;
+    h.pushKey(SDLK_o, true, KMOD_LCTRL);
+    h.pass();
+    ASSERT_TRUE(h.app.overlays.is(Overlay::Gallery));
+    for (int i = 0; i < 2000 && h.app.gallery.thumbnails.waiting(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        h.pass();
+    }
+    h.app.status.visible = false;
+    h.pass();
+    expectGolden(h, "gallery");
 }

@@ -15,6 +15,7 @@
 
 #include "app/dialogs.h"
 #include "app/picture_file.h"
+#include "app/toolbar.h"
 #include "imagefiles/picture_makers.h"
 #include "support/app_harness.h"
 #include "support/test_support.h"
@@ -219,7 +220,7 @@ TEST(PictureFile, UnsavedChangesAreNeverReplacedWithoutAWord) {
         std::string message;
     } cases[] = {
         {"opened file", [&] { openPictureFile(h.app, "cat.png"); }, "Image \"cat.png\" loaded" + back},
-        {"slot", [&] { h.pushKey(SDLK_o, true, KMOD_LCTRL); h.pass(); },
+        {"slot", [&] { loadFromSlot(h.app); },
          "Image \"save/img_0.bmp\" loaded" + back},
         {"new image",
          [&] { h.app.overlays.open(Overlay::NewImageDialog); h.clickAt(105, 121); h.release(); },

@@ -287,7 +287,7 @@ TEST_F(Presses, AFastClickIsNeverLost) {
 }
 
 // The file buttons act once per press: a held save writes once, a held
-// load loads once (a load puts the zoom back to 1).
+// folder button opens the gallery once (it would close it again).
 TEST_F(Presses, HeldFileButtonsActOnce) {
     h.clickAt(313, 232);  // save
     ASSERT_TRUE(std::ifstream("save/img_0.bmp").good());
@@ -298,12 +298,13 @@ TEST_F(Presses, HeldFileButtonsActOnce) {
 
     h.clickAt(313, 232);
     h.release();
-    h.clickAt(301, 232);  // load
-    ASSERT_EQ(app.status.text, "Image \"save/img_0.bmp\" loaded.");
-    app.canvas.zoom = 2.0;
+    h.clickAt(301, 232);  // the gallery, which a held press does not close
     hold(500);
     h.release();
-    EXPECT_EQ(app.canvas.zoom, 2.0);
+    ASSERT_TRUE(app.overlays.is(Overlay::Gallery));
+    h.pressJoy(BTN_A);  // load
+    h.pass();
+    ASSERT_EQ(app.status.text, "Image \"save/img_0.bmp\" loaded.");
     EXPECT_EQ(app.history.steps(), 1u);
 }
 
@@ -314,8 +315,7 @@ TEST_F(Presses, ALoadIsUndone) {
     h.clickAt(313, 232);  // save the picture with one dot
     h.release();
     dot(40, 20);
-    h.clickAt(301, 232);  // load it over the picture with two
-    h.release();
+    h.loadSlotFromGallery();  // load it over the picture with two
     EXPECT_EQ(h.canvasPixel(40, 20).r, 0);
     pressU();
     EXPECT_EQ(h.canvasPixel(40, 20).r, 255);

@@ -52,14 +52,15 @@ void pushRandomEvent(AppHarness& h, std::mt19937& rng) {
 
 void expectInvariants(const Application& app, long pass) {
     // The help card is only ever in front. Only a quit confirmation ever
-    // waits behind another overlay, and only behind the palette editor or
-    // the new-image dialog (or the card).
+    // waits behind another overlay, and only behind the palette editor, the
+    // new-image dialog or the gallery (or the card).
     std::vector<Overlay> open = app.overlays.stack;
     if (!open.empty() && open.back() == Overlay::HelpCard) open.pop_back();
     ASSERT_EQ(std::count(open.begin(), open.end(), Overlay::HelpCard), 0) << pass;
     ASSERT_TRUE(open.size() <= 1 ||
                 (open.size() == 2 && open[0] == Overlay::QuitConfirm &&
-                 (open[1] == Overlay::PaletteEditor || open[1] == Overlay::NewImageDialog)))
+                 (open[1] == Overlay::PaletteEditor || open[1] == Overlay::NewImageDialog ||
+                  open[1] == Overlay::Gallery)))
         << pass;
     ASSERT_GE(app.slot.id, 0) << pass;
     ASSERT_GE(app.dpad.speed, 1) << pass;

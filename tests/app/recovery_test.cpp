@@ -1,5 +1,6 @@
 // The recovery copy in the running program: written after painting (not during a stroke), gone after a save, a load or a quit, written at once by a shut-down that is no quit, and loaded at the next start with its message.
 #include "app/recovery.h"
+#include "app/toolbar.h"
 
 #include <gtest/gtest.h>
 
@@ -94,8 +95,7 @@ TEST_F(RecoveryApp, ASaveOrALoadMakesTheCanvasCleanUntilItChanges) {
     ASSERT_TRUE(h.app.recoveryDeadline().has_value());
     later(RecoverySchedule::kMaxWaitMs);
     ASSERT_TRUE(recoveryCopyExists());
-    h.clickAt(301, 232);  // load slot 0
-    h.app.pointer.pressed = false;
+    h.loadSlotFromGallery();
     ASSERT_EQ(h.app.status.text, "Image \"save/img_0.bmp\" loaded over unsaved changes: Ctrl+Z "
                                  "brings the last picture back.");
     EXPECT_FALSE(recoveryCopyExists());
@@ -148,7 +148,7 @@ TEST_F(RecoveryApp, APictureReplacedWhileUnsavedKeepsACopyWhileTheHistoryHoldsIt
 
     stroke(20);  // a change no copy has yet
     const std::vector<uint16_t> painted = canvas();
-    h.pushKey(SDLK_o, true, KMOD_LCTRL);  // a load that fails replaces nothing
+    loadFromSlot(h.app);  // a load that fails replaces nothing
     h.pass();
     EXPECT_EQ(keptCopyNumbers(), std::vector<int>{1});
     newImage();

@@ -245,7 +245,7 @@ TEST_F(Toolbar, HoverNamesWhatTheMouseRestsOn) {
         {220, 230, "Play the jukebox"},
         {232, 230, "Stop the music"},
         {310, 230, "Save to slot 3 (Ctrl+S)"},
-        {298, 230, "Load slot 3 (Ctrl+O)"},
+        {298, 230, "Open a picture: the gallery (Ctrl+O)"},
         {286, 239, "New picture: choose its size"},
     };
     for (const auto& c : cases) {
@@ -294,7 +294,7 @@ TEST_F(Toolbar, AnActionsMessageWinsUntilTheMouseMovesOn) {
     EXPECT_TRUE(app.status.visible);
     h.pushMotion(298, 230);
     h.pass();
-    EXPECT_EQ(app.status.text, "Load slot 0 (Ctrl+O)");
+    EXPECT_EQ(app.status.text, "Open a picture: the gallery (Ctrl+O)");
 }
 
 // Every point of the toolbar that a click would find an item at has a

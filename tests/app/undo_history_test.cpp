@@ -81,8 +81,7 @@ TEST_F(UndoHistory, CtrlZAndCtrlYWalkThroughMixedActions) {
     for (int i = 0; i < 20; ++i) h.pass();
     h.release();
     done();
-    h.clickAt(301, 232);  // load slot 0
-    h.release();
+    h.loadSlotFromGallery();
     done();
     ASSERT_EQ(app.history.steps(), 7u);
     for (size_t k = 1; k < states.size(); ++k)

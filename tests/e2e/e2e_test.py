@@ -425,6 +425,15 @@ class E2E(unittest.TestCase):
         self.assertGreater(changed, 20)
         self.assertEqual(after.px(5, 5), before.px(5, 5))
         self.assertFalse(os.path.exists(p.file("save", "img_0.bmp")))
+        # Ctrl+O: the gallery of the picture's folder, its thumbnails drawn;
+        # a click on another picture's tile opens it.
+        run(["convert", "-size", "60x90", "xc:#ff0000", os.path.join(folder, "dog.png")])
+        p.key("ctrl+o")
+        # Tiles: new file, "..", cat.png, dog.png; dog's thumbnail in the fourth.
+        p.move(160, 200)
+        p.shot_until(lambda i: i.px565(280, 60) == (31, 0, 0), "gallery", what="dog.png's thumbnail")
+        p.click(280, 60)
+        p.wait_for(lambda: p.title() == "dog.png — Mirsel", what="dog.png opened")
 
     def test_slots_bmp_and_png_round_trip(self):
         p = self.start()
@@ -465,7 +474,8 @@ class E2E(unittest.TestCase):
             for x in range(20, 200, 3):
                 p.move(x, row)
             p.xdo("mouseup", "1")
-            p.click(301, 232)  # load
+            p.click(301, 232)  # the gallery, the slot's file chosen
+            p.key("Return")  # loads it
             p.move(160, 180)
             loaded = p.shot_until(lambda i: all(i.px565(x, row) == bmp.px565(x, row) for x in range(320)),
                                   name, what="the loaded picture")

@@ -91,6 +91,13 @@ void AppHarness::pushMotion(int x, int y) {
     SDL_PushEvent(&e);
 }
 
+void AppHarness::loadSlotFromGallery() {
+    clickAt(301, 232);
+    release();
+    pressJoy(BTN_A);
+    pass();
+}
+
 void AppHarness::pushQuit() {
     SDL_Event e{};
     e.type = SDL_QUIT;

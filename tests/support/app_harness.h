@@ -37,6 +37,9 @@ public:
     void clickAt(int x, int y);
     // One pass with the pen lifted.
     void release();
+    // The folder button, then A: the gallery opens on save/ with the current
+    // slot's file chosen, and A loads it as the slot.
+    void loadSlotFromGallery();
     // Canvas and screen pixels as SDL_GetRGB reports them.
     SDL_Color canvasPixel(int x, int y) const;
     SDL_Color screenPixel(int x, int y) const;

@@ -1,0 +1,331 @@
+// The gallery overlay: the folder's listing as a grid of tiles, the choice
+// and its pages, the thumbnails as they arrive from their thread, and what
+// opening a tile does.
+#include "app/gallery.h"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+
+#include "app/application.h"
+#include "app/controls.h"
+#include "app/picture_file.h"
+#include "app/screen.h"
+#include "engine/format.h"
+#include "imagefiles/slots.h"
+
+namespace {
+
+// The grid under a title line: tiles of kTileWidth x kTileHeight, each a
+// thumbnail box with the name below it.
+constexpr int kTitleHeight = 16;
+constexpr int kTileWidth = 80;
+constexpr int kTileHeight = 96;
+constexpr int kThumbLeft = (kTileWidth - kThumbWidth) / 2;
+constexpr int kThumbTop = 6;
+constexpr int kNameY = kThumbTop + kThumbHeight + 12;
+constexpr int kNameWidth = kTileWidth - 4;
+// How often a pass looks for thumbnails while some are still being made.
+constexpr uint32_t kThumbnailPollMs = 15;
+// Thumbnails asked for ahead of the page shown: the next page's.
+constexpr size_t kPrefetchTiles = kGalleryPage;
+
+const char* const kNewFileName = "New file";
+
+SDL_Rect tileRect(size_t onPage) {
+    const int col = static_cast<int>(onPage % kGalleryColumns), row = static_cast<int>(onPage / kGalleryColumns);
+    return Engine::makeRect(col * kTileWidth, kTitleHeight + row * kTileHeight, kTileWidth, kTileHeight);
+}
+
+Box tileClick(size_t onPage) {
+    const SDL_Rect r = tileRect(onPage);
+    return Box{r.x, r.y, r.x + r.w - 1, r.y + r.h - 1};
+}
+
+void keepPageOnChoice(Gallery& g) {
+    g.first = g.chosen - g.chosen % kGalleryPage;
+}
+
+size_t pageCount(const Gallery& g) { return (g.tileCount() + kGalleryPage - 1) / kGalleryPage; }
+
+// The last path component of folder ("a/b/" gives "b").
+std::string lastName(std::string folder) {
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    const size_t slash = folder.rfind('/');
+    return slash == std::string::npos ? folder : folder.substr(slash + 1);
+}
+
+// The beginning of text that fits width pixels in font, with "…" after it
+// when cut.
+std::string fitText(TTF_Font* font, const std::string& text, int width) {
+    if (font == nullptr) return text;
+    std::string shown = displayableUtf8(text);
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(font, shown.c_str(), &w, &h) != 0 || w <= width) return shown;
+    const std::string ellipsis = "\xE2\x80\xA6";
+    while (!shown.empty()) {
+        // Drop the last character (its continuation bytes with it).
+        size_t end = shown.size() - 1;
+        while (end > 0 && (static_cast<unsigned char>(shown[end]) & 0xC0) == 0x80) --end;
+        shown.erase(end);
+        const std::string cut = shown + ellipsis;
+        if (TTF_SizeUTF8(font, cut.c_str(), &w, &h) == 0 && w <= width) return cut;
+    }
+    return ellipsis;
+}
+
+void outline(Engine& engine, const SDL_Rect& r, int grey) {
+    engine.drawRect(r, static_cast<uint16_t>(grey), static_cast<uint16_t>(grey), static_cast<uint16_t>(grey), 0);
+}
+
+void fill(Engine& engine, int x, int y, int w, int h, int r, int g, int b) {
+    engine.drawRect(Engine::makeRect(x, y, w, h), static_cast<uint16_t>(r), static_cast<uint16_t>(g),
+                    static_cast<uint16_t>(b), 1);
+}
+
+// A folder drawn in the thumbnail box (x, y): a tab over a body.
+void drawFolder(Engine& engine, int x, int y) {
+    const int left = x + 14, top = y + 16;
+    fill(engine, left, top, 18, 6, 200, 160, 60);
+    fill(engine, left, top + 5, 44, 32, 230, 190, 90);
+    engine.drawRect(Engine::makeRect(left, top + 5, 44, 32), 120, 90, 30, 0);
+}
+
+// The "new file" tile: a blank page with a plus.
+void drawNewPage(Engine& engine, int x, int y) {
+    const int left = x + 22, top = y + 10;
+    fill(engine, left, top, 28, 40, 255, 255, 255);
+    engine.drawRect(Engine::makeRect(left, top, 28, 40), 0, 0, 0, 0);
+    fill(engine, left + 8, top + 19, 12, 2, 0, 0, 0);
+    fill(engine, left + 13, top + 14, 2, 12, 0, 0, 0);
+}
+
+// A file that cannot be shown: a cross over the box.
+void drawBroken(Engine& engine, int x, int y) {
+    fill(engine, x, y, kThumbWidth, kThumbHeight, 250, 250, 250);
+    engine.drawLine(x + 8, y + 8, x + kThumbWidth - 9, y + kThumbHeight - 9, 200, 0, 0);
+    engine.drawLine(x + 8, y + kThumbHeight - 9, x + kThumbWidth - 9, y + 8, 200, 0, 0);
+    engine.drawLine(x + 9, y + 8, x + kThumbWidth - 8, y + kThumbHeight - 9, 200, 0, 0);
+    engine.drawLine(x + 9, y + kThumbHeight - 9, x + kThumbWidth - 8, y + 8, 200, 0, 0);
+}
+
+void drawThumbnail(Engine& engine, SDL_Surface* picture, int x, int y) {
+    fill(engine, x, y, kThumbWidth, kThumbHeight, 250, 250, 250);
+    const SDL_Rect src = Engine::makeRect(0, 0, picture->w, picture->h);
+    const SDL_Rect dst = Engine::makeRect(x + (kThumbWidth - picture->w) / 2, y + (kThumbHeight - picture->h) / 2,
+                                          picture->w, picture->h);
+    engine.blitZoomed(picture, src, dst, 1.0);
+}
+
+enum GalleryValue { kFirst, kChosen, kChanges };
+
+}  // namespace
+
+Gallery::Gallery() : thumbnails(kThumbWidth, kThumbHeight, kMaxCanvasSide) {}
+
+void showFolder(Gallery& g, const std::string& folder, const std::string& choose) {
+    g.folder = folder;
+    g.listing = listFolder(folder);
+    std::vector<std::string> files;
+    files.reserve(g.listing.entries.size());
+    for (const FolderEntry& e : g.listing.entries)
+        files.push_back(e.kind == EntryKind::Picture ? joinPath(folder, e.name) : std::string());
+    g.thumbnails.start(std::move(files));
+    g.wantedFirst = SIZE_MAX;
+    ++g.changes;
+    const auto& entries = g.listing.entries;
+    auto at = [&](auto test) {
+        return static_cast<size_t>(std::find_if(entries.begin(), entries.end(), test) - entries.begin());
+    };
+    size_t i = choose.empty() ? entries.size() : at([&](const FolderEntry& e) { return e.name == choose; });
+    if (i == entries.size()) i = at([](const FolderEntry& e) { return e.kind == EntryKind::Picture; });
+    if (i == entries.size()) i = at([](const FolderEntry& e) { return e.kind == EntryKind::Folder; });
+    g.chosen = i < entries.size() ? i + 1 : (entries.empty() ? 0 : 1);
+    keepPageOnChoice(g);
+}
+
+void moveChoice(Gallery& g, long delta) {
+    const long last = static_cast<long>(g.tileCount()) - 1;
+    const long to = std::clamp(static_cast<long>(g.chosen) + delta, 0L, last);
+    g.chosen = static_cast<size_t>(to);
+    keepPageOnChoice(g);
+}
+
+void openGallery(Application& app) {
+    const std::string folder = galleryFolder(app);
+    // The picture's own file is chosen in its folder; in the slot files'
+    // folder, the slot the file buttons use.
+    auto nameIn = [&folder](const std::string& file) {
+        const size_t slash = file.rfind('/');
+        const std::string dir = slash == std::string::npos ? "." : file.substr(0, slash + 1);
+        return samePlace(folder, dir) ? file.substr(slash == std::string::npos ? 0 : slash + 1) : std::string();
+    };
+    std::string choose = app.ownFile.path.empty() ? std::string() : nameIn(app.ownFile.path);
+    if (choose.empty()) choose = nameIn(slotFileName(app.slot.id, app.slot.format));
+    showFolder(app.gallery, folder, choose);
+    app.overlays.open(Overlay::Gallery);
+}
+
+void closeGallery(Application& app) {
+    app.overlays.close(Overlay::Gallery);
+    Gallery& g = app.gallery;
+    g.thumbnails.clear();
+    g.listing = FolderListing();
+    g.chosen = g.first = 0;
+    g.wantedFirst = SIZE_MAX;
+}
+
+void toggleGallery(Application& app) {
+    if (app.overlays.is(Overlay::Gallery)) closeGallery(app);
+    else if (!app.overlays.any()) openGallery(app);
+}
+
+void openChosen(Application& app) {
+    Gallery& g = app.gallery;
+    const FolderEntry* e = g.entry(g.chosen);
+    if (e == nullptr) {
+        const std::string folder = g.folder;
+        closeGallery(app);
+        savePictureAsNew(app, folder);
+        return;
+    }
+    if (e->kind == EntryKind::Picture) {
+        const std::string path = joinPath(g.folder, e->name);
+        // The gallery closes either way, so that the status line's word on
+        // the picture shows.
+        closeGallery(app);
+        // The current slot's file loads as the slot, as the folder button
+        // did before: the numbered flow goes on (the picture takes no own
+        // file, the floppy saves to the slot).
+        if (samePlace(path, slotFileName(app.slot.id, app.slot.format))) loadFromSlot(app);
+        else openPictureFile(app, path);
+        return;
+    }
+    // Back up, the folder left is chosen.
+    const std::string choose = e->kind == EntryKind::Parent ? lastName(enterFolder(g.folder, ".")) : "";
+    showFolder(g, enterFolder(g.folder, e->name), choose);
+}
+
+bool galleryKey(Application& app, SDLKey key) {
+    Gallery& g = app.gallery;
+    switch (key) {
+        case SDLK_LEFT: moveChoice(g, -1); return true;
+        case SDLK_RIGHT: moveChoice(g, 1); return true;
+        case SDLK_UP: moveChoice(g, -kGalleryColumns); return true;
+        case SDLK_DOWN: moveChoice(g, kGalleryColumns); return true;
+        case SDLK_PAGEUP: moveChoice(g, -static_cast<long>(kGalleryPage)); return true;
+        case SDLK_PAGEDOWN: moveChoice(g, static_cast<long>(kGalleryPage)); return true;
+        case SDLK_HOME: moveChoice(g, -static_cast<long>(g.tileCount())); return true;
+        case SDLK_END: moveChoice(g, static_cast<long>(g.tileCount())); return true;
+        case SDLK_KP_ENTER: openChosen(app); return true;
+        case SDLK_BACKSPACE:
+            if (g.entry(1) != nullptr && g.entry(1)->kind == EntryKind::Parent) {
+                g.chosen = 1;
+                openChosen(app);
+            }
+            return true;
+        case SDLK_ESCAPE: closeGallery(app); return true;
+        default: return false;
+    }
+}
+
+void galleryWheel(Application& app, bool up) {
+    moveChoice(app.gallery, up ? -static_cast<long>(kGalleryPage) : static_cast<long>(kGalleryPage));
+}
+
+bool galleryButton(Application& app, int button) {
+    Gallery& g = app.gallery;
+    switch (button) {
+        case BTN_LEFT: moveChoice(g, -1); return true;
+        case BTN_RIGHT: moveChoice(g, 1); return true;
+        case BTN_UP: moveChoice(g, -kGalleryColumns); return true;
+        case BTN_DOWN: moveChoice(g, kGalleryColumns); return true;
+        case BTN_L: moveChoice(g, -static_cast<long>(kGalleryPage)); return true;
+        case BTN_R: moveChoice(g, static_cast<long>(kGalleryPage)); return true;
+        case BTN_A:
+        case BTN_START: openChosen(app); return true;
+        case BTN_B: return true;  // closes at its release
+        default: return false;
+    }
+}
+
+bool galleryButtonUp(Application& app, int button) {
+    if (button != BTN_B || !app.overlays.is(Overlay::Gallery)) return false;
+    closeGallery(app);
+    return true;
+}
+
+void galleryAct(Application& app) {
+    Gallery& g = app.gallery;
+    // One tap on a tile opens it.
+    for (size_t i = 0; i < kGalleryPage && g.first + i < g.tileCount(); ++i) {
+        if (pressBeganIn(app.pointer, PressOrigin::Overlay, tileClick(i))) {
+            g.chosen = g.first + i;
+            openChosen(app);
+            if (!app.overlays.is(Overlay::Gallery)) return;
+            break;
+        }
+    }
+    // Thumbnails: the page shown, then the next, made on their thread.
+    if (g.wantedFirst != g.first) {
+        g.wantedFirst = g.first;
+        const size_t firstEntry = g.first == 0 ? 0 : g.first - 1;
+        g.thumbnails.want(firstEntry, kGalleryPage + kPrefetchTiles);
+    }
+    if (g.thumbnails.collect() > 0) ++g.changes;
+}
+
+void showGallery(Application& app, OverlayShown& shown) {
+    const Gallery& g = app.gallery;
+    shown.gallery = &g;
+    shown.values[kFirst] = static_cast<int>(g.first);
+    shown.values[kChosen] = static_cast<int>(g.chosen);
+    shown.values[kChanges] = static_cast<int>(g.changes);
+}
+
+void drawGallery(Engine& engine, TextRenderer& text, const Snapshot& s) {
+    const Gallery* g = s.overlay.gallery;
+    if (g == nullptr) return;
+    TTF_Font* font = text.resources.getFont("font");
+    const size_t first = static_cast<size_t>(s.overlay.values[kFirst]);
+    const size_t chosen = static_cast<size_t>(s.overlay.values[kChosen]);
+    // The title: the folder, and the page.
+    const std::string page = toString(static_cast<int>(first / kGalleryPage + 1)) + "/" +
+                             toString(static_cast<int>(pageCount(*g)));
+    text.drawText("font", page, 316, 6, kBlack, ALIGN_RIGHT, TEXT_BLENDED, kBlack);
+    const std::string title = g->listing.readable ? g->folder : g->folder + " (can't be read)";
+    text.drawText("font", fitText(font, title, 270), 4, 6, kBlack, ALIGN_LEFT, TEXT_BLENDED, kBlack);
+    for (size_t i = 0; i < kGalleryPage && first + i < g->tileCount(); ++i) {
+        const size_t tile = first + i;
+        const SDL_Rect r = tileRect(i);
+        const int bx = r.x + kThumbLeft, by = r.y + kThumbTop;
+        const FolderEntry* e = g->entry(tile);
+        std::string name = kNewFileName;
+        if (e == nullptr) {
+            drawNewPage(engine, bx, by);
+        } else {
+            name = e->name;
+            if (e->kind != EntryKind::Picture) {
+                drawFolder(engine, bx, by);
+            } else {
+                const size_t index = tile - 1;
+                switch (g->thumbnails.state(index)) {
+                    case ThumbnailMaker::State::Ready: drawThumbnail(engine, g->thumbnails.picture(index), bx, by); break;
+                    case ThumbnailMaker::State::Broken: drawBroken(engine, bx, by); break;
+                    default: fill(engine, bx, by, kThumbWidth, kThumbHeight, 200, 200, 200); break;
+                }
+                outline(engine, Engine::makeRect(bx - 1, by - 1, kThumbWidth + 2, kThumbHeight + 2), 128);
+            }
+        }
+        text.drawText("font", fitText(font, name, kNameWidth), static_cast<uint16_t>(r.x + kTileWidth / 2),
+                      static_cast<uint16_t>(r.y + kNameY), kBlack, ALIGN_CENTER, TEXT_BLENDED, kBlack);
+        if (tile == chosen) {
+            engine.drawRect(Engine::makeRect(r.x + 1, r.y + 1, r.w - 2, r.h - 2), 0, 0, 160, 0);
+            engine.drawRect(Engine::makeRect(r.x + 2, r.y + 2, r.w - 4, r.h - 4), 0, 0, 160, 0);
+        }
+    }
+}
+
+uint32_t galleryMsUntilDue(const Application& app) {
+    return app.gallery.thumbnails.waiting() ? kThumbnailPollMs : kNothingDue;
+}
