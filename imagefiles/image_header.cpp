@@ -182,7 +182,15 @@ DeclaredSize gifSize(Reader& in) {
         const int c = in.get();
         if (c < 0 || c == ';') return {};
         if (c == '!') {
-            if (in.get() < 0) return damaged("Corrupt GIF: the file ends inside an extension");
+            const int label = in.get();
+            if (label < 0) return damaged("Corrupt GIF: the file ends inside an extension");
+            // The loader reads a graphic control extension's first block
+            // even when it is empty, then blocks up to an empty one.
+            if (label == 0xF9) {
+                const int first = in.get();
+                if (first < 0) return damaged("Corrupt GIF: the file ends inside an extension");
+                in.skip(first);
+            }
             for (;;) {
                 const int length = in.get();
                 if (length < 0) return damaged("Corrupt GIF: the file ends inside an extension");

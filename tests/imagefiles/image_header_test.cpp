@@ -117,6 +117,9 @@ TEST(DeclaredSize, DamagedFilesFailAtOnce) {
     const std::pair<const char*, std::string> cases[] = {
         {"BMP of 7 bits a pixel", bmpDepth7},
         {"GIF cut inside an extension", std::string("GIF89a\x10\0\x10\0\0\0\0!\xf9", 15)},
+        // An empty first block, then ';' read as the next block's length.
+        {"GIF control extension cut after an empty block",
+         std::string("GIF89a\x04\0\0\0\0\0\0!\xf9\0;", 17)},
         {"XPM pixel of no colour",
          "/* XPM */\nstatic char *p[] = {\n\"3 2 2 1\",\n\"a c #000000\",\n\"b c #ff0000\",\n"
          "\"abx\",\n\"bab\"\n};\n"},
