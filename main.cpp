@@ -11,10 +11,6 @@
 #include "engine/platform.h"
 
 int main(int argc, char** argv) {
-    // The window's title is UTF-8 (a dash, file names): Xlib converts it
-    // for the window manager only under a UTF-8 character type. Nothing
-    // else here depends on the character type.
-    std::setlocale(LC_CTYPE, "C.UTF-8");
     const CommandLine options = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     switch (options.action) {
         case CommandLine::Action::Help: std::fputs(helpText().c_str(), stdout); return 0;

@@ -3,6 +3,9 @@
 // the termination signals.
 #include "engine/engine.h"
 
+#include <algorithm>
+#include <clocale>
+
 #include <SDL_image.h>
 #include <csignal>
 #include <cstdlib>
@@ -351,7 +354,18 @@ bool Engine::toggleWindowFullscreen() {
     return false;
 }
 
-void Engine::setCaption(const std::string& text) { SDL_WM_SetCaption(text.c_str(), nullptr); }
+void Engine::setCaption(const std::string& text) {
+    // Xlib converts a title beyond ASCII (a dash, a file's name) for the
+    // window manager by the character type, which must then be UTF-8's; an
+    // ASCII title keeps the plain string type every tool reads.
+    const bool ascii = std::all_of(text.begin(), text.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const char* current = ascii ? nullptr : std::setlocale(LC_CTYPE, nullptr);
+    const std::string before = current != nullptr ? current : "";
+    if (!ascii) std::setlocale(LC_CTYPE, "C.UTF-8");
+    SDL_WM_SetCaption(text.c_str(), nullptr);
+    if (!ascii) std::setlocale(LC_CTYPE, before.empty() ? "C" : before.c_str());
+}
 
 void Engine::setIcon(const std::string& file) {
     // SDL copies the picture into the window system's own icon; black

@@ -177,17 +177,25 @@ class Program:
         gone = self.window
 
         def window_gone():
-            r = subprocess.run(["xdotool", "search", "--name", self.name], env=self.env,
-                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-            return gone not in r.stdout.decode().split()
+            return gone not in self._windows()
         self.wait_for(window_gone, what="the killed program's window to go")
+
+    def _windows(self):
+        """The windows whose title matches the name. A title beyond ASCII
+        is in a property xdotool's name search does not read over SDL 2:
+        then the program's windows by class."""
+        for how in (["--name", self.name], ["--class", "mirsel"]):
+            r = subprocess.run(["xdotool", "search", *how], env=self.env,
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+            ids = r.stdout.decode().split()
+            if ids or self.name == "^Mirsel$":
+                return ids
+        return []
 
     def _wait_window(self):
         deadline = time.time() + 10
         while time.time() < deadline:
-            r = subprocess.run(["xdotool", "search", "--name", self.name], env=self.env,
-                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-            ids = r.stdout.decode().split()
+            ids = self._windows()
             if ids:
                 return ids[-1]
             if self.proc.poll() is not None:
