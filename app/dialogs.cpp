@@ -43,7 +43,7 @@ void createNewImage(Application& app) {
     if (recorded == RecordOutcome::NoMemory)
         app.showStatus(kNoMemoryForUndo);
     else if (unsaved)
-        app.showStatus(replacedUnsavedMessage("New image " + size + " created"));
+        app.showStatus(kReplacedUnsavedMessage);
     else
         app.showStatus("New image " + size + " created");
 }

@@ -50,7 +50,7 @@ bool afterOpen(Application& app, const std::string& path, const LoadOutcome& out
     if (recorded == RecordOutcome::NoMemory)
         app.showStatus(kNoMemoryForUndo);
     else if (unsaved)
-        app.showStatus(replacedUnsavedMessage("Image " + quoted(shownName(path)) + " loaded"));
+        app.showStatus(kReplacedUnsavedMessage);
     else
         app.showStatus(out.message);
     return true;
@@ -158,9 +158,7 @@ bool hasUnsavedChanges(const Application& app) {
     return !app.recovery.schedule.filed(app.history.canvasEdits) || app.history.changing();
 }
 
-std::string replacedUnsavedMessage(const std::string& what) {
-    return what + " over unsaved changes: Ctrl+Z brings the last picture back.";
-}
+const char* const kReplacedUnsavedMessage = "Unsaved picture replaced: Ctrl+Z brings it back.";
 
 std::string newPictureFile(const std::string& folder, const std::tm& when,
                            const std::function<bool(const std::string&)>& taken) {

@@ -49,8 +49,9 @@ void forgetOwnFile(Application& app);
 // aside): since the last save or load, undone ones included.
 bool hasUnsavedChanges(const Application& app);
 // The status line's message after a load or a new image replaced a picture
-// with unsaved changes; what names what replaced it.
-std::string replacedUnsavedMessage(const std::string& what);
+// with unsaved changes, in place of the load's or the new image's own: the
+// two together do not fit on the status line.
+extern const char* const kReplacedUnsavedMessage;
 
 // The new file's name in folder for a save at when: picture-YYYY-MM-DD-
 // HHMMSS.png, then -2, -3... before the extension while taken says a name

@@ -176,8 +176,7 @@ void loadFromSlot(Application& app) {
     if (recorded == RecordOutcome::NoMemory)
         app.showStatus(kNoMemoryForUndo);
     else if (loaded && unsaved)
-        app.showStatus(replacedUnsavedMessage(
-            "Image " + quoted(slotFileName(app.slot.id, app.slot.format)) + " loaded"));
+        app.showStatus(kReplacedUnsavedMessage);
     else
         app.showStatus(message);
 }

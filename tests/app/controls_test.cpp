@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/picture_file.h"
 #include "app/controls.h"
 #include "engine/platform.h"
 #include "engine/touch.h"
@@ -614,9 +615,7 @@ TEST_F(Controls, CtrlSSavesAndCtrlOLoadsTheCurrentSlot) {
     ASSERT_TRUE(app.overlays.is(Overlay::Gallery));
     h.pushKey(SDLK_RETURN);
     h.pass();
-    const std::string loaded =
-        "Image \"save/img_0.bmp\" loaded over unsaved changes: Ctrl+Z brings the last picture back.";
-    EXPECT_EQ(app.status.text, loaded);
+    EXPECT_EQ(app.status.text, kReplacedUnsavedMessage);
     EXPECT_EQ(h.canvasPixel(80, 80).r, 0);
     EXPECT_EQ(h.canvasPixel(40, 40).r, 255);
     EXPECT_EQ(app.history.steps(), steps + 1);
@@ -624,7 +623,7 @@ TEST_F(Controls, CtrlSSavesAndCtrlOLoadsTheCurrentSlot) {
     app.overlays.open(Overlay::NewImageDialog);
     h.pushKey(SDLK_s, true, KMOD_LCTRL);
     h.pass();
-    EXPECT_EQ(app.status.text, loaded);
+    EXPECT_EQ(app.status.text, kReplacedUnsavedMessage);
     app.overlays.close(Overlay::NewImageDialog);
     // Without Ctrl, s is the D-pad's down.
     h.pushKey(SDLK_s);

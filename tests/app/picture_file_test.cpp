@@ -213,18 +213,17 @@ TEST(PictureFile, UnsavedChangesAreNeverReplacedWithoutAWord) {
 
     writeFile(h.dir.file("cat.png"), makers::png(40, 30));
     writeFile(h.dir.file("save/img_0.bmp"), makers::bmp(16, 16));
-    const std::string back = " over unsaved changes: Ctrl+Z brings the last picture back.";
     const struct {
         const char* what;
         std::function<void()> replace;
         std::string message;
     } cases[] = {
-        {"opened file", [&] { openPictureFile(h.app, "cat.png"); }, "Image \"cat.png\" loaded" + back},
+        {"opened file", [&] { openPictureFile(h.app, "cat.png"); }, kReplacedUnsavedMessage},
         {"slot", [&] { loadFromSlot(h.app); },
-         "Image \"save/img_0.bmp\" loaded" + back},
+         kReplacedUnsavedMessage},
         {"new image",
          [&] { h.app.overlays.open(Overlay::NewImageDialog); h.clickAt(105, 121); h.release(); },
-         "New image 320x240 created" + back},
+         kReplacedUnsavedMessage},
     };
     int x = 5;
     for (const auto& c : cases) {

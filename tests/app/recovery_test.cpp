@@ -1,4 +1,5 @@
 // The recovery copy in the running program: written after painting (not during a stroke), gone after a save, a load or a quit, written at once by a shut-down that is no quit, and loaded at the next start with its message.
+#include "app/picture_file.h"
 #include "app/recovery.h"
 #include "app/toolbar.h"
 
@@ -96,8 +97,7 @@ TEST_F(RecoveryApp, ASaveOrALoadMakesTheCanvasCleanUntilItChanges) {
     later(RecoverySchedule::kMaxWaitMs);
     ASSERT_TRUE(recoveryCopyExists());
     h.loadSlotFromGallery();
-    ASSERT_EQ(h.app.status.text, "Image \"save/img_0.bmp\" loaded over unsaved changes: Ctrl+Z "
-                                 "brings the last picture back.");
+    ASSERT_EQ(h.app.status.text, kReplacedUnsavedMessage);
     EXPECT_FALSE(recoveryCopyExists());
     later(60000);
     EXPECT_FALSE(recoveryCopyExists());

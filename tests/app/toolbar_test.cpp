@@ -1,6 +1,7 @@
 // The toolbar and status line on the real Application: click boxes, debounces, readout.
 #include <gtest/gtest.h>
 
+#include "app/picture_file.h"
 #include "app/controls.h"
 #include "app/toolbar.h"
 #include "engine/drawing.h"
@@ -9,7 +10,6 @@
 #include <SDL_ttf.h>
 #include <cstdio>
 #include <functional>
-#include "app/controls.h"
 #include <fstream>
 #include <set>
 #include "support/app_harness.h"
@@ -333,4 +333,5 @@ TEST_F(Toolbar, EveryItemHasANameAndTheTextsFitTheStatusLine) {
         EXPECT_TRUE(fits(modeMessage(mode, true))) << modeMessage(mode, true);
     for (bool console : {false, true})
         EXPECT_TRUE(fits(welcomeMessage(999, console))) << welcomeMessage(999, console);
+    EXPECT_TRUE(fits(kReplacedUnsavedMessage));
 }
