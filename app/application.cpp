@@ -346,6 +346,7 @@ bool Application::runPass() {
             redraw.drawn && !fullscreenRequestPending())
             areas = pointerMoveAreas(now, redraw.shown);
         redraw.requested = false;
+        redraw.pointerOnly = areas.has_value();
         if (areas) {
             drawSnapshotAreas(*engine, *text, now, *areas);
             engine->flip(0);
@@ -378,10 +379,21 @@ bool Application::loopStep() {
     // second. A pass that drew nothing had nothing to do: then the loop
     // sleeps until input comes or a timer is due, on both, and looks at the
     // running flag at least every 250 ms.
+    //
+    // While the mouse only moves the pointer over a desktop's window, the
+    // pointer is drawn 30 times a second: every pass costs the program and
+    // the X server a wake-up and a round trip, whatever it draws, and at 30
+    // the pointer still follows the hand. A click or a key that comes
+    // meanwhile is seen two frames later at most, and its pass is back at 60.
     constexpr uint32_t kLongestIdleMs = 250;
+    constexpr int kPointerOnlyFrames = 2;
     const bool drew = runPass();
-    if (!drew) input.waitForEvent(std::min(msUntilDue(), kLongestIdleMs));
-    else if (!consoleBuild()) engine->waitFrame();
+    if (!drew) {
+        input.waitForEvent(std::min(msUntilDue(), kLongestIdleMs));
+    } else if (!consoleBuild()) {
+        const int frames = redraw.pointerOnly ? kPointerOnlyFrames : 1;
+        for (int i = 0; i < frames; ++i) engine->waitFrame();
+    }
     return drew;
 }
 

@@ -182,6 +182,7 @@ struct Redraw {
     bool everyPass = false;  // draw and flip in every pass, changed or not
     bool requested = true;   // the canvas's pixels changed, or a message came; the first pass draws
     bool drawn = false;      // a screen was drawn (shown holds what it shows)
+    bool pointerOnly = false;  // the last pass drew only the pointer's move
     Snapshot shown;          // what the last drawn screen shows
 };
 

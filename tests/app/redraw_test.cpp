@@ -6,6 +6,7 @@
 
 #include "app/controls.h"
 #include "app/toolbar.h"
+#include "engine/platform.h"
 #include "imagefiles/recovery.h"
 #include "support/app_harness.h"
 
@@ -200,6 +201,37 @@ TEST(RedrawLoop, SleepsUntilTheStatusLinesEndThenUntilInput) {
     EXPECT_LE(idleSteps(), 57000 / 250 + 1);
     EXPECT_GE(h.app.engine->lastFlipTicks, inputAt);
     EXPECT_LE(h.app.engine->lastFlipTicks, inputAt + 10);
+}
+
+// On a desktop, the mouse moving alone over the canvas is drawn 30 times a
+// second; with the button held (a stroke), 60.
+TEST(RedrawLoop, ThePointerAloneIsDrawnAtHalfTheFrameRate) {
+    if (consoleBuild()) GTEST_SKIP() << "the console's passes keep its own pace";
+    AppHarness h;
+    clockseam::setSleeper([&h](uint32_t ms) { h.clock.advance(ms); });
+    h.app.status.visible = false;
+    while (h.app.loopStep()) {
+    }
+    // Clock time of 60 loop steps, each after one move of the mouse.
+    auto sixtyMoves = [&h](int y) {
+        const uint32_t start = h.clock.now();
+        for (int i = 0; i < 60; ++i) {
+            h.pushMotion(40 + i * 3, y + i % 2);
+            EXPECT_TRUE(h.app.loopStep());
+        }
+        return h.clock.now() - start;
+    };
+    const uint32_t moving = sixtyMoves(60);
+    EXPECT_TRUE(h.app.redraw.pointerOnly);
+    EXPECT_GE(moving, 1950u);
+    EXPECT_LE(moving, 2020u);
+    h.pushMouseAt(SDL_BUTTON_LEFT, true, 40, 120);
+    EXPECT_TRUE(h.app.loopStep());
+    const uint32_t painting = sixtyMoves(120);
+    EXPECT_FALSE(h.app.redraw.pointerOnly);
+    EXPECT_GE(painting, 980u);
+    EXPECT_LE(painting, 1020u);
+    clockseam::setSleeper({});
 }
 
 TEST(RedrawLoop, WakesForTheRecoveryCopyAndWritesItWithoutDrawing) {
