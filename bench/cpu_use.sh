@@ -10,8 +10,8 @@
 # Environment: PHASE_SECONDS (default 20), ROUNDS (default 3; the median of
 # the rounds is printed last), PEERS (default "mtpaint tuxpaint"; empty for
 # none),
-# PICTURE (a picture file every program opens first: Mirsel loads it from
-# slot 0 as a BMP, mtPaint from its command line), PAUSE (seconds the
+# PICTURE (a picture file every program opens first, from its command
+# line), PAUSE (seconds the
 # button is let go between the strokes, default 0). The last column is the
 # CPU in the PHASE seconds after painting (Mirsel's crash copy is written
 # then).
@@ -89,12 +89,11 @@ start_program() {
       mkdir -p "$dir/save" "$dir/jukebox"
       cp -r "$BUILD/runtime/." "$dir/"
       cp assets/config.xml "$dir/config.xml"
-      [ -z "$PICTURE" ] || convert "$PICTURE" -type TrueColor "BMP3:$dir/save/img_0.bmp"
       # No sound device here: SDL's silent audio driver, as scripts/run.sh does.
       (cd "$dir" && SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" exec "$BUILD/mirsel" \
-        >"$WORK/program.log" 2>&1) &
+        ${PICTURE:+"$(realpath "$PICTURE")"} >"$WORK/program.log" 2>&1) &
       PROG=$!
-      NAME='^Mirsel$' ;;
+      NAME='' CLASS=mirsel ;;  # its title names the picture opened
     mtpaint)
       mkdir -p "$WORK/home"
       (cd "$WORK" && HOME="$WORK/home" exec mtpaint ${PICTURE:+"$PICTURE"} >"$WORK/program.log" 2>&1) &
@@ -106,7 +105,7 @@ start_program() {
       (cd "$WORK" && HOME="$WORK/home" exec tuxpaint --windowed --800x600 --nosound --noprint \
         >"$WORK/program.log" 2>&1) &
       PROG=$!
-      NAME='' ;;
+      NAME='' CLASS=TuxPaint ;;
   esac
   WID=""
   for _ in $(seq 300); do
@@ -114,7 +113,7 @@ start_program() {
     if [ -n "$NAME" ]; then
       WID=$(xdotool search --onlyvisible --name "$NAME" 2>/dev/null | head -1 || true)
     else
-      WID=$(xdotool search --onlyvisible --class TuxPaint 2>/dev/null | head -1 || true)
+      WID=$(xdotool search --onlyvisible --class "$CLASS" 2>/dev/null | head -1 || true)
     fi
     [ -n "$WID" ] && break
     sleep 0.1
@@ -161,10 +160,6 @@ for round in $(seq "$ROUNDS"); do
     mouse_script "${BOX[@]}" move >"$WORK/move.xdo"
     mouse_script "${BOX[@]}" paint >"$WORK/paint.xdo"
     if [ "$program" = Mirsel ]; then
-      if [ -n "$PICTURE" ]; then  # slot 0 loaded
-        xdotool key --window "$WID" ctrl+o
-        sleep 3
-      fi
       # The mouse moving over the window makes it the pointer; its left
       # button paints.
       xdotool mousemove "${BOX[0]}" "${BOX[1]}" 2>/dev/null
