@@ -6,7 +6,8 @@
 
 #include "app/application.h"
 #include "app/options.h"
-#include "app/picture_file.h"
+#include "app/document.h"
+#include "app/window_title.h"
 #include "engine/engine.h"
 #include "engine/platform.h"
 

@@ -10,8 +10,7 @@
 #include "app/controls.h"
 #include "app/dialogs.h"
 #include "app/options.h"
-#include "app/picture_file.h"
-#include "app/recovery.h"
+#include "app/window_title.h"
 #include "app/screen.h"
 #include "app/toolbar.h"
 #include "assets/pictures.h"
@@ -108,8 +107,6 @@ void Application::showStatus(const std::string& message) {
     requestRedraw();
 }
 
-const char* const kNoMemoryForUndo = "Not enough memory: this action can't be undone.";
-
 const char* undoMessage(UndoOutcome outcome) {
     const bool moved = outcome == UndoOutcome::Undone || outcome == UndoOutcome::Redone;
     return moved ? "Last action recovered." : "Last action don't available.";
@@ -160,8 +157,8 @@ void Application::startUp() {
     // Logging out or the X server going away ends the program as the quit
     // icon would have: with the picture's recovery copy written.
     onDisplayLost([this] {
-        writeRecoveryNow();
-        return !recovery.failing;
+        document.writeRecoveryNow();
+        return !document.recovery.failing;
     });
     // Audio; a failure ends the process.
     sound = std::make_unique<SoundPlayer>(resources, 22050, AUDIO_S16LSB, 2, 1024);
@@ -177,11 +174,11 @@ void Application::startUp() {
     const std::string jukeboxFolder = settings->getString("jukeboxFolder", "./jukebox");
     // One program at a time keeps the folder's recovery copy and clears
     // what its interrupted saves left; a second one leaves both alone.
-    recovery.shared = lockFolder(kFolderLockFile) == FolderLock::Taken;
-    if (!recovery.shared) removeStaleTempFiles("save");  // what saves cut short by a kill or a power loss left
+    document.recovery.shared = lockFolder(kFolderLockFile) == FolderLock::Taken;
+    if (!document.recovery.shared) removeStaleTempFiles("save");  // what saves cut short by a kill or a power loss left
     // Undo memory in MiB; the console has less to spare.
     const int undoMiB = settings->getInt("undoMemory", consoleBuild() ? 8 : 32);
-    history.setBudget(static_cast<size_t>(std::clamp(undoMiB, 0, kMaxUndoMiB)) << 20);
+    document.history.setBudget(static_cast<size_t>(std::clamp(undoMiB, 0, kMaxUndoMiB)) << 20);
     stroke.join = settings->getInt("joinStrokes", 1) != 0;
     // Palette, jukebox.
     palette = startPalette();
@@ -207,7 +204,7 @@ void Application::startUp() {
                                r.b);
     }
     // The first canvas.
-    canvas.newCanvas(320, 240);
+    document.canvas.newCanvas(320, 240);
     // Welcome.
     showStatus(welcomeMessage(jukebox.tracks().size(), consoleBuild()));
     if (firstStart) showStatus("Saves and settings: " + fileLocations().shownFolder);
@@ -215,11 +212,11 @@ void Application::startUp() {
     // The picture of a run that ended without saving it comes back; the
     // command line's picture then replaces it as a load would (Ctrl+Z
     // brings it back).
-    recoverAtStart(*this);
+    showOutcome(document.recoverAtStart());
     if (startPicture != nullptr) {
         SDL_Surface* picture = startPicture;
         startPicture = nullptr;
-        openLoadedPicture(*this, startPicturePath, picture);
+        showOutcome(document.open(startPicturePath, picture));
     }
     status.fromStart = true;
     // The console's speed-ups; a desktop build never touches hardware.
@@ -290,11 +287,11 @@ uint32_t Application::msUntilDue() const {
     // and collects it once its thread has written it.
     // A copy already due that the pass could not start (one still being
     // written, a stroke under way) is looked at again shortly.
-    if (const std::optional<uint32_t> copy = recoveryDeadline()) {
+    if (const std::optional<uint32_t> copy = document.recoveryDeadline()) {
         const int32_t left = static_cast<int32_t>(*copy - clockseam::ticks());
         at(left <= 0 ? kRecoveryCollectMs : static_cast<uint32_t>(left));
     }
-    if (recovery.writer.busy()) at(kRecoveryCollectMs);
+    if (document.recovery.writer.busy()) at(kRecoveryCollectMs);
     // The overlays' own timers.
     for (Overlay o : overlays.stack)
         if (const auto due = overlayRow(o).msUntilDue) at(due(*this));
@@ -360,7 +357,7 @@ bool Application::runPass() {
     if (status.visible && status.expired()) status.visible = false;
     // The recovery copy follows the canvas whether or not the pass drew;
     // so does the window's title.
-    keepRecovery(*this);
+    showOutcome(document.keepRecovery());
     keepTitle(*this);
     // A press acts in the pass it began in; what it holds down lasts.
     pointer.pressBegan = false;
@@ -403,8 +400,8 @@ void Application::runLoop() {
 
 void Application::endAtOnce() {
     clearDisplayLost();
-    writeRecoveryNow();
-    const bool kept = !recovery.failing;
+    document.writeRecoveryNow();
+    const bool kept = !document.recovery.failing;
     releaseFolderLock();
     std::fflush(nullptr);
     std::_Exit(kept ? 0 : 1);
@@ -412,18 +409,18 @@ void Application::endAtOnce() {
 
 int Application::shutDown() {
     clearDisplayLost();
-    writeRecoveryNow();
+    showOutcome(document.writeRecoveryNow());
     pointer.pressed = false;
     keepPalette();
-    recovery.writer.finish();
+    document.recovery.writer.finish();
     // No decoder runs on after the libraries close.
     gallery.thumbnails.stop();
     // Freeing music that is fading out would wait for the fade to end.
     if (sound) sound->haltMusic();
     resources.freeAllResources();
     sound.reset();
-    history.clear();
-    canvas.release();
+    document.history.clear();
+    document.canvas.release();
     text.reset();
     settings.reset();
     // The six timers hold nothing to release.

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "app/document.h"
 #include "app/gallery.h"
 #include "app/overlays.h"
 #include "app/screen.h"
@@ -22,11 +23,8 @@
 #include "engine/timer.h"
 #include "engine/touch.h"
 #include "imagefiles/picture_files.h"
-#include "imagefiles/recovery.h"
 #include "jukebox/jukebox.h"
-#include "paint/canvas.h"
 #include "paint/colours.h"
-#include "paint/history.h"
 #include "paint/pens.h"
 #include "paint/preview.h"
 #include "paint/tools.h"
@@ -82,14 +80,6 @@ struct Tools {
 struct SlotChoice {
     int id = 0;                                 // slot number, never negative
     PictureFormat format = PictureFormat::Bmp;  // of the slot files loaded and saved
-};
-
-// The picture's own file: the one it came from or was last saved to. A new
-// image and a slot's picture have none.
-struct OwnFile {
-    std::string path;                     // empty: none
-    std::optional<PictureFormat> format;  // by the name's extension; none: a kind never written
-    uint64_t version = 0;                 // counts the changes of path
 };
 
 // The window's title as last set, and what it was made from.
@@ -159,24 +149,6 @@ struct HelpCardState {
     SDL_Event closedBy{};    // the press that closed it (type 0: none): its release is taken too
 };
 
-// The recovery copy of the canvas in save/ (app/recovery.h).
-struct RecoveryState {
-    RecoverySchedule schedule;  // when the next copy is due
-    RecoveryWriter writer;      // writes it on a thread of its own
-    bool leaving = false;       // quit through the confirmation: no copy is kept
-    bool failing = false;       // the last write failed (reported once)
-    bool shared = false;        // another program owns the folder: its copy is
-                                // never read, replaced or removed from here
-    // Copies of pictures a new image or a load replaced (save/recovery-N.png)
-    // made by this run; each goes when the history no longer holds the step
-    // that replaced its picture (tagged N), unless it has none.
-    struct Kept {
-        int number;
-        bool tracked;  // the replacing step is in the history
-    };
-    std::vector<Kept> kept;
-};
-
 // Whether passes draw, and what the last drawn screen shows.
 struct Redraw {
     bool everyPass = false;  // draw and flip in every pass, changed or not
@@ -203,7 +175,11 @@ struct Application {
     Pointer touch;                         // the touchscreen device and the mouse
 
     // Painting.
-    Canvas canvas;                          // the picture and the view
+    Document document;                      // the picture, its file, its history and its crash copy
+    Canvas& canvas = document.canvas;       // (transitional aliases)
+    History& history = document.history;
+    OwnFile& ownFile = document.file;
+    RecoveryState& recovery = document.recovery;
     PreviewLayer preview;                   // shown over the view, never painted into the picture
     PenSettings pen;                        // colours, shapes and sizes
     Palette palette = startPalette();       // the 16 swatches
@@ -213,13 +189,11 @@ struct Application {
     PointerState pointer;                   // where the pointer is and what holds it down
     Stroke stroke;                          // the stroke under way (joinStrokes)
     RubberBand band;                        // the shape being drawn (shown on preview)
-    History history;                        // undo steps (undoMemory)
 
     // Controls.
     DPad dpad;                 // D-pad motion
     ControlModes modes;        // F100/F200, scrolling, toolbar, VOL mode
     SlotChoice slot;           // slot number and file format
-    OwnFile ownFile;           // the file Ctrl+S and the floppy button save to
     DesktopStandIns desktop;   // mouse and hat standing in for console devices
 
     // What is shown besides the canvas.
@@ -230,7 +204,6 @@ struct Application {
     Hover hover;                // what the mouse rests over in the toolbar
     HelpCardState helpCard;     // how the help card opens and closes
     Jukebox jukebox;            // tracks, index, skip debounce, volume
-    RecoveryState recovery;     // the canvas's recovery copy
 
     SDL_Color scratchColor{0, 0, 0, 0};    // last colour read or drawn with (text, picker, chart)
     SDL_Color textBackground{0, 0, 0, 0};  // background of blended text (unused by it)
@@ -251,6 +224,10 @@ struct Application {
 
     // A new message on the status line (it asks for a redraw).
     void showStatus(const std::string& message);
+    // What the document said of an operation, if anything, on the status line.
+    void showOutcome(const DocumentOutcome& outcome) {
+        if (!outcome.message.empty()) showStatus(outcome.message);
+    }
     // The next pass draws: for changes to what is shown that come neither
     // from input nor from a held button, nor show in the snapshot (the
     // canvas's pixels changed).
@@ -287,12 +264,6 @@ struct Application {
     // when the copy could not be written. The system frees the rest;
     // closing the audio device would wait on SDL's audio thread.
     [[noreturn]] void endAtOnce();
-    // Writes the recovery copy at once when the canvas holds changes that
-    // neither a slot file nor the copy has (app/recovery.cpp).
-    void writeRecoveryNow();
-    // When the next recovery copy is due, if one is; a loop that sleeps
-    // while idle wakes up then.
-    std::optional<uint32_t> recoveryDeadline() const;
 };
 
 // The welcome message shown at start-up, which says how to open the help
@@ -311,8 +282,6 @@ std::string loadStartPalette(Palette& palette, const std::string& setting,
 const char* undoMessage(UndoOutcome outcome);
 // The status line's message for a step back or forward through the history.
 std::string historyMessage(UndoOutcome outcome, const History& history);
-// Shown when an action changed the canvas but its undo step could not be kept.
-extern const char* const kNoMemoryForUndo;
 // Ends the stroke under way, if any; says so when its step could not be kept.
 void finishStroke(Application& app);
 // Says so when a step could not be kept.

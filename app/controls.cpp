@@ -9,7 +9,6 @@
 
 #include "app/application.h"
 #include "app/dialogs.h"
-#include "app/picture_file.h"
 #include "app/help_card.h"
 #include "app/screen.h"
 #include "app/toolbar.h"
@@ -218,7 +217,7 @@ void saveChord(Application& app) {
     if (!app.overlays.any()) saveToOwnFile(app);
 }
 void saveAsChord(Application& app) {
-    if (!app.overlays.any()) savePictureAsNew(app, galleryFolder(app));
+    if (!app.overlays.any()) app.showOutcome(app.document.saveAsNew(app.document.folder()));
 }
 void galleryChord(Application& app) { toggleGallery(app); }
 

@@ -12,8 +12,6 @@
 #include "app/help_card.h"
 #include "app/gallery.h"
 #include "app/options.h"
-#include "app/picture_file.h"
-#include "app/recovery.h"
 #include "app/screen.h"
 #include "engine/format.h"
 #include "paint/colours.h"
@@ -26,26 +24,8 @@ namespace {
 // picture before becomes an undo step. When the new picture cannot be
 // made, nothing changes and the status line says so.
 void createNewImage(Application& app) {
-    Canvas& canvas = app.canvas;
-    const int width = app.newImage.width, height = app.newImage.height;
-    std::string size = toString(width) + "x" + toString(height);
     finishStroke(app);
-    const bool unsaved = hasUnsavedChanges(app);
-    SDL_Surface* previous = nullptr;
-    if (!canvas.newCanvas(width, height, &previous)) {
-        app.showStatus("Can't create a new image " + size);
-        return;
-    }
-    forgetOwnFile(app);
-    const RecordOutcome recorded = recordReplacedPicture(app, previous);
-    // A blank picture holds nothing to lose: no crash copy, no warning.
-    canvasInFile(app);
-    if (recorded == RecordOutcome::NoMemory)
-        app.showStatus(kNoMemoryForUndo);
-    else if (unsaved)
-        app.showStatus(kReplacedUnsavedMessage);
-    else
-        app.showStatus("New image " + size + " created");
+    app.showOutcome(app.document.replaceWithNew(app.newImage.width, app.newImage.height));
 }
 
 // The pen may still be held when an overlay closes: its press began on the
@@ -66,9 +46,9 @@ void closeQuitConfirm(Application& app) {
     app.engine->delay(200);
 }
 
-// The user chose to leave the picture: its recovery copy goes too.
+// The user chose to leave the picture: its crash copy goes too.
 void quitProgram(Application& app) {
-    leaveWithoutRecovery(app);
+    app.showOutcome(app.document.quitWithoutRecovery());
     app.engine->stop();
 }
 
@@ -281,7 +261,7 @@ void drawPaletteEditor(Engine& engine, TextRenderer& text, const Snapshot& s) {
 enum QuitConfirmValue { kUnsaved };
 
 void showQuitConfirm(Application& app, OverlayShown& shown) {
-    shown.values[kUnsaved] = hasUnsavedChanges(app);
+    shown.values[kUnsaved] = app.document.hasUnsavedChanges();
 }
 
 void drawQuitConfirm(Engine&, TextRenderer& text, const Snapshot& s) {

@@ -9,8 +9,8 @@
 
 #include "app/application.h"
 #include "app/controls.h"
-#include "app/picture_file.h"
 #include "app/screen.h"
+#include "engine/files.h"
 #include "engine/format.h"
 #include "imagefiles/slots.h"
 
@@ -51,8 +51,7 @@ size_t pageCount(const Gallery& g) { return (g.tileCount() + kGalleryPage - 1) /
 // The last path component of folder ("a/b/" gives "b").
 std::string lastName(std::string folder) {
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    const size_t slash = folder.rfind('/');
-    return slash == std::string::npos ? folder : folder.substr(slash + 1);
+    return splitPath(folder).name;
 }
 
 // The beginning of text that fits width pixels in font, with "…" after it
@@ -152,15 +151,15 @@ void moveChoice(Gallery& g, long delta) {
 }
 
 void openGallery(Application& app) {
-    const std::string folder = galleryFolder(app);
+    const std::string folder = app.document.folder();
     // The picture's own file is chosen in its folder; in the slot files'
     // folder, the slot the file buttons use.
     auto nameIn = [&folder](const std::string& file) {
-        const size_t slash = file.rfind('/');
-        const std::string dir = slash == std::string::npos ? "." : file.substr(0, slash + 1);
-        return samePlace(folder, dir) ? file.substr(slash == std::string::npos ? 0 : slash + 1) : std::string();
+        const PathParts parts = splitPath(file);
+        return samePlace(folder, parts.folder.empty() ? "." : parts.folder) ? parts.name : std::string();
     };
-    std::string choose = app.ownFile.path.empty() ? std::string() : nameIn(app.ownFile.path);
+    const std::string& own = app.document.file.path;
+    std::string choose = own.empty() ? std::string() : nameIn(own);
     if (choose.empty()) choose = nameIn(slotFileName(app.slot.id, app.slot.format));
     showFolder(app.gallery, folder, choose);
     app.overlays.open(Overlay::Gallery);
@@ -186,7 +185,7 @@ void openChosen(Application& app) {
     if (e == nullptr) {
         const std::string folder = g.folder;
         closeGallery(app);
-        savePictureAsNew(app, folder);
+        app.showOutcome(app.document.saveAsNew(folder));
         return;
     }
     if (e->kind == EntryKind::Picture) {
@@ -197,8 +196,10 @@ void openChosen(Application& app) {
         // The current slot's file loads as the slot, as the folder button
         // did before: the numbered flow goes on (the picture takes no own
         // file, the floppy saves to the slot).
-        if (samePlace(path, slotFileName(app.slot.id, app.slot.format))) loadFromSlot(app);
-        else openPictureFile(app, path);
+        Document& document = app.document;
+        app.showOutcome(samePlace(path, slotFileName(app.slot.id, app.slot.format))
+                            ? document.loadSlot(app.slot.id, app.slot.format)
+                            : document.open(path));
         return;
     }
     // Back up, the folder left is chosen.

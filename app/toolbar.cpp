@@ -7,8 +7,6 @@
 #include "app/buttons.h"
 #include "app/controls.h"
 #include "app/gallery.h"
-#include "app/picture_file.h"
-#include "app/recovery.h"
 #include "app/screen.h"
 #include "engine/format.h"
 #include "engine/platform.h"
@@ -84,8 +82,8 @@ std::string forwardHint(const Application&) { return "Next music"; }
 std::string playHint(const Application&) { return "Play the jukebox"; }
 std::string stopHint(const Application&) { return "Stop the music"; }
 std::string saveHint(const Application& app) {
-    const std::string where = app.ownFile.path.empty() ? "slot " + toString(app.slot.id)
-                                                       : ownFileName(app);
+    const std::string where = app.document.file.path.empty() ? "slot " + toString(app.slot.id)
+                                                             : app.document.fileName();
     return "Save to " + where + " (" + shortcutName(Shortcut::Save) + ")";
 }
 std::string openHint(const Application&) {
@@ -152,34 +150,14 @@ bool clicked(const Application& app, const Box& box) {
 
 }  // namespace
 
-// A save or load that succeeds puts the canvas in a file: its recovery
-// copy is no longer needed.
-void saveToSlot(Application& app) {
-    const SlotOutcome outcome = saveSlot(app.canvas, app.slot.id, app.slot.format);
-    if (outcome.saved) canvasInFile(app);
-    app.showStatus(outcome.message);
-}
+void saveToSlot(Application& app) { app.showOutcome(app.document.saveSlot(app.slot.id, app.slot.format)); }
 
-// A loaded picture replaces the canvas; the picture before becomes an undo
-// step. A slot's picture has no own file: the next save goes to the slot.
 void loadFromSlot(Application& app) {
     finishStroke(app);
-    const bool unsaved = hasUnsavedChanges(app);
-    SDL_Surface* previous = nullptr;
-    const std::string message = loadSlot(app.canvas, app.slot.id, app.slot.format, &previous);
-    const bool loaded = previous != nullptr;
-    const RecordOutcome recorded = recordReplacedPicture(app, previous);
-    if (loaded) {
-        canvasInFile(app);
-        forgetOwnFile(app);
-    }
-    if (recorded == RecordOutcome::NoMemory)
-        app.showStatus(kNoMemoryForUndo);
-    else if (loaded && unsaved)
-        app.showStatus(kReplacedUnsavedMessage);
-    else
-        app.showStatus(message);
+    app.showOutcome(app.document.loadSlot(app.slot.id, app.slot.format));
 }
+
+void saveToOwnFile(Application& app) { app.showOutcome(app.document.save(app.slot.id, app.slot.format)); }
 
 ToolbarItem toolbarItemAt(int x, int y) {
     using Kind = ToolbarItem::Kind;

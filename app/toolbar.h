@@ -40,7 +40,9 @@ void drawToolbar(Engine& engine, TextRenderer& text, const Snapshot& shown);
 SDL_Rect readoutArea();
 void drawStatusLine(Engine& engine, TextRenderer& text, const Snapshot& shown);
 // The current slot saved or loaded in the chosen format, the outcome on the
-// status line: the folder button (and Ctrl+O on desktops) loads; the floppy
-// button saves here a picture without an own file (app/picture_file.h).
+// status line (the gallery loads the slot's file as the slot).
 void saveToSlot(Application& app);
 void loadFromSlot(Application& app);
+// The floppy button and Ctrl+S: the picture saved into its own file, or
+// into the current slot when it has none (Document::save).
+void saveToOwnFile(Application& app);

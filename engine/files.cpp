@@ -39,8 +39,8 @@ std::string join(const std::string& folder, const std::string& name) {
 }
 
 std::string parentOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+    const std::string folder = splitPath(path).folder;
+    return folder.size() <= 1 ? "/" : folder.substr(0, folder.size() - 1);
 }
 
 bool isFolder(const std::string& path) {
@@ -177,7 +177,7 @@ std::string prepareUserFolder(const FileLocations& where, const std::string& def
 
     // Everything goes into a temporary folder beside it, renamed at the end,
     // so that no start ever sees a half-made folder.
-    std::string temporary = join(parentOf(folder), "." + folder.substr(folder.rfind('/') + 1) + "-XXXXXX");
+    std::string temporary = join(parentOf(folder), "." + splitPath(folder).name + "-XXXXXX");
     if (::mkdtemp(&temporary[0]) == nullptr) {
         const int error = errno;
         undoMade();
@@ -225,4 +225,10 @@ std::string useFileLocations(const FileLocations& where, bool& madeNow) {
 FileLocations& fileLocations() {
     static FileLocations locations;
     return locations;
+}
+
+PathParts splitPath(const std::string& path) {
+    const std::string::size_type slash = path.rfind('/');
+    if (slash == std::string::npos) return {std::string(), path};
+    return {path.substr(0, slash + 1), path.substr(slash + 1)};
 }

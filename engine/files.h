@@ -55,3 +55,12 @@ std::string useFileLocations(const FileLocations& where, bool& madeNow);
 
 // The locations in force (a run folder's until start-up settles them).
 FileLocations& fileLocations();
+
+// A path cut at its last '/': the folder up to and with that '/' ("" when
+// there is none) and the name after it ("a/b.png": "a/", "b.png"; "/x":
+// "/", "x"; "b.png": "", "b.png").
+struct PathParts {
+    std::string folder;
+    std::string name;
+};
+PathParts splitPath(const std::string& path);

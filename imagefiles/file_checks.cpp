@@ -4,6 +4,8 @@
 // temporary files.
 #include "imagefiles/file_checks.h"
 
+#include "engine/files.h"
+
 #include <SDL_image.h>
 #include <dirent.h>
 #include <fcntl.h>
@@ -123,8 +125,7 @@ bool resolveLinks(const std::string& path, std::string& target) {
         const ssize_t length = readlink(target.c_str(), link.data(), link.size());
         if (length <= 0 || static_cast<size_t>(length) >= link.size()) return false;
         link.resize(static_cast<size_t>(length));
-        const std::string::size_type slash = target.rfind('/');
-        if (link[0] != '/' && slash != std::string::npos) link = target.substr(0, slash + 1) + link;
+        if (link[0] != '/') link = splitPath(target).folder + link;
         target = link;
     }
     return false;

@@ -4,6 +4,8 @@
 // is reserved, where the folder takes no new files).
 #include "imagefiles/picture_files.h"
 
+#include "engine/files.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <png.h>
@@ -33,9 +35,9 @@ bool isMkstempSuffix(const std::string& s) {
 }
 
 std::string folderOf(const std::string& file) {
-    const std::string::size_type slash = file.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : file.substr(0, slash);
+    const std::string folder = splitPath(file).folder;
+    if (folder.empty()) return ".";
+    return folder == "/" ? folder : folder.substr(0, folder.size() - 1);
 }
 
 }  // namespace
@@ -397,9 +399,7 @@ bool savePicture(const Canvas& canvas, const std::string& path, PictureFormat fo
 }
 
 std::string tempSavePattern(const std::string& file) {
-    const std::string::size_type slash = file.rfind('/');
-    const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
-    return folderOf(file) + "/." + name + ".XXXXXX";
+    return folderOf(file) + "/." + splitPath(file).name + ".XXXXXX";
 }
 
 bool isTempSaveName(const std::string& name) {

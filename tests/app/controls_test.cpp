@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/picture_file.h"
+#include "app/document.h"
+#include "app/window_title.h"
 #include "app/controls.h"
 #include "engine/platform.h"
 #include "engine/touch.h"

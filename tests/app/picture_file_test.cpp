@@ -14,7 +14,8 @@
 #include <string>
 
 #include "app/dialogs.h"
-#include "app/picture_file.h"
+#include "app/document.h"
+#include "app/window_title.h"
 #include "app/toolbar.h"
 #include "imagefiles/picture_makers.h"
 #include "support/app_harness.h"
@@ -37,6 +38,19 @@ public:
 constexpr std::time_t kDecember14 = 1797244205;
 
 bool fileExists(const std::string& path) { return std::filesystem::exists(path); }
+
+// A picture opened or saved as the gallery does it: the document's
+// operation, its word on the status line.
+bool openPicture(Application& app, const std::string& path) {
+    const DocumentOutcome outcome = app.document.open(path);
+    app.showOutcome(outcome);
+    return outcome.done;
+}
+bool saveAsNew(Application& app, const std::string& folder) {
+    const DocumentOutcome outcome = app.document.saveAsNew(folder);
+    app.showOutcome(outcome);
+    return outcome.done;
+}
 
 void paintAt(AppHarness& h, int x, int y) {
     h.clickAt(x, y);
@@ -112,12 +126,12 @@ TEST(PictureFile, CtrlSSavesBackToTheOpenedFileInItsFormat) {
         std::filesystem::create_directories(h.dir.file("pictures"));
         writeFile(h.dir.file(name), png ? makers::png(40, 30) : makers::bmp(40, 30));
         const size_t steps = h.app.history.steps();
-        ASSERT_TRUE(openPictureFile(h.app, name));
+        ASSERT_TRUE(openPicture(h.app, name));
         const std::string shown = std::string(name).substr(9);
         EXPECT_EQ(h.app.status.text, "Image \"" + shown + "\" loaded.");
         EXPECT_EQ(h.app.history.steps(), steps + 1);
         EXPECT_EQ(h.app.canvas.surface->w, 40);
-        EXPECT_EQ(galleryFolder(h.app), "pictures/");
+        EXPECT_EQ(h.app.document.folder(), "pictures/");
         h.pass();
         EXPECT_EQ(h.app.title.text, shown + " \u2014 Mirsel");
 
@@ -132,13 +146,13 @@ TEST(PictureFile, CtrlSSavesBackToTheOpenedFileInItsFormat) {
             }
         ASSERT_GE(px, 0) << "nothing painted";
         const SDL_Color painted = h.canvasPixel(px, py);
-        EXPECT_TRUE(hasUnsavedChanges(h.app));
+        EXPECT_TRUE(h.app.document.hasUnsavedChanges());
         EXPECT_EQ(h.app.title.text, shown + "* \u2014 Mirsel");
 
         h.pushKey(SDLK_s, true, KMOD_LCTRL);
         h.pass();
         EXPECT_EQ(h.app.status.text, "Image saved in \"" + shown + "\"");
-        EXPECT_FALSE(hasUnsavedChanges(h.app));
+        EXPECT_FALSE(h.app.document.hasUnsavedChanges());
         EXPECT_EQ(h.app.title.text, shown + " \u2014 Mirsel");
         const std::string bytes = readFile(h.dir.file(name));
         EXPECT_EQ(bytes.substr(0, png ? 4 : 2), png ? "\x89PNG" : "BM");
@@ -160,14 +174,14 @@ TEST(PictureFile, CtrlSSavesBackToTheOpenedFileInItsFormat) {
 TEST(PictureFile, AnUnreadableFileChangesNothing) {
     AppHarness h;
     writeFile(h.dir.file("first.png"), makers::png(20, 10));
-    ASSERT_TRUE(openPictureFile(h.app, "first.png"));
+    ASSERT_TRUE(openPicture(h.app, "first.png"));
     writeFile(h.dir.file("huge.png"), makers::png(5000, 64).substr(0, 33));
     writeFile(h.dir.file("junk.png"), "not a picture");
     for (const char* bad : {"missing.png", "huge.png", "junk.png", "."}) {
         SCOPED_TRACE(bad);
         const size_t steps = h.app.history.steps();
         h.app.status.text.clear();
-        EXPECT_FALSE(openPictureFile(h.app, bad));
+        EXPECT_FALSE(openPicture(h.app, bad));
         EXPECT_FALSE(h.app.status.text.empty());
         EXPECT_EQ(h.app.canvas.surface->w, 20);
         EXPECT_EQ(h.app.history.steps(), steps);
@@ -187,14 +201,14 @@ TEST(PictureFile, CtrlShiftSSavesUnderANewDatedName) {
     EXPECT_EQ(h.app.status.text, "Image saved in \"picture-2026-12-14-103005.png\"");
     EXPECT_EQ(readFile(h.dir.file(first)).substr(0, 4), "\x89PNG");
     EXPECT_EQ(h.app.ownFile.path, first);
-    EXPECT_FALSE(hasUnsavedChanges(h.app));
+    EXPECT_FALSE(h.app.document.hasUnsavedChanges());
     EXPECT_FALSE(fileExists(h.dir.file("save/img_0.bmp")));
 
     std::filesystem::create_directories(h.dir.file("album"));
     writeFile(h.dir.file("album/old.bmp"), makers::bmp(8, 8));
-    ASSERT_TRUE(openPictureFile(h.app, "album/old.bmp"));
-    ASSERT_TRUE(savePictureAsNew(h.app, galleryFolder(h.app)));
-    ASSERT_TRUE(savePictureAsNew(h.app, galleryFolder(h.app)));
+    ASSERT_TRUE(openPicture(h.app, "album/old.bmp"));
+    ASSERT_TRUE(saveAsNew(h.app, h.app.document.folder()));
+    ASSERT_TRUE(saveAsNew(h.app, h.app.document.folder()));
     EXPECT_TRUE(fileExists(h.dir.file("album/picture-2026-12-14-103005.png")));
     EXPECT_EQ(h.app.ownFile.path, "album/picture-2026-12-14-103005-2.png");
     EXPECT_EQ(h.app.ownFile.format, PictureFormat::Png);
@@ -218,7 +232,7 @@ TEST(PictureFile, UnsavedChangesAreNeverReplacedWithoutAWord) {
         std::function<void()> replace;
         std::string message;
     } cases[] = {
-        {"opened file", [&] { openPictureFile(h.app, "cat.png"); }, kReplacedUnsavedMessage},
+        {"opened file", [&] { openPicture(h.app, "cat.png"); }, kReplacedUnsavedMessage},
         {"slot", [&] { loadFromSlot(h.app); },
          kReplacedUnsavedMessage},
         {"new image",

@@ -1,6 +1,5 @@
 // The recovery copy in the running program: written after painting (not during a stroke), gone after a save, a load or a quit, written at once by a shut-down that is no quit, and loaded at the next start with its message.
-#include "app/picture_file.h"
-#include "app/recovery.h"
+#include "app/document.h"
 #include "app/toolbar.h"
 
 #include <gtest/gtest.h>
@@ -74,7 +73,7 @@ TEST_F(RecoveryApp, PaintingIsCopiedAfterAPauseButNeverDuringAStroke) {
     h.app.pointer.pressed = false;
     later(0);
     EXPECT_EQ(copyOnDisk(), canvas());
-    EXPECT_EQ(h.app.recoveryDeadline(), std::nullopt);
+    EXPECT_EQ(h.app.document.recoveryDeadline(), std::nullopt);
     EXPECT_EQ(std::distance(fs::directory_iterator("save"), fs::directory_iterator{}), 1)
         << "nothing but the copy is left in save/";
 }
@@ -90,10 +89,10 @@ TEST_F(RecoveryApp, ASaveOrALoadMakesTheCanvasCleanUntilItChanges) {
     EXPECT_FALSE(recoveryCopyExists());
     later(60000);
     EXPECT_FALSE(recoveryCopyExists());
-    EXPECT_EQ(h.app.recoveryDeadline(), std::nullopt);
+    EXPECT_EQ(h.app.document.recoveryDeadline(), std::nullopt);
 
     stroke(40);
-    ASSERT_TRUE(h.app.recoveryDeadline().has_value());
+    ASSERT_TRUE(h.app.document.recoveryDeadline().has_value());
     later(RecoverySchedule::kMaxWaitMs);
     ASSERT_TRUE(recoveryCopyExists());
     h.loadSlotFromGallery();
@@ -244,7 +243,7 @@ TEST(RecoveryAtStart, TheCopyComesBackWithItsMessage) {
     EXPECT_EQ(next.app.history.steps(), 0u) << "nothing before it to undo to";
     EXPECT_FALSE(fs::exists("save/.recovery.Ab12Cd"));
     // The copy holds the canvas: nothing to write, and it stays.
-    EXPECT_EQ(next.app.recoveryDeadline(), std::nullopt);
+    EXPECT_EQ(next.app.document.recoveryDeadline(), std::nullopt);
     next.app.shutDown();
     EXPECT_EQ(readFile(kRecoveryFile), copy);
 }
@@ -302,7 +301,7 @@ TEST(SharedFolder, ASecondProgramLeavesTheFirstOnesFilesAlone) {
     second.clock.advance(60000);
     second.pass(3);
     second.app.recovery.leaving = false;
-    leaveWithoutRecovery(second.app);  // quitting through the confirmation
+    second.app.document.quitWithoutRecovery();  // quitting through the confirmation
     second.app.shutDown();
     EXPECT_EQ(readFile(kRecoveryFile), first);
     EXPECT_TRUE(fs::exists("save/.img_0.Ab12Cd"));

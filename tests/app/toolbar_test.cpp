@@ -1,7 +1,8 @@
 // The toolbar and status line on the real Application: click boxes, debounces, readout.
 #include <gtest/gtest.h>
 
-#include "app/picture_file.h"
+#include "app/document.h"
+#include "app/window_title.h"
 #include "app/controls.h"
 #include "app/toolbar.h"
 #include "engine/drawing.h"
