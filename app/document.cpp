@@ -68,19 +68,13 @@ int nextKeptNumber(const RecoveryState& r) {
 
 // ---- Opening and replacing ----------------------------------------------
 
-DocumentOutcome Document::open(const std::string& path) {
-    const bool unsaved = hasUnsavedChanges();
-    SDL_Surface* previous = nullptr;
-    const LoadOutcome out = loadIntoCanvas(canvas, path, shownName(path), &previous);
-    if (!out.loaded) return {false, out.message};
-    setFile(path);
-    return replaced(previous, unsaved, out.message);
-}
+DocumentOutcome Document::open(const std::string& path) { return open(path, nullptr); }
 
 DocumentOutcome Document::open(const std::string& path, SDL_Surface* picture) {
     const bool unsaved = hasUnsavedChanges();
     SDL_Surface* previous = nullptr;
-    const LoadOutcome out = takeIntoCanvas(canvas, picture, shownName(path), &previous);
+    const LoadOutcome out = picture ? takeIntoCanvas(canvas, picture, shownName(path), &previous)
+                                    : loadIntoCanvas(canvas, path, shownName(path), &previous);
     if (!out.loaded) return {false, out.message};
     setFile(path);
     return replaced(previous, unsaved, out.message);

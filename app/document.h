@@ -81,7 +81,7 @@ struct Document {
     // picture, and its own file.
     DocumentOutcome open(const std::string& path);
     // open with the file's picture already read: picture is taken over (it
-    // becomes the picture or is freed).
+    // becomes the picture or is freed); null reads the file.
     DocumentOutcome open(const std::string& path, SDL_Surface* picture);
     // A numbered slot's file becomes the picture; it has no own file (the
     // next save goes to the slot).
