@@ -131,6 +131,17 @@ bool resolveLinks(const std::string& path, std::string& target) {
     return false;
 }
 
+bool hasExtension(const std::string& name, const char* extension) {
+    const size_t n = std::strlen(extension);
+    if (name.size() < n) return false;
+    for (size_t i = 0; i < n; ++i) {
+        char c = name[name.size() - n + i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != extension[i]) return false;
+    }
+    return true;
+}
+
 std::string tempRecoveryPattern(const std::string& folder) {
     return folder + "/" + kTempRecoveryPrefix + "XXXXXX";
 }

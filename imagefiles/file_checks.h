@@ -1,7 +1,8 @@
 // Careful file access for picture files: reading only regular files, never
 // blocking on what is not one; decoding only pictures whose header declares
-// an allowed size; following links to the file a save replaces; and the
-// names of the recovery copy's hidden temporary files.
+// an allowed size; following links to the file a save replaces; a file
+// name's extension; and the names of the recovery copy's hidden temporary
+// files.
 #pragma once
 #include <SDL.h>
 
@@ -30,6 +31,10 @@ SDL_Surface* loadPictureFile(const std::string& file, int maxSide, bool& tooLarg
 // The file that path leads to through symbolic links (path itself when it
 // is none; the file may not exist). False for a loop of links.
 bool resolveLinks(const std::string& path, std::string& target);
+
+// Whether name ends in extension (written in lower case with its dot:
+// ".png"), whatever the case of its letters A to Z.
+bool hasExtension(const std::string& name, const char* extension);
 
 // mkstemp pattern of the temporary file a write of the recovery copy makes
 // in folder, and the test for names made from it.

@@ -10,18 +10,9 @@
 #include <cstdlib>
 #include <memory>
 
-namespace {
+#include "imagefiles/file_checks.h"
 
-bool endsWithNoCase(const std::string& name, const char* suffix) {
-    const std::string s(suffix);
-    if (name.size() < s.size()) return false;
-    for (size_t i = 0; i < s.size(); ++i) {
-        char c = name[name.size() - s.size() + i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != s[i]) return false;
-    }
-    return true;
-}
+namespace {
 
 // The absolute path with links and dots resolved; empty when it does not exist.
 std::string realPath(const std::string& path) {
@@ -38,7 +29,7 @@ bool isFolder(const std::string& path) {
 
 bool isGalleryPicture(const std::string& name) {
     if (name.empty() || name[0] == '.') return false;
-    return endsWithNoCase(name, ".png") || endsWithNoCase(name, ".bmp");
+    return hasExtension(name, ".png") || hasExtension(name, ".bmp");
 }
 
 std::string joinPath(const std::string& folder, const std::string& name) {

@@ -17,16 +17,6 @@ namespace {
 
 const char* const kGimpHeader = "GIMP Palette";
 
-bool endsWith(const std::string& text, const std::string& tail) {
-    if (text.size() < tail.size()) return false;
-    for (size_t i = 0; i < tail.size(); ++i) {
-        char c = text[text.size() - tail.size() + i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != tail[i]) return false;
-    }
-    return true;
-}
-
 bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
 
 std::string trimmed(const std::string& line) {
@@ -161,8 +151,8 @@ PaletteRead readPaletteFile(const std::string& path) {
         }
     }
     close(fd);
-    const bool hex = endsWith(path, ".hex");
-    if (endsWith(path, ".gpl") && !gimpHeader(splitLines(text)))
+    const bool hex = hasExtension(path, ".hex");
+    if (hasExtension(path, ".gpl") && !gimpHeader(splitLines(text)))
         return refused("not a GIMP palette");
     return parsePaletteText(text, hex);
 }

@@ -354,12 +354,8 @@ const PictureWriter& pictureWriter(PictureFormat format) {
 }
 
 std::optional<PictureFormat> pictureFormatFor(const std::string& path) {
-    const std::string::size_type dot = path.rfind('.');
-    if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return std::nullopt;
-    std::string extension = path.substr(dot);
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     for (const PictureWriter& w : kWriters)
-        if (extension == w.extension) return w.format;
+        if (hasExtension(path, w.extension)) return w.format;
     return std::nullopt;
 }
 

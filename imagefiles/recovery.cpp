@@ -5,8 +5,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <png.h>
-#include <zlib.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,9 +18,9 @@
 #include <string>
 
 #include "engine/drawing.h"
+#include "imagefiles/banded_png.h"
 #include "imagefiles/file_checks.h"
 #include "imagefiles/picture_files.h"
-#include "imagefiles/png_writer.h"
 #include "paint/canvas.h"
 
 const char* const kRecoveryFile = "save/recovery.png";
@@ -110,12 +108,18 @@ struct RecoveryWriter::Pixels {
         return true;
     }
 
-    // Red, green and blue bytes of row y, widened as the slot files widen
-    // them (white is 255, 255, 255), so that the copy holds what a slot's
-    // PNG would.
-    void rgbRow(int y, std::vector<uint8_t>& out) const {
+    // The rows in band b of the copy, and the bands.
+    int bandRows(int b) const { return std::min(kBandRows, height - b * kBandRows); }
+    int bands() const { return (height + kBandRows - 1) / kBandRows; }
+    // The hash of each band, the rows from first on, pitch bytes apart.
+    std::vector<uint64_t> bandHashes(const uint8_t* first) const;
+
+    // Red, green and blue bytes of row y into out, widened as the slot
+    // files widen them (white is 255, 255, 255), so that the copy holds
+    // what a slot's PNG would.
+    void rgbRow(int y, uint8_t* out) const {
         const uint8_t* row = bytes + static_cast<size_t>(y) * static_cast<size_t>(pitch);
-        uint8_t* o = out.data();
+        uint8_t* o = out;
         for (int x = 0; x < width; ++x, row += bytesPerPixel, o += 3) {
             Uint32 v;
             if (bytesPerPixel == 2) {
@@ -178,6 +182,18 @@ uint64_t hashRows(const uint8_t* first, int rows, size_t width, size_t pitch) {
     return h;
 }
 
+}  // namespace
+
+std::vector<uint64_t> RecoveryWriter::Pixels::bandHashes(const uint8_t* first) const {
+    const size_t rowBytes = static_cast<size_t>(width) * bytesPerPixel;
+    std::vector<uint64_t> hashes(bands());
+    for (int b = 0; b < bands(); ++b)
+        hashes[b] = hashRows(first + static_cast<size_t>(b) * kBandRows * pitch, bandRows(b), rowBytes, pitch);
+    return hashes;
+}
+
+namespace {
+
 // The picture's size and pixel format, as one number.
 uint64_t shapeOf(const SDL_Surface* s) {
     const SDL_PixelFormat* f = s->format;
@@ -188,26 +204,6 @@ uint64_t shapeOf(const SDL_Surface* s) {
 
 uint64_t identityOf(const struct stat& st) {
     return (static_cast<uint64_t>(st.st_dev) << 40) ^ static_cast<uint64_t>(st.st_ino);
-}
-
-void putBigEndian(uint8_t* p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v >> 24);
-    p[1] = static_cast<uint8_t>(v >> 16);
-    p[2] = static_cast<uint8_t>(v >> 8);
-    p[3] = static_cast<uint8_t>(v);
-}
-
-// Writes a PNG chunk; false on a failed write.
-bool putChunk(std::FILE* file, const char* type, const uint8_t* data, size_t size) {
-    uint8_t head[8];
-    putBigEndian(head, static_cast<uint32_t>(size));
-    std::memcpy(head + 4, type, 4);
-    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
-    if (size > 0) crc = crc32(crc, data, static_cast<uInt>(size));
-    uint8_t tail[4];
-    putBigEndian(tail, static_cast<uint32_t>(crc));
-    return std::fwrite(head, 1, 8, file) == 8 && (size == 0 || std::fwrite(data, 1, size, file) == size) &&
-           std::fwrite(tail, 1, 4, file) == 4;
 }
 
 }  // namespace
@@ -231,8 +227,7 @@ void RecoveryWriter::start(SDL_Surface* picture) {
     if (!Pixels::describe(picture, p)) return;
     const bool locked = SDL_MUSTLOCK(picture) && SDL_LockSurface(picture) == 0;
     const uint8_t* pixels = static_cast<const uint8_t*>(picture->pixels);
-    const int bands = (p.height + kBandRows - 1) / kBandRows;
-    const size_t rowBytes = static_cast<size_t>(p.width) * p.bytesPerPixel;
+    const int bands = p.bands();
     plan.shape = shapeOf(picture);
     {
         std::lock_guard<std::mutex> lock(commit_);
@@ -243,14 +238,11 @@ void RecoveryWriter::start(SDL_Surface* picture) {
         }
     }
     // Only the bands that changed since the copy in place are copied.
-    plan.hashes.resize(bands);
+    plan.hashes = p.bandHashes(pixels);
     plan.rows.assign(bands, nullptr);
     size_t changedRows = 0;
-    for (int b = 0; b < bands; ++b) {
-        const int rows = std::min(kBandRows, p.height - b * kBandRows);
-        plan.hashes[b] = hashRows(pixels + static_cast<size_t>(b) * kBandRows * p.pitch, rows, rowBytes, p.pitch);
-        if (plan.reused.empty() || plan.reused[b].hash != plan.hashes[b]) changedRows += rows;
-    }
+    for (int b = 0; b < bands; ++b)
+        if (plan.reused.empty() || plan.reused[b].hash != plan.hashes[b]) changedRows += p.bandRows(b);
     if (changedRows == 0) {
         // The copy in place holds the picture already.
         if (locked) SDL_UnlockSurface(picture);
@@ -269,8 +261,7 @@ void RecoveryWriter::start(SDL_Surface* picture) {
     uint8_t* into = static_cast<uint8_t*>(copy_.bytes);
     for (int b = 0; b < bands; ++b) {
         if (!plan.reused.empty() && plan.reused[b].hash == plan.hashes[b]) continue;
-        const int rows = std::min(kBandRows, p.height - b * kBandRows);
-        const size_t bytes = static_cast<size_t>(rows) * p.pitch;
+        const size_t bytes = static_cast<size_t>(p.bandRows(b)) * p.pitch;
         std::memcpy(into, pixels + static_cast<size_t>(b) * kBandRows * p.pitch, bytes);
         plan.rows[b] = into;
         into += bytes;
@@ -293,14 +284,10 @@ bool RecoveryWriter::writeNow(SDL_Surface* picture, const char* file) {
     if (!Pixels::describe(picture, p)) return false;
     const bool locked = SDL_MUSTLOCK(picture) && SDL_LockSurface(picture) == 0;
     const uint8_t* pixels = static_cast<const uint8_t*>(picture->pixels);
-    const int bands = (p.height + kBandRows - 1) / kBandRows;
-    const size_t rowBytes = static_cast<size_t>(p.width) * p.bytesPerPixel;
     plan.shape = shapeOf(picture);
-    for (int b = 0; b < bands; ++b) {
-        const uint8_t* first = pixels + static_cast<size_t>(b) * kBandRows * p.pitch;
-        plan.hashes.push_back(hashRows(first, std::min(kBandRows, p.height - b * kBandRows), rowBytes, p.pitch));
-        plan.rows.push_back(first);
-    }
+    plan.hashes = p.bandHashes(pixels);
+    for (int b = 0; b < p.bands(); ++b)
+        plan.rows.push_back(pixels + static_cast<size_t>(b) * kBandRows * p.pitch);
     {
         std::lock_guard<std::mutex> lock(commit_);
         plan.generation = generation_;
@@ -339,82 +326,18 @@ std::optional<bool> RecoveryWriter::writeFile(const Plan& plan, const char* targ
         }
         good = old >= 0;
     }
-    // Signature, header, and the zlib stream's two bytes (fastest level).
-    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    uint8_t header[13];
-    putBigEndian(header, static_cast<uint32_t>(pixels.width));
-    putBigEndian(header + 4, static_cast<uint32_t>(pixels.height));
-    header[8] = 8;   // bits a channel
-    header[9] = 2;   // red, green, blue
-    header[10] = header[11] = header[12] = 0;
-    static const uint8_t kZlibHeader[2] = {0x78, 0x01};
-    good = good && std::fwrite(kSignature, 1, 8, file) == 8 && putChunk(file, "IHDR", header, 13) &&
-           putChunk(file, "IDAT", kZlibHeader, 2);
-    // Each band: its rows with the filter byte 0, deflated on their own and
-    // ended by a full flush, so that no later band refers back into it.
-    const size_t filteredRow = 1 + static_cast<size_t>(pixels.width) * 3;
-    std::vector<uint8_t> raw(filteredRow * kBandRows);
-    std::vector<uint8_t> packed;
-    std::vector<uint8_t> rgb(static_cast<size_t>(pixels.width) * 3);
-    std::vector<Band> bands(plan.hashes.size());
-    z_stream z{};
-    good = good && deflateInit2(&z, kZlibLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
-    const bool zOpen = good;
-    uLong adler = adler32(0, nullptr, 0);
-    std::vector<uint8_t> moved(1 << 16);
-    for (size_t b = 0; good && b < bands.size(); ++b) {
-        const int rows = std::min(kBandRows, pixels.height - static_cast<int>(b) * kBandRows);
-        const size_t rawBytes = filteredRow * rows;
-        Band& band = bands[b];
-        band.hash = plan.hashes[b];
-        band.offset = std::ftell(file);
+    BandedPngWriter png(file, pixels.width, pixels.height, kBandRows, kZlibLevel);
+    good = good && png.begin();
+    for (size_t b = 0; good && b < plan.hashes.size(); ++b) {
         if (plan.rows[b] == nullptr) {
-            // As it stands in the copy in place.
-            const Band& was = plan.reused[b];
-            band.length = was.length;
-            band.adler = was.adler;
-            for (uint32_t done = 0; good && done < was.length;) {
-                const size_t n = std::min<size_t>(moved.size(), was.length - done);
-                good = pread(old, moved.data(), n, was.offset + done) == static_cast<ssize_t>(n) &&
-                       std::fwrite(moved.data(), 1, n, file) == n;
-                done += static_cast<uint32_t>(n);
-            }
+            good = png.copyBand(old, plan.reused[b].chunk);  // as it stands in the copy in place
         } else {
-            for (int y = 0; y < rows; ++y) {
-                Pixels row = pixels;
-                row.bytes = plan.rows[b] + static_cast<size_t>(y) * pixels.pitch;
-                row.rgbRow(0, rgb);
-                raw[filteredRow * y] = 0;
-                std::memcpy(&raw[filteredRow * y + 1], rgb.data(), rgb.size());
-            }
-            band.adler = static_cast<uint32_t>(adler32(1, raw.data(), static_cast<uInt>(rawBytes)));
-            good = deflateReset(&z) == Z_OK;
-            packed.resize(deflateBound(&z, rawBytes) + 16);
-            z.next_in = raw.data();
-            z.avail_in = static_cast<uInt>(rawBytes);
-            z.next_out = packed.data();
-            z.avail_out = static_cast<uInt>(packed.size());
-            good = good && deflate(&z, Z_FULL_FLUSH) == Z_OK && z.avail_in == 0;
-            const size_t size = packed.size() - z.avail_out;
-            band.length = static_cast<uint32_t>(size + 12);
-            good = good && putChunk(file, "IDAT", packed.data(), size);
+            Pixels rows = pixels;
+            rows.bytes = plan.rows[b];
+            good = png.addBand([&rows](int y, uint8_t* rgb) { rows.rgbRow(y, rgb); });
         }
-        adler = adler32_combine(adler, band.adler, static_cast<z_off_t>(rawBytes));
     }
-    // The stream's last block, empty, and its check value.
-    if (good) {
-        uint8_t end[16];
-        good = deflateReset(&z) == Z_OK;
-        z.next_in = nullptr;
-        z.avail_in = 0;
-        z.next_out = end;
-        z.avail_out = sizeof end - 4;
-        good = good && deflate(&z, Z_FINISH) == Z_STREAM_END;
-        const size_t size = sizeof end - 4 - z.avail_out;
-        putBigEndian(end + size, static_cast<uint32_t>(adler));
-        good = good && putChunk(file, "IDAT", end, size + 4) && putChunk(file, "IEND", nullptr, 0);
-    }
-    if (zOpen) deflateEnd(&z);
+    good = good && png.end();
     if (old >= 0) close(old);
     good = std::fflush(file) == 0 && good;
     good = good && fsync(fileno(file)) == 0;
@@ -434,7 +357,8 @@ std::optional<bool> RecoveryWriter::writeFile(const Plan& plan, const char* targ
         if (std::strcmp(target, kRecoveryFile) == 0) {
             bands_.clear();
             if (good) {
-                bands_ = std::move(bands);
+                for (size_t b = 0; b < plan.hashes.size(); ++b)
+                    bands_.push_back(Band{plan.hashes[b], png.bands()[b]});
                 copyFile_ = identityOf(written);
                 copyShape_ = plan.shape;
             }

@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "imagefiles/banded_png.h"
+
 class Canvas;
 
 // The recovery copy's file, and where a copy that could not be read is kept.
@@ -109,9 +111,7 @@ private:
     // chunk lies in the file.
     struct Band {
         uint64_t hash = 0;
-        long offset = 0;
-        uint32_t length = 0;  // of the whole chunk
-        uint32_t adler = 0;   // of the band's filtered rows
+        PngBand chunk;
     };
     void run(Plan plan);
     // true when written, false when it failed, nothing when a discard()

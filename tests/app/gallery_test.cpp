@@ -148,6 +148,55 @@ TEST_F(GalleryTest, ATapOrAClickOpensATile) {
     }
 }
 
+// A tap on a later page opens that page's tile, not the one in the same
+// place on the first page; a tap past the last page's last tile does
+// nothing.
+TEST_F(GalleryTest, ATapOnALaterPageOpensThatPagesTile) {
+    // Tiles 7 to 16 are q10.png to q19.png, q1N.png 20 + N pixels wide:
+    // page 2 (tiles 8 to 15) begins at q11.png, page 3 holds q19.png alone.
+    for (int n = 0; n < 10; ++n) writeFile("save/q1" + std::to_string(n) + ".png", makers::png(20 + n, 8));
+    struct Case {
+        const char* how;
+        std::function<void()> turn;  // from page 1 to the page tapped
+        int x, y;                    // the tap
+        int width;                   // of the picture opened; 0: none
+    };
+    const Case cases[] = {
+        {"R, then the fifth tile", [&] { h.pressJoy(BTN_R); h.pass(); }, 40, 150, 25},
+        {"Page Down, then the last tile", [&] { h.pushKey(SDLK_PAGEDOWN); h.pass(); }, 280, 150, 28},
+        {"the wheel twice, then the first tile",
+         [&] {
+             for (int i = 0; i < 2; ++i) {
+                 h.pushMouse(SDL_BUTTON_WHEELDOWN, true);
+                 h.pushMouse(SDL_BUTTON_WHEELDOWN, false);
+                 h.pass();
+             }
+         },
+         40, 60, 29},
+        {"End, then past the last tile", [&] { h.pushKey(SDLK_END); h.pass(); }, 120, 60, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        openByButton();
+        ASSERT_EQ(g.tileCount(), 17u);
+        g.chosen = g.first = 0;
+        c.turn();
+        ASSERT_NE(g.first, 0u);
+        const int before = app.canvas.surface->w;
+        h.clickAt(c.x, c.y);
+        h.release();
+        if (c.width == 0) {
+            EXPECT_TRUE(app.overlays.is(Overlay::Gallery));
+            EXPECT_EQ(app.canvas.surface->w, before);
+            h.pushKey(SDLK_ESCAPE);
+            h.pass();
+        } else {
+            EXPECT_FALSE(app.overlays.any());
+            EXPECT_EQ(app.canvas.surface->w, c.width);
+        }
+    }
+}
+
 // Pages of eight tiles: the D-pad, the page keys and the wheel move the
 // choice, and the page follows it; the ends hold.
 TEST_F(GalleryTest, MovesAndPages) {

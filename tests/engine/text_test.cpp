@@ -265,6 +265,35 @@ TEST(DisplayableUtf8, KeepsWellFormedTextAndReplacesEachMalformedSequence) {
     for (const Case& c : cases) EXPECT_EQ(displayableUtf8(c.in), c.out) << c.in;
 }
 
+// Each form's boundaries: the last code point below its least (an overlong
+// form, one replacement) and the least itself; the last before the
+// surrogates, the first and last of them, the first after; the last kept
+// (U+FFFF) and the four-byte forms, each one replacement however far it goes.
+// The "x" after each shows how many bytes a sequence took.
+TEST(DisplayableUtf8, EachFormsBoundariesFallOnTheRightSide) {
+    const std::string r = "\xEF\xBF\xBD";  // U+FFFD
+    struct Case { const char* in; std::string out; };
+    const Case cases[] = {
+        {"\x7F", "\x7F"},                          // U+007F, the last single byte
+        {"\xC1\xBF", r + r},                       // U+007F as two bytes
+        {"\xC2\x80", "\xC2\x80"},                  // U+0080
+        {"\xDF\xBF", "\xDF\xBF"},                  // U+07FF
+        {"\xE0\x9F\xBF", r},                       // U+07FF as three bytes
+        {"\xE0\xA0\x80", "\xE0\xA0\x80"},          // U+0800
+        {"\xED\x9F\xBF", "\xED\x9F\xBF"},          // U+D7FF
+        {"\xED\xA0\x80", r},                       // U+D800
+        {"\xED\xBF\xBF", r},                       // U+DFFF
+        {"\xEE\x80\x80", "\xEE\x80\x80"},          // U+E000
+        {"\xEF\xBF\xBF", "\xEF\xBF\xBF"},          // U+FFFF
+        {"\xF0\x8F\xBF\xBF", r},                   // U+FFFF as four bytes
+        {"\xF0\x90\x80\x80", r},                   // U+10000, past what SDL_ttf holds
+        {"\xF4\x8F\xBF\xBF", r},                   // U+10FFFF
+        {"\xF4\x90\x80\x80", r},                   // past U+10FFFF
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(displayableUtf8(std::string(c.in) + "x"), c.out + "x") << c.in;
+}
+
 TEST_F(TextTest, TextIsDrawnAsUtf8AndMalformedBytesAsOneReplacementEach) {
     TTF_Font* font = resources.fonts["font"];
     auto utf8Width = [&](const std::string& s) {

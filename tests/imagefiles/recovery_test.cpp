@@ -267,6 +267,36 @@ TEST_F(Recovery, ACopyAfterASmallChangeTakesTheUnchangedBandsFromTheLastOne) {
     }
 }
 
+// A change to nothing but a row's last pixel reaches the next copy whatever
+// the width: the bytes after a row's last whole 8-byte word (all of them on
+// a narrow picture) count in the band's hash, and so do the last row of a
+// whole band and the last row of the picture.
+TEST_F(Recovery, AChangeToARowsLastPixelReachesTheNextCopyAtOddWidths) {
+    for (int width : {37, 1, 3, 5}) {
+        SCOPED_TRACE(width);
+        const int height = RecoveryWriter::kBandRows + 4;
+        ASSERT_TRUE(canvas.newCanvas(width, height));
+        ASSERT_EQ(canvas.surface->format->BytesPerPixel, 2);
+        paintNoise(canvas.surface, 17 + width);
+        RecoveryWriter writer;
+        writer.start(canvas.surface);
+        ASSERT_EQ(writer.finish(), true);
+        for (int y : {RecoveryWriter::kBandRows - 1, height - 1}) {
+            SCOPED_TRACE(y);
+            const uint32_t was = readRawPixel(canvas.surface, width - 1, y);
+            writeRawPixel(canvas.surface, width - 1, y, ~was & 0xFFFF);
+            writer.start(canvas.surface);
+            ASSERT_EQ(writer.finish(), true);
+            Canvas loaded;
+            ASSERT_TRUE(loaded.newCanvas(1, 1));
+            ASSERT_EQ(loadRecoveryCopy(loaded), std::nullopt);
+            EXPECT_EQ(readRawPixel(loaded.surface, width - 1, y), ~was & 0xFFFF);
+            EXPECT_EQ(pixelsOf(loaded.surface), pixelsOf(canvas.surface));
+        }
+        writer.discard();
+    }
+}
+
 // A file in the way of save/: no write succeeds, nothing is left. A missing
 // save/ is made.
 TEST_F(Recovery, WritesFailWithAFileInTheWayOfTheFolder) {
