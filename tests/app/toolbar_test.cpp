@@ -313,7 +313,7 @@ TEST_F(Toolbar, EveryItemHasANameAndTheTextsFitTheStatusLine) {
     ToolbarItem last;
     for (int y = kToolbarTop; y < 240; ++y) {
         for (int x = 0; x < 320; ++x) {
-            const ToolbarItem item = toolbarItemAt(x, y);
+            const ToolbarItem item = toolbarItemAt(x, y, app.tools.current);
             if (item.kind == ToolbarItem::Kind::None) continue;
             if (item.kind == ToolbarItem::Kind::Swatch) swatches.insert(item.index);
             if (item.kind == ToolbarItem::Kind::Tool) tools.insert(item.index);
