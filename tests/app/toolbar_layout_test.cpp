@@ -87,28 +87,34 @@ TEST(ToolbarLayout, TenToolsKeepTheirPlaces) {
     }
 }
 
-// The real toolbar: every tool's outline is drawn where its cell is, and a
-// click anywhere on its icon finds that tool (the outline's left column is
-// the shared one, which the tool before takes).
+// The real toolbar: the tools of the page shown are drawn in their cells
+// (and the page mark when the grid pages), and a click anywhere on a
+// tool's icon, while its page is shown, finds that tool (the outline's left
+// column is the shared one, which the tool before takes).
 TEST(ToolbarLayout, EveryToolIsFoundWhereItIsDrawn) {
     AppHarness h;
     h.pass();
+    const int shownPage = toolCell(h.app.tools.current, kToolCount).page;
+    std::vector<Box> drawnOutlines;
+    if (toolsPaged(kToolCount)) drawnOutlines.push_back(toolOutline(toolCellIcon(kPageMarkCell)));
     for (int j = 0; j < kToolCount; ++j) {
         SCOPED_TRACE(j);
-        const IconPlace icon = toolCell(j, kToolCount).icon;
-        const Box outline = toolOutline(icon), drawn = icon.box();
+        const ToolCell cell = toolCell(j, kToolCount);
+        if (cell.page == shownPage) drawnOutlines.push_back(toolOutline(cell.icon));
+        const Box drawn = cell.icon.box();
+        for (int y = drawn.y0; y <= drawn.y1; ++y)
+            for (int x = drawn.x0; x <= drawn.x1; ++x) {
+                const ToolbarItem item = toolbarItemAt(x, y, j);
+                ASSERT_EQ(item, (ToolbarItem{ToolbarItem::Kind::Tool, j})) << x << "," << y;
+            }
+    }
+    for (const Box& outline : drawnOutlines)
         for (const auto& corner : {std::pair<int, int>{outline.x0, outline.y0}, {outline.x1, outline.y1}}) {
             const SDL_Color c = h.screenPixel(corner.first, corner.second);
             EXPECT_EQ(c.r + c.g + c.b, 0) << corner.first << "," << corner.second;
         }
-        for (int y = drawn.y0; y <= drawn.y1; ++y)
-            for (int x = drawn.x0; x <= drawn.x1; ++x) {
-                const ToolbarItem item = toolbarItemAt(x, y, h.app.tools.current);
-                ASSERT_EQ(item, (ToolbarItem{ToolbarItem::Kind::Tool, j})) << x << "," << y;
-            }
-    }
     // The pixels just before the first cell and after the grid are no tool's.
     EXPECT_NE(toolbarItemAt(kToolGridX - 1, kToolGridY + 5, TOOL_PENCIL).kind, ToolbarItem::Kind::Tool);
-    const Box last = toolCell(kToolCount - 1, kToolCount).click;
-    EXPECT_NE(toolbarItemAt(last.x1 + 1, last.y0, TOOL_PENCIL).kind, ToolbarItem::Kind::Tool);
+    const Box last = toolClick(toolCellIcon(kToolCells - 1));
+    EXPECT_EQ(toolbarItemAt(last.x1 + 1, last.y0, TOOL_PENCIL).kind, ToolbarItem::Kind::None);
 }
