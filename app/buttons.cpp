@@ -1,4 +1,5 @@
-// The icon drawing shared by the toolbar and the dialogs.
+// The icon and rectangle drawing shared by the toolbar, the dialogs and the
+// gallery.
 #include "app/buttons.h"
 
 #include "engine/engine.h"
@@ -11,6 +12,16 @@ void drawIcon(Engine& engine, const std::string& name, int x, int y, int size) {
 void drawButton(Engine& engine, TextRenderer& text, const Snapshot& shown, const Button& b) {
     if (b.draw != nullptr) b.draw(engine, text, shown, b);
     else drawIcon(engine, b.icon, b.x, b.y, b.size);
+}
+
+void fillRect(Engine& engine, int x, int y, int w, int h, int r, int g, int b) {
+    engine.drawRect(Engine::makeRect(x, y, w, h), static_cast<uint16_t>(r), static_cast<uint16_t>(g),
+                    static_cast<uint16_t>(b), 1);
+}
+
+void outlineRect(Engine& engine, int x, int y, int w, int h, int r, int g, int b) {
+    engine.drawRect(Engine::makeRect(x, y, w, h), static_cast<uint16_t>(r), static_cast<uint16_t>(g),
+                    static_cast<uint16_t>(b), 0);
 }
 
 void drawMark(Engine& engine, int x, int y, int size, bool plus) {

@@ -1,7 +1,7 @@
 // The toolbar's and the dialogs' buttons, one row each: where the icon goes,
 // the box a click must land in and what a click does. Drawing and
-// hit-testing both read the row. Also the drawing helpers the toolbar and
-// the dialogs share.
+// hit-testing both read the row. Also the drawing the toolbar, the dialogs
+// and the gallery share.
 #pragma once
 #include <SDL.h>
 #include <string>
@@ -17,7 +17,7 @@ constexpr SDL_Color kBlack{0, 0, 0, 0};
 // A box of screen pixels, both corners included.
 struct Box {
     int x0, y0, x1, y1;
-    bool contains(int x, int y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+    constexpr bool contains(int x, int y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
 };
 
 struct Button {
@@ -40,9 +40,9 @@ struct Grid {
     int rows;        // cells in a column
     Box click;       // a cell's click box, relative to its outline's corner
 
-    int cellX(int i) const { return x + pitch * (i / rows); }
-    int cellY(int i) const { return y + pitch * (i % rows); }
-    Box cellClick(int i) const {
+    constexpr int cellX(int i) const { return x + pitch * (i / rows); }
+    constexpr int cellY(int i) const { return y + pitch * (i % rows); }
+    constexpr Box cellClick(int i) const {
         const int cx = cellX(i), cy = cellY(i);
         return Box{cx + click.x0, cy + click.y0, cx + click.x1, cy + click.y1};
     }
@@ -52,6 +52,10 @@ struct Grid {
 void drawIcon(Engine& engine, const std::string& name, int x, int y, int size);
 // A button: its own drawing, or its icon.
 void drawButton(Engine& engine, TextRenderer& text, const Snapshot& shown, const Button& b);
+// A w x h rectangle at (x, y) filled with r, g, b; and its one-pixel
+// outline, black unless a colour is given.
+void fillRect(Engine& engine, int x, int y, int w, int h, int r, int g, int b);
+void outlineRect(Engine& engine, int x, int y, int w, int h, int r = 0, int g = 0, int b = 0);
 // A small square mark, size x size at (x, y), with a minus or a plus.
 void drawMark(Engine& engine, int x, int y, int size, bool plus);
 // Whether a press began in this pass where origin says, with the right

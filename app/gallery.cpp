@@ -73,35 +73,26 @@ std::string fitText(TTF_Font* font, const std::string& text, int width) {
     return ellipsis;
 }
 
-void outline(Engine& engine, const SDL_Rect& r, int grey) {
-    engine.drawRect(r, static_cast<uint16_t>(grey), static_cast<uint16_t>(grey), static_cast<uint16_t>(grey), 0);
-}
-
-void fill(Engine& engine, int x, int y, int w, int h, int r, int g, int b) {
-    engine.drawRect(Engine::makeRect(x, y, w, h), static_cast<uint16_t>(r), static_cast<uint16_t>(g),
-                    static_cast<uint16_t>(b), 1);
-}
-
 // A folder drawn in the thumbnail box (x, y): a tab over a body.
 void drawFolder(Engine& engine, int x, int y) {
     const int left = x + 14, top = y + 16;
-    fill(engine, left, top, 18, 6, 200, 160, 60);
-    fill(engine, left, top + 5, 44, 32, 230, 190, 90);
+    fillRect(engine, left, top, 18, 6, 200, 160, 60);
+    fillRect(engine, left, top + 5, 44, 32, 230, 190, 90);
     engine.drawRect(Engine::makeRect(left, top + 5, 44, 32), 120, 90, 30, 0);
 }
 
 // The "new file" tile: a blank page with a plus.
 void drawNewPage(Engine& engine, int x, int y) {
     const int left = x + 22, top = y + 10;
-    fill(engine, left, top, 28, 40, 255, 255, 255);
+    fillRect(engine, left, top, 28, 40, 255, 255, 255);
     engine.drawRect(Engine::makeRect(left, top, 28, 40), 0, 0, 0, 0);
-    fill(engine, left + 8, top + 19, 12, 2, 0, 0, 0);
-    fill(engine, left + 13, top + 14, 2, 12, 0, 0, 0);
+    fillRect(engine, left + 8, top + 19, 12, 2, 0, 0, 0);
+    fillRect(engine, left + 13, top + 14, 2, 12, 0, 0, 0);
 }
 
 // A file that cannot be shown: a cross over the box.
 void drawBroken(Engine& engine, int x, int y) {
-    fill(engine, x, y, kThumbWidth, kThumbHeight, 250, 250, 250);
+    fillRect(engine, x, y, kThumbWidth, kThumbHeight, 250, 250, 250);
     engine.drawLine(x + 8, y + 8, x + kThumbWidth - 9, y + kThumbHeight - 9, 200, 0, 0);
     engine.drawLine(x + 8, y + kThumbHeight - 9, x + kThumbWidth - 9, y + 8, 200, 0, 0);
     engine.drawLine(x + 9, y + 8, x + kThumbWidth - 8, y + kThumbHeight - 9, 200, 0, 0);
@@ -109,7 +100,7 @@ void drawBroken(Engine& engine, int x, int y) {
 }
 
 void drawThumbnail(Engine& engine, SDL_Surface* picture, int x, int y) {
-    fill(engine, x, y, kThumbWidth, kThumbHeight, 250, 250, 250);
+    fillRect(engine, x, y, kThumbWidth, kThumbHeight, 250, 250, 250);
     const SDL_Rect src = Engine::makeRect(0, 0, picture->w, picture->h);
     const SDL_Rect dst = Engine::makeRect(x + (kThumbWidth - picture->w) / 2, y + (kThumbHeight - picture->h) / 2,
                                           picture->w, picture->h);
@@ -313,9 +304,9 @@ void drawGallery(Engine& engine, TextRenderer& text, const Snapshot& s) {
                 switch (g->thumbnails.state(index)) {
                     case ThumbnailMaker::State::Ready: drawThumbnail(engine, g->thumbnails.picture(index), bx, by); break;
                     case ThumbnailMaker::State::Broken: drawBroken(engine, bx, by); break;
-                    default: fill(engine, bx, by, kThumbWidth, kThumbHeight, 200, 200, 200); break;
+                    default: fillRect(engine, bx, by, kThumbWidth, kThumbHeight, 200, 200, 200); break;
                 }
-                outline(engine, Engine::makeRect(bx - 1, by - 1, kThumbWidth + 2, kThumbHeight + 2), 128);
+                outlineRect(engine, bx - 1, by - 1, kThumbWidth + 2, kThumbHeight + 2, 128, 128, 128);
             }
         }
         text.drawText("font", fitText(font, name, kNameWidth), static_cast<uint16_t>(r.x + kTileWidth / 2),

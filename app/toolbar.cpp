@@ -8,25 +8,26 @@
 #include "app/controls.h"
 #include "app/gallery.h"
 #include "app/screen.h"
+#include "app/toolbar_layout.h"
 #include "engine/format.h"
 #include "engine/platform.h"
 #include "imagefiles/slots.h"
 
 namespace {
 
-// The toolbar's two icon rows.
-constexpr int kUpperRow = kToolbarTop + 2;
-constexpr int kLowerRow = kToolbarTop + 14;
 // The coordinate readout's row, above the toolbar's right end.
 constexpr int kReadoutRow = kToolbarTop - 9;
 
 // The 16 swatches: a 10x10 colour inside a 12x12 outline; a click counts
 // from the outline's corner up to one pixel past its right and bottom edges.
 constexpr Grid kPaletteGrid{30, kToolbarTop + 1, 13, 2, {0, 0, 12, 12}};
-// The tools: a 10x10 icon inside a 12x12 outline. The click box reaches two
-// pixels past the outline on the right, so the last column of each box is
-// the first of the next, and the earlier tool wins it.
-constexpr Grid kToolGrid{39 + 13 * 8, kToolbarTop + 1, 13, 2, {0, 0, 13, 12}};
+// The tools, one cell each in toolbar order, from the tool table
+// (paint/tools.h): laid out once, paged when they outnumber the cells
+// (app/toolbar_layout.h).
+constexpr ToolGridLayout<kToolCount> kToolLayout = layoutToolGrid<kToolCount>();
+constexpr bool kToolsPaged = toolsPaged(kToolCount);
+constexpr int kToolPages = toolPageCount(kToolCount);
+constexpr IconPlace kPageMark = toolCellIcon(kPageMarkCell);
 
 constexpr int kToolChoiceDebounceMs = 400;
 
@@ -103,27 +104,56 @@ std::string formatHint(const Application& app) {
 // Where the size of the tool in use is shown: its number ends here.
 constexpr int kSizeRight = 273;
 
+// The jukebox's buttons, two by two, and the file buttons at the lower
+// row's right end: 10x10 icons, 12 pixels apart.
+constexpr IconRow kJukeboxUpper{kJukeboxX, kUpperRow, 12, 10};
+constexpr IconRow kJukeboxLower{kJukeboxX, kLowerRow, 12, 10};
+constexpr IconRow kFileRow{284, kLowerRow, 12, 10};  // new picture, open, save
+// The icon of the tool in use, above the save button.
+constexpr IconPlace kCurrentTool{kFileRow.at(2).x, kUpperRow, 10};
+// The settings: the pen indicator and the size's marks on the upper row.
+constexpr IconPlace kPenPlace{241, kUpperRow - 1, 12};
+constexpr IconPlace kSmallerPlace{254, kUpperRow, 9};
+constexpr IconPlace kBiggerPlace{275, kUpperRow, 9};
+
+// A button shown as its icon: a click lands on the icon or one pixel past
+// its right and bottom edges.
+constexpr Button iconButton(const char* icon, const IconPlace& at, void (*action)(Application&),
+                            std::string (*hint)(const Application&)) {
+    return Button{icon, at.x, at.y, at.size, grown(at.box(), 0, 0, 1, 1), action, nullptr, hint};
+}
+// A button's click box moved down.
+constexpr Button clickMovedDown(Button b, int rows) {
+    b.click = movedDown(b.click, rows);
+    return b;
+}
+// A setting's click box, from x0 to x1 across the whole height of the
+// toolbar's upper half, or of its lower half down to the screen's last row.
+constexpr Box upperHalf(int x0, int x1) { return Box{x0, kToolbarTop, x1, kLowerRow - 1}; }
+constexpr Box lowerHalf(int x0, int x1) { return Box{x0, kLowerRow, x1, 239}; }
+
 // The jukebox and file buttons and the settings, drawn in this order and
-// then clicked in this order. Each click box reaches one pixel past its
-// 10x10 icon on the right and at the bottom, except where a row says
-// otherwise.
-const Button kToolbarButtons[] = {
-    {"backward", 218, kUpperRow, 10, {218, kUpperRow, 228, kUpperRow + 10}, jukeboxBackward, nullptr, backwardHint},
-    {"forward", 230, kUpperRow, 10, {230, kUpperRow, 240, kUpperRow + 10}, jukeboxForward, nullptr, forwardHint},
-    {"play", 218, kLowerRow, 10, {218, kLowerRow, 228, kLowerRow + 10}, jukeboxPlay, nullptr, playHint},
-    {"stop", 230, kLowerRow, 10, {230, kLowerRow, 240, kLowerRow + 10}, jukeboxStop, nullptr, stopHint},
-    {"save", 308, kLowerRow, 10, {308, kLowerRow, 318, kLowerRow + 10}, saveToOwnFile, nullptr, saveHint},
-    {"file", 296, kLowerRow, 10, {296, kLowerRow, 306, kLowerRow + 10}, toggleGallery, nullptr, openHint},
+// then clicked in this order.
+constexpr Button kToolbarButtons[] = {
+    iconButton("backward", kJukeboxUpper.at(0), jukeboxBackward, backwardHint),
+    iconButton("forward", kJukeboxUpper.at(1), jukeboxForward, forwardHint),
+    iconButton("play", kJukeboxLower.at(0), jukeboxPlay, playHint),
+    iconButton("stop", kJukeboxLower.at(1), jukeboxStop, stopHint),
+    iconButton("save", kFileRow.at(2), saveToOwnFile, saveHint),
+    iconButton("file", kFileRow.at(1), toggleGallery, openHint),
     // The click box sits two pixels lower than the icon, down to the screen's last row.
-    {"newfile", 284, kLowerRow, 10, {284, kLowerRow + 2, 294, kLowerRow + 12}, openNewImageDialog, nullptr, newImageHint},
+    clickMovedDown(iconButton("newfile", kFileRow.at(0), openNewImageDialog, newImageHint), 2),
     // The settings a click changes: the pen (its type), the tool's size
-    // (its number between the marks), the slot and the format. Their click
-    // boxes take the whole height of the row.
-    {"pen", 241, kUpperRow - 1, 12, {241, kToolbarTop, 252, kLowerRow - 1}, nextPenType, drawPen, penHint},
-    {"smaller", 254, kUpperRow, 9, {254, kToolbarTop, 262, kLowerRow - 1}, smallerTool, drawMinus, smallerHint},
-    {"bigger", 275, kUpperRow, 9, {274, kToolbarTop, 283, kLowerRow - 1}, biggerTool, drawPlus, biggerHint},
-    {"slot", 242, kLowerRow + 2, 0, {242, kLowerRow, 282, 239}, stepSlotUp, drawSlot, slotHint},
-    {"format", 285, kUpperRow + 2, 0, {285, kToolbarTop, 307, kLowerRow - 1}, toggleFormat, drawFormat, formatHint},
+    // (its number between the marks), the slot and the format. The marks'
+    // boxes span their icons, the plus's also the pixel after the number.
+    {"pen", kPenPlace.x, kPenPlace.y, kPenPlace.size, upperHalf(kPenPlace.x, kPenPlace.box().x1),
+     nextPenType, drawPen, penHint},
+    {"smaller", kSmallerPlace.x, kSmallerPlace.y, kSmallerPlace.size,
+     upperHalf(kSmallerPlace.x, kSmallerPlace.box().x1), smallerTool, drawMinus, smallerHint},
+    {"bigger", kBiggerPlace.x, kBiggerPlace.y, kBiggerPlace.size,
+     upperHalf(kSizeRight + 1, kBiggerPlace.box().x1), biggerTool, drawPlus, biggerHint},
+    {"slot", 242, kLowerRow + 2, 0, lowerHalf(242, 282), stepSlotUp, drawSlot, slotHint},
+    {"format", 285, kUpperRow + 2, 0, upperHalf(285, 307), toggleFormat, drawFormat, formatHint},
 };
 constexpr int kToolbarButtonCount = static_cast<int>(sizeof kToolbarButtons / sizeof kToolbarButtons[0]);
 
@@ -131,21 +161,32 @@ constexpr int kToolbarButtonCount = static_cast<int>(sizeof kToolbarButtons / si
 // and beside every icon.
 constexpr SDL_Color kChosenFrame{230, 0, 0, 0};
 
-// Where the icon of the tool in use is shown.
-constexpr int kCurrentToolX = 308;
-
-void fill(Engine& engine, int x, int y, int w, int h, int r, int g, int b) {
-    engine.drawRect(Engine::makeRect(x, y, w, h), r, g, b, 1);
+// An outline round box's pixels.
+void outlineBox(Engine& engine, const Box& box, int r = 0, int g = 0, int b = 0) {
+    outlineRect(engine, box.x0, box.y0, box.x1 - box.x0 + 1, box.y1 - box.y0 + 1, r, g, b);
 }
 
-void outline(Engine& engine, int x, int y, int w, int h) {
-    engine.drawRect(Engine::makeRect(x, y, w, h), 0, 0, 0, 0);
-}
+// The page of the tool grid shown: the one holding the tool in use.
+int shownToolPage(int tool) { return kToolLayout.pageOf(tool); }
+// The page the page mark turns to.
+int nextToolPage(int page) { return (page + 1) % kToolPages; }
 
 // A click on the toolbar: a press began on it in this pass, right button
 // clear, no overlay open. Each press acts once, however long it is held.
 bool clicked(const Application& app, const Box& box) {
     return !app.overlays.any() && pressBeganIn(app.pointer, PressOrigin::Toolbar, box);
+}
+
+// Tool id chosen on the toolbar (debounced by the caller).
+void chooseTool(Application& app, int id) {
+    Tools& tools = app.tools;
+    // The shapes tool chosen again goes to its next figure; chosen, it
+    // names the figure.
+    if (id == TOOL_SHAPES && tools.current == TOOL_SHAPES) stepShapeKind(app.pen, 1);
+    if (id == TOOL_SHAPES) app.showStatus(shapeMessage(app.pen.shapeKind));
+    tools.previous = tools.current;
+    tools.current = toolRow(id).id;
+    tools.timer.reset();
 }
 
 }  // namespace
@@ -159,13 +200,15 @@ void loadFromSlot(Application& app) {
 
 void saveToOwnFile(Application& app) { app.showOutcome(app.document.save(app.slot.id, app.slot.format)); }
 
-ToolbarItem toolbarItemAt(int x, int y) {
+ToolbarItem toolbarItemAt(int x, int y, int tool) {
     using Kind = ToolbarItem::Kind;
     for (int i = 0; i < 16; ++i)
         if (kPaletteGrid.cellClick(i).contains(x, y)) return {Kind::Swatch, i};
     // Where two tools' boxes meet, the earlier one takes the click.
-    for (int j = 0; j < kToolCount; ++j)
-        if (kToolGrid.cellClick(j).contains(x, y)) return {Kind::Tool, j};
+    const int page = shownToolPage(tool);
+    for (int j = kToolLayout.first(page); j < kToolLayout.end(page); ++j)
+        if (kToolLayout.cells[j].click.contains(x, y)) return {Kind::Tool, j};
+    if (kToolsPaged && toolClick(kPageMark).contains(x, y)) return {Kind::ToolPage, nextToolPage(page)};
     for (int k = 0; k < kToolbarButtonCount; ++k)
         if (kToolbarButtons[k].click.contains(x, y)) return {Kind::Button, k};
     return {};
@@ -177,6 +220,8 @@ std::string toolbarItemText(const Application& app, const ToolbarItem& item) {
             return "Palette colour " + toString(item.index + 1) + ": click for the pen colour";
         case ToolbarItem::Kind::Tool:
             return isTool(item.index) ? toolRow(item.index).hint : "";
+        case ToolbarItem::Kind::ToolPage:
+            return "More tools: page " + toString(item.index + 1) + " of " + toString(kToolPages);
         case ToolbarItem::Kind::Button: {
             const Button& b = kToolbarButtons[item.index];
             return b.hint ? b.hint(app) : "";
@@ -191,7 +236,7 @@ void showHover(Application& app) {
     const DesktopStandIns& mouse = app.desktop;
     ToolbarItem now;
     if (mouse.mouseIn && app.modes.toolbarShown && !app.overlays.any())
-        now = toolbarItemAt(mouse.mouseX, mouse.mouseY);
+        now = toolbarItemAt(mouse.mouseX, mouse.mouseY, app.tools.current);
     Hover& hover = app.hover;
     if (now == hover.item) return;
     hover.item = now;
@@ -220,19 +265,16 @@ void toolbarClicks(Application& app) {
             app.tools.current = TOOL_PENCIL;
     }
 
-    // Tools.
-    Tools& tools = app.tools;
-    for (int j = 0; j < kToolCount; ++j) {
-        if (clicked(app, kToolGrid.cellClick(j)) && tools.timer.elapsed() >= kToolChoiceDebounceMs) {
-            // The shapes tool chosen again goes to its next figure; chosen,
-            // it names the figure.
-            if (j == TOOL_SHAPES && tools.current == TOOL_SHAPES) stepShapeKind(app.pen, 1);
-            if (j == TOOL_SHAPES) app.showStatus(shapeMessage(app.pen.shapeKind));
-            tools.previous = tools.current;
-            tools.current = toolRow(j).id;
-            tools.timer.reset();
-        }
+    // Tools: those on the page shown, then its page mark, which chooses
+    // the next page's first tool.
+    const int page = shownToolPage(app.tools.current);
+    for (int j = kToolLayout.first(page); j < kToolLayout.end(page); ++j) {
+        if (clicked(app, kToolLayout.cells[j].click) && app.tools.timer.elapsed() >= kToolChoiceDebounceMs)
+            chooseTool(app, j);
     }
+    if (kToolsPaged && clicked(app, toolClick(kPageMark)) &&
+        app.tools.timer.elapsed() >= kToolChoiceDebounceMs)
+        chooseTool(app, kToolLayout.first(nextToolPage(page)));
 
     for (const Button& b : kToolbarButtons)
         if (clicked(app, b.click)) b.action(app);
@@ -272,38 +314,42 @@ void drawToolbar(Engine& engine, TextRenderer& text, const Snapshot& shown) {
     if (!s.shown) return;
 
     // Background and colour box.
-    fill(engine, 0, kToolbarTop, 320, 30, 220, 220, 220);
-    fill(engine, 2, kToolbarTop + 2, 23, 23, 128, 128, 128);
-    outline(engine, 1, kToolbarTop + 1, 25, 25);
+    fillRect(engine, 0, kToolbarTop, 320, 30, 220, 220, 220);
+    fillRect(engine, 2, kToolbarTop + 2, 23, 23, 128, 128, 128);
+    outlineRect(engine, 1, kToolbarTop + 1, 25, 25);
 
     // The colour not in use behind, the colour in use in front.
-    fill(engine, 10, kToolbarTop + 10, 12, 12, s.back.r, s.back.g, s.back.b);
-    outline(engine, 9, kToolbarTop + 9, 14, 14);
-    fill(engine, 5, kToolbarTop + 5, 12, 12, s.front.r, s.front.g, s.front.b);
-    outline(engine, 4, kToolbarTop + 4, 14, 14);
+    fillRect(engine, 10, kToolbarTop + 10, 12, 12, s.back.r, s.back.g, s.back.b);
+    outlineRect(engine, 9, kToolbarTop + 9, 14, 14);
+    fillRect(engine, 5, kToolbarTop + 5, 12, 12, s.front.r, s.front.g, s.front.b);
+    outlineRect(engine, 4, kToolbarTop + 4, 14, 14);
 
     for (int i = 0; i < 16; ++i) {
         const int x = kPaletteGrid.cellX(i), y = kPaletteGrid.cellY(i);
         const Rgb& colour = shown.palette[static_cast<size_t>(i)];
-        fill(engine, x + 1, y + 1, 10, 10, colour.r, colour.g, colour.b);
-        outline(engine, x, y, 12, 12);
+        fillRect(engine, x + 1, y + 1, 10, 10, colour.r, colour.g, colour.b);
+        outlineRect(engine, x, y, 12, 12);
     }
 
-    for (int j = 0; j < kToolCount; ++j) {
-        const int x = kToolGrid.cellX(j), y = kToolGrid.cellY(j);
-        drawIcon(engine, s.icons[static_cast<size_t>(j)], x + 1, y + 1, 10);
-        outline(engine, x, y, 12, 12);
+    const int page = shownToolPage(s.tool);
+    for (int j = kToolLayout.first(page); j < kToolLayout.end(page); ++j) {
+        const IconPlace& icon = kToolLayout.cells[j].icon;
+        drawIcon(engine, s.icons[static_cast<size_t>(j)], icon.x, icon.y, icon.size);
+        outlineBox(engine, toolOutline(icon));
+    }
+    if (kToolsPaged) {
+        drawMark(engine, kPageMark.x, kPageMark.y, kPageMark.size, true);
+        outlineBox(engine, toolOutline(kPageMark));
     }
     // The chosen tool framed, in the gap round its cell.
-    if (isTool(s.tool)) {
-        const int x = kToolGrid.cellX(s.tool), y = kToolGrid.cellY(s.tool);
-        engine.drawRect(Engine::makeRect(x - 1, y - 1, 14, 14), kChosenFrame.r, kChosenFrame.g,
-                        kChosenFrame.b, 0);
-    }
+    if (isTool(s.tool))
+        outlineBox(engine, toolFrame(kToolLayout.cells[s.tool].icon), kChosenFrame.r, kChosenFrame.g,
+                   kChosenFrame.b);
 
     // The tool in use, then the buttons.
     if (isTool(s.tool))
-        drawIcon(engine, s.icons[static_cast<size_t>(s.tool)], kCurrentToolX, kUpperRow, 10);
+        drawIcon(engine, s.icons[static_cast<size_t>(s.tool)], kCurrentTool.x, kCurrentTool.y,
+                 kCurrentTool.size);
     for (const Button& b : kToolbarButtons) drawButton(engine, text, shown, b);
     if (s.settings.size >= 0)
         text.drawText("font", toString(s.settings.size), kSizeRight, kUpperRow + 2, kBlack, ALIGN_RIGHT,

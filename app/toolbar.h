@@ -14,17 +14,20 @@ constexpr int kToolbarTop = 213;
 
 // A thing in the toolbar that a click or the mouse can rest on.
 struct ToolbarItem {
-    enum class Kind { None, Swatch, Tool, Button };
+    enum class Kind { None, Swatch, Tool, ToolPage, Button };
     Kind kind = Kind::None;
-    int index = 0;  // the palette entry, the tool id or the button's row
+    // The palette entry, the tool id, the page the tool grid's page mark
+    // turns to, or the button's row.
+    int index = 0;
     bool operator==(const ToolbarItem& o) const { return kind == o.kind && index == o.index; }
     bool operator!=(const ToolbarItem& o) const { return !(*this == o); }
 };
 
 // The toolbar's clicks: swatches, tools, then the jukebox and file buttons.
 void toolbarClicks(Application& app);
-// The item whose click box holds (x, y), as a click there finds it.
-ToolbarItem toolbarItemAt(int x, int y);
+// The item whose click box holds (x, y), as a click there finds it while
+// tool is in use (the tool grid shows the page holding it).
+ToolbarItem toolbarItemAt(int x, int y, int tool);
 // What the status line names an item (its key, when it has one).
 std::string toolbarItemText(const Application& app, const ToolbarItem& item);
 // Desktops: the status line names the item the mouse moved onto. A

@@ -5,6 +5,7 @@
 #include "app/window_title.h"
 #include "app/controls.h"
 #include "app/toolbar.h"
+#include "app/toolbar_layout.h"
 #include "engine/drawing.h"
 #include "engine/platform.h"
 
@@ -312,17 +313,23 @@ TEST_F(Toolbar, EveryItemHasANameAndTheTextsFitTheStatusLine) {
     std::set<int> swatches, tools;
     int buttons = 0;
     ToolbarItem last;
-    for (int y = kToolbarTop; y < 240; ++y) {
-        for (int x = 0; x < 320; ++x) {
-            const ToolbarItem item = toolbarItemAt(x, y);
-            if (item.kind == ToolbarItem::Kind::None) continue;
-            if (item.kind == ToolbarItem::Kind::Swatch) swatches.insert(item.index);
-            if (item.kind == ToolbarItem::Kind::Tool) tools.insert(item.index);
-            if (item.kind == ToolbarItem::Kind::Button && item != last) ++buttons;
-            last = item;
-            const std::string text = toolbarItemText(app, item);
-            ASSERT_FALSE(text.empty()) << x << "," << y;
-            ASSERT_TRUE(fits(text)) << text;
+    // Each page of the tool grid, shown by the first tool on it.
+    std::vector<int> pageFirsts;
+    for (int j = 0; j < kToolCount; ++j)
+        if (j == 0 || toolCell(j, kToolCount).page != toolCell(j - 1, kToolCount).page) pageFirsts.push_back(j);
+    for (const int inUse : pageFirsts) {
+        for (int y = kToolbarTop; y < 240; ++y) {
+            for (int x = 0; x < 320; ++x) {
+                const ToolbarItem item = toolbarItemAt(x, y, inUse);
+                if (item.kind == ToolbarItem::Kind::None) continue;
+                if (item.kind == ToolbarItem::Kind::Swatch) swatches.insert(item.index);
+                if (item.kind == ToolbarItem::Kind::Tool) tools.insert(item.index);
+                if (item.kind == ToolbarItem::Kind::Button && item != last && inUse == 0) ++buttons;
+                last = item;
+                const std::string text = toolbarItemText(app, item);
+                ASSERT_FALSE(text.empty()) << x << "," << y;
+                ASSERT_TRUE(fits(text)) << text;
+            }
         }
     }
     EXPECT_EQ(swatches.size(), 16u);
