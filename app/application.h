@@ -14,6 +14,7 @@
 #include "app/screen.h"
 #include "app/toolbar.h"
 #include "engine/engine.h"
+#include "engine/folder_lock.h"
 #include "engine/input.h"
 #include "engine/resources.h"
 #include "engine/settings.h"
@@ -200,7 +201,8 @@ struct Application {
     // their libraries down.
     ResourceManager resources;
     Input input;                           // the event queue
-    Pointer touch;                         // the touchscreen device and the mouse
+    TouchDevice touch;                     // the touchscreen device and the mouse
+    FolderLock folderLock;                 // held while the program runs
 
     // Painting.
     Canvas canvas;                          // the picture and the view
