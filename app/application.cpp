@@ -163,8 +163,8 @@ void Application::startUp() {
         reportLine(failure);
         std::exit(1);
     }
-    input.mapThrough(&engine->layout);
-    touch.mapThrough(&engine->layout);
+    input.attach(engine.get());
+    touch.attach(engine.get());
     canvas.shownOn = engine.get();
     engine->setIcon(fileLocations().pictures + "icons/mirsel.bmp");
     // Logging out or the X server going away ends the program as the quit
@@ -352,13 +352,13 @@ bool Application::runPass() {
     const bool held = somethingHeld(*this);
     const bool expiring = status.visible && status.expired();
     const bool draw = inputCame || redraw.everyPass || redraw.requested || held || expiring ||
-                      fullscreenRequestPending() || !redraw.drawn || !(now == redraw.shown);
+                      engine->fullscreenRequested || !redraw.drawn || !(now == redraw.shown);
     if (draw) {
         // Where the mouse only moved, nothing held, the canvas's pixels are
         // as they were: only the pointer and the readout are drawn again.
         std::optional<std::vector<SDL_Rect>> areas;
         if (onlyMotion && !redraw.requested && !redraw.everyPass && !held && !expiring &&
-            redraw.drawn && !fullscreenRequestPending())
+            redraw.drawn && !engine->fullscreenRequested)
             areas = pointerMoveAreas(now, redraw.shown);
         redraw.requested = false;
         redraw.pointerOnly = areas.has_value();
@@ -444,8 +444,8 @@ int Application::shutDown() {
     // The six timers hold nothing to release.
     if (modes.f200) touch.closeTouch();
     folderLock.release();
-    input.mapThrough(nullptr);
-    touch.mapThrough(nullptr);
+    input.attach(nullptr);
+    touch.attach(nullptr);
     canvas.shownOn = nullptr;
     engine.reset();  // quits SDL; on the console the menu program takes over here
     return 0;

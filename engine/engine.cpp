@@ -173,7 +173,10 @@ void Engine::showSystemCursor() {
 
 void Engine::flip(uint16_t pauseMs) {
     lastFlipTicks = clockseam::ticks();
-    if (takeFullscreenRequest()) toggleWindowFullscreen();
+    if (fullscreenRequested) {
+        fullscreenRequested = false;
+        toggleWindowFullscreen();
+    }
     if (window != nullptr && screen == window) SDL_Flip(screen);
     else presentEnlarged();  // nothing without a video mode (reported when it was lost)
     if (pauseMs != 0) clockseam::sleep(pauseMs);

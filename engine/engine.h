@@ -31,8 +31,9 @@ struct EngineConfig {
 class Engine {
 public:
     // Starts SDL and sets the video mode; the system's cursor is hidden.
-    // resources: where drawImage finds pictures by name; it must outlive
-    // every drawImage call. Null when SDL cannot start or no video mode can
+    // resources: where drawImage finds pictures by name, told that pictures
+    // are converted for this Engine's screen until the Engine goes; it must
+    // outlive the Engine. Null when SDL cannot start or no video mode can
     // be set: error is then the one line to report (a fixed text beginning
     // with "_" and SDL's reason), and SDL is shut down again.
     static std::unique_ptr<Engine> open(ResourceManager& resources, const EngineConfig& config,
@@ -136,9 +137,12 @@ public:
     // The enlargement (engine/scaler.h).
     SDL_Surface* window = nullptr;        // the video surface; == screen when not enlarged
     SDL_Surface* enlargedScreen = nullptr;  // owned: the screen while enlarged
-    // Where the screen lies in the window; Input and TouchDevice map the
-    // mouse through it (Input::mapThrough).
+    // Where the screen lies in the window; an attached Input and
+    // TouchDevice map the mouse through it.
     ScreenLayout layout;
+    // A full-screen key came (an attached Input sets it); the next flip
+    // toggles full screen.
+    bool fullscreenRequested = false;
     int desktopWidth = 0;                 // seen before the first video mode; 0 unknown
     int desktopHeight = 0;
     int windowScale = 1;                  // the factor of the windowed mode

@@ -12,24 +12,10 @@
 #include <algorithm>
 
 #include "engine/clock.h"
+#include "engine/engine.h"
 #include "engine/platform.h"
 #include "engine/scaler.h"
 #include "engine/touch.h"
-
-namespace {
-
-// A full-screen key taken from SDL's event queue, one for the process as
-// the queue is; the Engine's next flip takes the request.
-bool fullscreenRequested = false;
-
-// Takes a full-screen key out of the stream: true when e was one.
-bool consumeFullscreenKey(const SDL_Event& e) {
-    if (consoleBuild() || !isFullscreenKey(e)) return false;
-    if (e.type == SDL_KEYDOWN) fullscreenRequested = true;
-    return true;
-}
-
-}  // namespace
 
 bool isFullscreenKey(const SDL_Event& event) {
     if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return false;
@@ -37,16 +23,15 @@ bool isFullscreenKey(const SDL_Event& event) {
     return key == SDLK_F11 || (key == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT) != 0);
 }
 
-bool fullscreenRequestPending() { return fullscreenRequested; }
-
-bool takeFullscreenRequest() {
-    const bool requested = fullscreenRequested;
-    fullscreenRequested = false;
-    return requested;
+bool Input::consumeFullscreenKey(const SDL_Event& e) {
+    if (consoleBuild() || !isFullscreenKey(e)) return false;
+    if (e.type == SDL_KEYDOWN && fullscreenRequest != nullptr) *fullscreenRequest = true;
+    return true;
 }
 
-void Input::mapThrough(const ScreenLayout* screenLayout) {
-    layout = screenLayout != nullptr ? screenLayout : &kWindowIsScreen;
+void Input::attach(Engine* engine) {
+    layout = engine != nullptr ? &engine->layout : &kWindowIsScreen;
+    fullscreenRequest = engine != nullptr ? &engine->fullscreenRequested : nullptr;
 }
 
 void Input::mapMouseEvent(SDL_Event& event) {
@@ -135,8 +120,8 @@ SDLKey Input::getKey() const { return event.key.keysym.sym; }
 SDL_Event Input::getEvent() const { return event; }
 int Input::setKeyRepeat(Uint16 delay, Uint16 interval) { return SDL_EnableKeyRepeat(delay, interval); }
 
-void TouchDevice::mapThrough(const ScreenLayout* screenLayout) {
-    layout = screenLayout != nullptr ? screenLayout : &kWindowIsScreen;
+void TouchDevice::attach(const Engine* engine) {
+    layout = engine != nullptr ? &engine->layout : &kWindowIsScreen;
 }
 
 void TouchDevice::readMouse() {

@@ -8,14 +8,18 @@
 
 #include "engine/scaler.h"
 
+class Engine;
+
 class Input {
 public:
-    // The layout mouse events are mapped through (normally the Engine's,
-    // which must outlive its use here); null: the window is the screen.
-    void mapThrough(const ScreenLayout* screenLayout);
+    // The Engine this input serves, which must outlive its use here: mouse
+    // events are mapped through its layout, and the full-screen keys become
+    // its request. Null (as at first): the window is the screen and those
+    // keys go nowhere.
+    void attach(Engine* engine);
     // On desktops the keys that toggle full screen (isFullscreenKey) are
     // taken from the queue here and never returned: the Engine's next flip
-    // carries the request out (takeFullscreenRequest).
+    // carries the request out (Engine::fullscreenRequested).
     int poll();
     int wait();
     // Waits until an event is queued or maxMs milliseconds have passed (SDL
@@ -37,13 +41,12 @@ private:
     // to screen pixels, kept on the screen as SDL keeps it in the window,
     // and notes where it truly happened.
     void mapMouseEvent(SDL_Event& e);
+    // Takes a full-screen key out of the stream: true when e was one.
+    bool consumeFullscreenKey(const SDL_Event& e);
     const ScreenLayout* layout = &kWindowIsScreen;
+    bool* fullscreenRequest = nullptr;  // the attached Engine's
     ScreenPoint lastEventPoint{0, 0};
 };
 
 // F11, or Return with Alt held, pressed or released.
 bool isFullscreenKey(const SDL_Event& event);
-// Whether a full-screen toggle was asked for since the last call.
-bool takeFullscreenRequest();
-// Whether one is waiting for the next flip (without taking it).
-bool fullscreenRequestPending();

@@ -10,6 +10,8 @@
 
 #include "engine/scaler.h"
 
+class Engine;
+
 struct TouchSample {
     Uint16 x = 0;
     Uint16 y = 0;
@@ -38,9 +40,9 @@ public:
     TouchDevice(const TouchDevice&) = delete;
     TouchDevice& operator=(const TouchDevice&) = delete;
 
-    // The layout the mouse is mapped through (normally the Engine's, which
-    // must outlive its use here); null: the window is the screen.
-    void mapThrough(const ScreenLayout* screenLayout);
+    // The Engine whose layout the mouse is mapped through, which must
+    // outlive its use here; null (as at first): the window is the screen.
+    void attach(const Engine* engine);
 
     // Mouse.
     SDL_Rect* getPosition();

@@ -183,7 +183,7 @@ TEST_F(EngineTest, EnlargedWindowShowsTheScreenAndMapsTheMouseBack) {
     EXPECT_EQ(unmapped.getEvent().button.x, 302);
     EXPECT_EQ(unmapped.trueEventPoint().x, 302);
     Input input;
-    input.mapThrough(&engine.layout);
+    input.attach(&engine);
     SDL_PushEvent(&press);
     SDL_Event motion{};
     motion.type = SDL_MOUSEMOTION;
@@ -204,7 +204,7 @@ TEST_F(EngineTest, EnlargedWindowShowsTheScreenAndMapsTheMouseBack) {
     EXPECT_EQ(input.getEvent().motion.yrel, 0);
 
     TouchDevice pointer;
-    pointer.mapThrough(&engine.layout);
+    pointer.attach(&engine);
     pointer.warp(100, 50);
     int rawX = 0, rawY = 0;
     SDL_GetMouseState(&rawX, &rawY);
@@ -221,7 +221,6 @@ TEST_F(EngineTest, FullScreenKeysToggleAtTheNextFlipAndKeepThePicture) {
     Engine& engine = *held;
     engine.putPixel(100, 50, 255, 0, 0, 1);
     const Uint16 red = screenValue(engine.getScreen(), 100, 50);
-    Input input;
     auto key = [](SDLKey sym, SDLMod mod, bool down) {
         SDL_Event e{};
         e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
@@ -229,6 +228,14 @@ TEST_F(EngineTest, FullScreenKeysToggleAtTheNextFlipAndKeepThePicture) {
         e.key.keysym.mod = mod;
         SDL_PushEvent(&e);
     };
+    // The request is the attached Engine's: an Input serving none takes
+    // the keys and asks nothing of this one.
+    Input unattached;
+    key(SDLK_F11, KMOD_NONE, true);
+    EXPECT_EQ(unattached.poll(), 0);
+    EXPECT_FALSE(engine.fullscreenRequested);
+    Input input;
+    input.attach(&engine);
 
     key(SDLK_F11, KMOD_NONE, true);
     key(SDLK_F11, KMOD_NONE, false);
