@@ -27,7 +27,7 @@
 
 namespace {
 
-// Held while the program runs: see lockFolder.
+// Held while the program runs: see FolderLock.
 const char* const kFolderLockFile = ".mirsel.lock";
 
 // The largest undoMemory taken, in MiB.
@@ -151,8 +151,18 @@ void Application::startUp() {
     settings = std::make_unique<Settings>();
     settings->load("config.xml");
     // Video; failures end the process.
-    engine = std::make_unique<Engine>(resources, "Mirsel", 320, 240, 16, startFullscreen, true, "",
-                                      255, 0, 255, chooseWindowScale(commandLineScale, *settings));
+    std::string failure;
+    EngineConfig video;
+    video.fullscreen = startFullscreen;
+    video.scale = chooseWindowScale(commandLineScale, *settings);
+    engine = Engine::open(resources, video, failure);
+    if (!engine) {
+        reportLine(failure);
+        std::exit(1);
+    }
+    input.attach(engine.get());
+    touch.attach(engine.get());
+    canvas.shownOn = engine.get();
     engine->setIcon(fileLocations().pictures + "icons/mirsel.bmp");
     // Logging out or the X server going away ends the program as the quit
     // icon would have: with the picture's recovery copy written.
@@ -161,10 +171,15 @@ void Application::startUp() {
         return !document.recovery.failing;
     });
     // Audio; a failure ends the process.
-    sound = std::make_unique<SoundPlayer>(resources, 22050, AUDIO_S16LSB, 2, 1024);
+    sound = SoundPlayer::open(resources, 22050, AUDIO_S16LSB, 2, 1024, failure);
+    if (!sound) {
+        reportLine(failure);
+        SDL_Quit();
+        std::exit(1);
+    }
     // TrueType.
-    text = std::make_unique<TextRenderer>(resources);
-    TextRenderer::setFontSize(10);
+    text = std::make_unique<TextRenderer>(resources, *engine);
+    resources.setFontSize(10);
     // The rest of the settings.
     dpad.accelMs = settings->getInt("cursorSpeedTime", 300);
     newImage.repeatMs = settings->getInt("newImageSpeed", 60);
@@ -174,7 +189,7 @@ void Application::startUp() {
     const std::string jukeboxFolder = settings->getString("jukeboxFolder", "./jukebox");
     // One program at a time keeps the folder's recovery copy and clears
     // what its interrupted saves left; a second one leaves both alone.
-    document.recovery.shared = lockFolder(kFolderLockFile) == FolderLock::Taken;
+    document.recovery.shared = folderLock.take(kFolderLockFile) == FolderLock::Taken;
     if (!document.recovery.shared) removeStaleTempFiles("save");  // what saves cut short by a kill or a power loss left
     // Undo memory in MiB; the console has less to spare.
     const int undoMiB = settings->getInt("undoMemory", consoleBuild() ? 8 : 32);
@@ -197,7 +212,7 @@ void Application::startUp() {
         resources.loadResource(p.name, fileLocations().pictures + p.file, SDL_IMG, 0, nullptr,
                                p.keyed ? 1 : 0, p.keyR, p.keyG, p.keyB);
     for (const ResourceRow& r : kResourceTable) {
-        if (r.kind == STTF_FONT) TextRenderer::setFontSize(r.fontSize);
+        if (r.kind == STTF_FONT) resources.setFontSize(r.fontSize);
         const std::string file = r.kind == STTF_FONT ? fileLocations().font
                                                      : fileLocations().pictures + r.file;
         resources.loadResource(r.name, file, r.kind, 0, nullptr, r.colorKey ? 1 : 0, r.r, r.g,
@@ -334,13 +349,13 @@ bool Application::runPass() {
     const bool held = somethingHeld(*this);
     const bool expiring = status.visible && status.expired();
     const bool draw = inputCame || redraw.everyPass || redraw.requested || held || expiring ||
-                      fullscreenRequestPending() || !redraw.drawn || !(now == redraw.shown);
+                      engine->fullscreenRequested || !redraw.drawn || !(now == redraw.shown);
     if (draw) {
         // Where the mouse only moved, nothing held, the canvas's pixels are
         // as they were: only the pointer and the readout are drawn again.
         std::optional<std::vector<SDL_Rect>> areas;
         if (onlyMotion && !redraw.requested && !redraw.everyPass && !held && !expiring &&
-            redraw.drawn && !fullscreenRequestPending())
+            redraw.drawn && !engine->fullscreenRequested)
             areas = pointerMoveAreas(now, redraw.shown);
         redraw.requested = false;
         redraw.pointerOnly = areas.has_value();
@@ -402,7 +417,7 @@ void Application::endAtOnce() {
     clearDisplayLost();
     document.writeRecoveryNow();
     const bool kept = !document.recovery.failing;
-    releaseFolderLock();
+    folderLock.release();
     std::fflush(nullptr);
     std::_Exit(kept ? 0 : 1);
 }
@@ -425,7 +440,10 @@ int Application::shutDown() {
     settings.reset();
     // The six timers hold nothing to release.
     if (modes.f200) touch.closeTouch();
-    releaseFolderLock();
+    folderLock.release();
+    input.attach(nullptr);
+    touch.attach(nullptr);
+    canvas.shownOn = nullptr;
     engine.reset();  // quits SDL; on the console the menu program takes over here
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "app/screen.h"
 #include "app/toolbar.h"
 #include "engine/engine.h"
+#include "engine/folder_lock.h"
 #include "engine/input.h"
 #include "engine/resources.h"
 #include "engine/settings.h"
@@ -172,7 +173,8 @@ struct Application {
     // their libraries down.
     ResourceManager resources;
     Input input;                           // the event queue
-    Pointer touch;                         // the touchscreen device and the mouse
+    TouchDevice touch;                     // the touchscreen device and the mouse
+    FolderLock folderLock;                 // held while the program runs
 
     // Painting.
     Document document;                      // the picture, its file, its history and its crash copy

@@ -400,14 +400,14 @@ void mouseDown(Application& app, const SDL_MouseButtonEvent& e) {
     }
     if (button == SDL_BUTTON_MIDDLE) {
         if (consoleBuild()) return;
-        const ScreenPoint at = trueEventPoint();
+        const ScreenPoint at = app.input.trueEventPoint();
         app.desktop.drag = ViewDrag{true, at.x, at.y, app.canvas.scrollX, app.canvas.scrollY};
         return;
     }
     // Standing in for the touchscreen, the press lands where the button went
     // down, even off the screen (where it paints nothing).
     if (mouseIsTouch(app)) {
-        const ScreenPoint at = trueEventPoint();
+        const ScreenPoint at = app.input.trueEventPoint();
         app.pointer.x = at.x;
         app.pointer.y = at.y;
     }
@@ -420,7 +420,7 @@ void mouseUp(Application& app, const SDL_MouseButtonEvent& e) {
     const int button = e.button;
     if (wheelButton(button)) return;
     if (button == SDL_BUTTON_MIDDLE) {
-        if (app.desktop.drag.active) dragView(app, trueEventPoint());
+        if (app.desktop.drag.active) dragView(app, app.input.trueEventPoint());
         app.desktop.drag.active = false;
         return;
     }
@@ -429,7 +429,7 @@ void mouseUp(Application& app, const SDL_MouseButtonEvent& e) {
     // still paints to where the mouse let go, which the last reading may not
     // have seen yet.
     if (button == SDL_BUTTON_LEFT && mouseIsTouch(app)) {
-        const ScreenPoint at = trueEventPoint();
+        const ScreenPoint at = app.input.trueEventPoint();
         app.pointer.x = at.x;
         app.pointer.y = at.y;
     } else {
@@ -489,7 +489,7 @@ void handleConsoleEvent(Application& app, const SDL_Event& event) {
         case SDL_MOUSEBUTTONDOWN: mouseDown(app, event.button); break;
         case SDL_MOUSEBUTTONUP: mouseUp(app, event.button); break;
         case SDL_MOUSEMOTION:
-            if (app.desktop.drag.active) dragView(app, trueEventPoint());
+            if (app.desktop.drag.active) dragView(app, app.input.trueEventPoint());
             break;
         case SDL_QUIT: app.overlays.requestQuit(); break;
         default: break;

@@ -6,6 +6,7 @@
 #include <malloc.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -31,8 +32,15 @@ Engine& benchEngine() {
     static std::unique_ptr<Engine> engine = [] {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        return std::make_unique<Engine>(resources, "bench", 320, 240, 16, false, true, "", 255, 0,
-                                        255);
+        EngineConfig config;
+        config.caption = "bench";
+        std::string error;
+        std::unique_ptr<Engine> opened = Engine::open(resources, config, error);
+        if (!opened) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            std::exit(1);
+        }
+        return opened;
     }();
     return *engine;
 }

@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <vector>
 
-// A copy of picture in the screen's pixel format; null when there is no
-// video mode yet (SDL_DisplayFormat would crash then) or memory runs out.
-SDL_Surface* displayFormatCopy(SDL_Surface* picture);
+// A copy of picture in the pixel format of screen, the program's screen
+// (Engine::getScreen()), or of SDL's video surface when screen is null; null
+// when there is no video mode yet (SDL_DisplayFormat would crash then) or
+// memory runs out.
+SDL_Surface* displayFormatCopy(SDL_Surface* picture, const SDL_Surface* screen);
 
 // A 24-bit copy of picture holding, for every pixel, the r, g, b that
 // SDL_GetRGB reports (channels narrower than 8 bits widened by repeating
@@ -63,9 +65,11 @@ SDL_Surface* rotateQuarterTurns(SDL_Surface* picture, int quarterTurnsClockwise)
 // cx == trunc(px / zoom + scrollX / zoom) (and likewise for y), for every
 // target pixel inside [-scrollX, -scrollX + trunc(w * zoom)). Only target
 // pixels are visited, so the cost is bounded by the target's size.
-// Both surfaces must have the same pixel format.
+// Both surfaces must have the same pixel format. columns is scratch space
+// kept by the caller between calls (Engine::zoomColumns), so that a pass
+// allocates nothing once it has grown.
 void blitZoomedExact(SDL_Surface* picture, SDL_Surface* target, int scrollX, int scrollY,
-                     double zoom);
+                     double zoom, std::vector<int>& columns);
 
 // Turned copies of pictures, kept between drawImage calls. An entry is
 // found by the picture's surface, the angle and the picture's colour key and

@@ -1,5 +1,5 @@
 // Engine core: SDL start-up, the window and its enlargement, flip, delays,
-// the frame limiter, the frames-per-second counter, the picture cursor and
+// the frame limiter, the frames-per-second counter, the system's cursor and
 // the termination signals.
 #include "engine/engine.h"
 
@@ -59,14 +59,20 @@ bool unseenVideoUnasked() {
 
 }  // namespace
 
-Engine::Engine(ResourceManager& resourcesArg, const std::string& caption, uint16_t width,
-               uint16_t height, uint16_t bitsPerPixelArg, bool fullscreenArg,
-               bool customCursorArg, const std::string& cursorFile, uint16_t keyRed,
-               uint16_t keyGreen, uint16_t keyBlue, int windowScaleArg)
-    : resources(resourcesArg) {
+Engine::Engine(ResourceManager& resourcesArg) : resources(resourcesArg) {}
+
+std::unique_ptr<Engine> Engine::open(ResourceManager& resources, const EngineConfig& config,
+                                     std::string& error) {
+    std::unique_ptr<Engine> engine(new Engine(resources));
+    if (!engine->start(config, error)) return nullptr;  // SDL is shut down again
+    resources.shownOn = engine.get();  // pictures are converted for its screen
+    return engine;
+}
+
+bool Engine::start(const EngineConfig& config, std::string& error) {
     if (SDL_Init(SDL_INIT_EVERYTHING) == -1) {
-        reportSdlError("_Can't initialize SDL :");
-        std::exit(1);
+        error = std::string("_Can't initialize SDL :") + SDL_GetError();
+        return false;
     }
     // Without a display SDL 1.2 falls back on drivers that draw in the
     // terminal with letters, and SDL 2 on one that draws nowhere; a desktop
@@ -74,10 +80,9 @@ Engine::Engine(ResourceManager& resourcesArg, const std::string& caption, uint16
     if (!consoleBuild() && unseenVideoUnasked()) {
         char name[32] = "";
         SDL_VideoDriverName(name, sizeof name);
-        SDL_Quit();
-        reportError("_Can't set video mode: ",
-                    std::string("no display (only the video driver \"") + name + "\", which shows nothing)");
-        std::exit(1);
+        error = std::string("_Can't set video mode: ") + "no display (only the video driver \"" +
+                name + "\", which shows nothing)";
+        return false;
     }
     // SDL's timer thread wakes every millisecond for as long as it runs, idle
     // or not; nothing here uses SDL timers (ticks and delays work without it).
@@ -85,58 +90,33 @@ Engine::Engine(ResourceManager& resourcesArg, const std::string& caption, uint16
     if (!consoleBuild()) installTerminationHandlers();
     SDL_JoystickOpen(0);
 
+    const int width = config.width;
+    const int height = config.height;
     // The desktop's size is known only before the first video mode is set.
     // The console's screen is never enlarged.
     if (!consoleBuild()) {
         const SDL_VideoInfo* info = SDL_GetVideoInfo();
         desktopWidth = info ? info->current_w : 0;
         desktopHeight = info ? info->current_h : 0;
-        windowScale = windowScaleArg == 0
-                          ? automaticScale(desktopWidth, desktopHeight, width, height)
-                          : (windowScaleArg < 1 ? 1
-                                                : (windowScaleArg > kMaxWindowScale ? kMaxWindowScale
-                                                                                    : windowScaleArg));
+        windowScale = config.scale == 0 ? automaticScale(desktopWidth, desktopHeight, width, height)
+                                        : std::clamp(config.scale, 1, kMaxWindowScale);
     }
-    bitsPerPixel = bitsPerPixelArg;
-    const ScreenLayout wanted = fullscreenArg
+    bitsPerPixel = static_cast<uint16_t>(config.depth);
+    const ScreenLayout wanted = config.fullscreen
                                     ? fullscreenLayout(desktopWidth, desktopHeight, width, height)
                                     : windowedLayout(width, height, windowScale);
-    bool set = setVideoMode(wanted, fullscreenArg ? SDL_FULLSCREEN : SDL_SWSURFACE);
+    bool set = setVideoMode(wanted, config.fullscreen ? SDL_FULLSCREEN : SDL_SWSURFACE);
     // A desktop that refuses full screen still gets a window.
-    if (!set && fullscreenArg && !consoleBuild())
+    if (!set && config.fullscreen && !consoleBuild())
         set = setVideoMode(windowedLayout(width, height, windowScale), SDL_SWSURFACE);
     if (!set) {
-        reportSdlError("_Can't set video mode: ");
-        std::exit(1);
+        error = std::string("_Can't set video mode: ") + SDL_GetError();
+        return false;
     }
-    SDL_WM_SetCaption(caption.c_str(), nullptr);
-
-    customCursor = 0;
-    if (customCursorArg) hideSystemCursor();
-    if (customCursorArg && !cursorFile.empty()) {
-        customCursor = 1;
-        SDL_Surface* loaded = IMG_Load(cursorFile.c_str());
-        if (loaded == nullptr) {
-            reportSdlError("_Can't load custom cursor: ");
-            customCursor = 0;
-            showSystemCursor();
-        } else {
-            cursorImage = displayFormatCopy(loaded);
-            SDL_FreeSurface(loaded);
-            if (cursorImage == nullptr) {
-                reportSdlError("_Can't convert custom cursor: ");
-                customCursor = 0;
-                showSystemCursor();
-            } else {
-                SDL_SetColorKey(cursorImage, SDL_SRCCOLORKEY | SDL_RLEACCEL,
-                                SDL_MapRGB(cursorImage->format, keyRed & 0xFF, keyGreen & 0xFF,
-                                           keyBlue & 0xFF));
-            }
-        }
-    }
+    SDL_WM_SetCaption(config.caption.c_str(), nullptr);
+    hideSystemCursor();
 
     lastFlipTicks = clockseam::ticks();
-    bitsPerPixel = bitsPerPixelArg;
     running = 1;
     frameRate = 60;
     frameMs = 1000.0f / 60.0f;
@@ -145,22 +125,22 @@ Engine::Engine(ResourceManager& resourcesArg, const std::string& caption, uint16
     frameCount = 0;
     frameStartTicks = clockseam::ticks();
     fpsWindowStart = clockseam::ticks();
+    started = true;
+    return true;
 }
 
 Engine::~Engine() {
+    if (resources.shownOn == this) resources.shownOn = nullptr;
     releaseDrawingCache();
-    if (customCursor == 1 && cursorImage != nullptr) SDL_FreeSurface(cursorImage);
-    cursorImage = nullptr;
-    showSystemCursor();
+    if (started) showSystemCursor();
     if (enlargedScreen != nullptr) SDL_FreeSurface(enlargedScreen);
     enlargedScreen = nullptr;
     screen = window = nullptr;
-    activeLayout() = ScreenLayout();
-    setActiveScreen(nullptr);
     restoreTerminationHandlers();
     SDL_Quit();
-    // On the console the menu program takes over; a desktop build simply ends.
-    if (consoleBuild()) returnToMenu();
+    // On the console the menu program takes over; a desktop build simply
+    // ends, as does one whose start failed.
+    if (started && consoleBuild()) returnToMenu();
 }
 
 // On a desktop the system's cursor is replaced by a transparent one rather
@@ -193,7 +173,10 @@ void Engine::showSystemCursor() {
 
 void Engine::flip(uint16_t pauseMs) {
     lastFlipTicks = clockseam::ticks();
-    if (takeFullscreenRequest()) toggleWindowFullscreen();
+    if (fullscreenRequested) {
+        fullscreenRequested = false;
+        toggleWindowFullscreen();
+    }
     if (window != nullptr && screen == window) SDL_Flip(screen);
     else presentEnlarged();  // nothing without a video mode (reported when it was lost)
     if (pauseMs != 0) clockseam::sleep(pauseMs);
@@ -228,12 +211,6 @@ void Engine::presentEnlarged() {
 }
 
 bool Engine::setVideoMode(const ScreenLayout& wanted, Uint32 flags) {
-    const bool set = changeVideoMode(wanted, flags);
-    setActiveScreen(screen);
-    return set;
-}
-
-bool Engine::changeVideoMode(const ScreenLayout& wanted, Uint32 flags) {
     presented.clear();  // a new window shows nothing yet
     // The window's surface goes with the old mode: the screen's picture is
     // kept aside and put back, so a mode change never blanks what was drawn.
@@ -260,7 +237,6 @@ bool Engine::changeVideoMode(const ScreenLayout& wanted, Uint32 flags) {
     const SDL_VideoInfo* info = SDL_GetVideoInfo();
     partialFlips = info != nullptr && info->wm_available != 0;
     layout = wanted;
-    activeLayout() = wanted;
     fullscreen = (flags & SDL_FULLSCREEN) ? 1 : 0;
 
     if (direct) {
@@ -378,10 +354,3 @@ void Engine::setIcon(const std::string& file) {
 }
 
 void Engine::enableUnicode(uint16_t on) { SDL_EnableUNICODE(on); }
-
-void Engine::drawCursor() {
-    if (customCursor != 1 || cursorImage == nullptr) return;
-    SDL_Rect* at = pointer.getPosition();
-    SDL_Rect dst = *at;
-    SDL_BlitSurface(cursorImage, nullptr, screen, &dst);
-}

@@ -7,22 +7,37 @@
 #include <SDL.h>
 #include <vector>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include "engine/drawing.h"
 #include "engine/input.h"
 #include "engine/resources.h"
 #include "engine/scaler.h"
 
+// What the Engine opens: the window's title, the program's screen (its size
+// and bits per pixel) and how it is shown.
+struct EngineConfig {
+    std::string caption = "Mirsel";
+    int width = 320;
+    int height = 240;
+    int depth = 16;
+    // Full screen takes the largest factor that fits the desktop.
+    bool fullscreen = false;
+    // Desktop builds: the window is that many times the screen; 0 picks the
+    // largest factor that fits the desktop comfortably.
+    int scale = 1;
+};
+
 class Engine {
 public:
-    // resources: where drawImage finds pictures by name; it must outlive
-    // every drawImage call. windowScale (desktop builds): the window is that
-    // many times the screen; 0 picks the largest factor that fits the desktop
-    // comfortably. Full screen takes the largest factor that fits the desktop.
-    Engine(ResourceManager& resources, const std::string& caption, uint16_t width,
-           uint16_t height, uint16_t bitsPerPixel, bool fullscreen, bool customCursor,
-           const std::string& cursorFile, uint16_t keyRed, uint16_t keyGreen, uint16_t keyBlue,
-           int windowScale = 1);
+    // Starts SDL and sets the video mode; the system's cursor is hidden.
+    // resources: where drawImage finds pictures by name, told that pictures
+    // are converted for this Engine's screen until the Engine goes; it must
+    // outlive the Engine. Null when SDL cannot start or no video mode can
+    // be set: error is then the one line to report (a fixed text beginning
+    // with "_" and SDL's reason), and SDL is shut down again.
+    static std::unique_ptr<Engine> open(ResourceManager& resources, const EngineConfig& config,
+                                        std::string& error);
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -60,7 +75,6 @@ public:
     // The window's icon from a picture file; its black is transparent.
     void setIcon(const std::string& file);
     void enableUnicode(uint16_t on);
-    void drawCursor();
     void hideSystemCursor();
     void showSystemCursor();
 
@@ -93,15 +107,12 @@ public:
     void releaseDrawingCache() { turnedPictures.clear(); }
 
     ResourceManager& resources;
-    Pointer pointer;
     SDL_Surface* screen = nullptr;
-    SDL_Surface* cursorImage = nullptr;
     SDL_Cursor* transparentCursor = nullptr;  // stands in for the system's cursor
     SDL_Cursor* systemCursor = nullptr;       // SDL's own, put back at the end
     SDL_Surface* rotatedImage = nullptr;
     uint8_t running = 1;
     uint8_t fullscreen = 0;
-    uint8_t customCursor = 0;
     uint8_t fadeUpArmed = 1;
     uint8_t fadeDownArmed = 0;
     uint8_t fadeActive = 0;
@@ -119,11 +130,19 @@ public:
     float frameMs = 1000.0f / 60.0f;
     // Turned copies of pictures drawn with an angle (engine/drawing.cpp).
     TurnedPictureCache turnedPictures;
+    // The picture column each screen column shows, kept from pass to pass
+    // for blitZoomedExact so that a pass allocates nothing once it has grown.
+    std::vector<int> zoomColumns;
 
     // The enlargement (engine/scaler.h).
     SDL_Surface* window = nullptr;        // the video surface; == screen when not enlarged
     SDL_Surface* enlargedScreen = nullptr;  // owned: the screen while enlarged
-    ScreenLayout layout;                  // as in activeLayout() while this Engine runs
+    // Where the screen lies in the window; an attached Input and
+    // TouchDevice map the mouse through it.
+    ScreenLayout layout;
+    // A full-screen key came (an attached Input sets it); the next flip
+    // toggles full screen.
+    bool fullscreenRequested = false;
     int desktopWidth = 0;                 // seen before the first video mode; 0 unknown
     int desktopHeight = 0;
     int windowScale = 1;                  // the factor of the windowed mode
@@ -138,9 +157,14 @@ public:
     bool partialFlips = false;
 
 private:
+    explicit Engine(ResourceManager& resources);
+    // The start-up steps of open(); the line to report when one fails.
+    bool start(const EngineConfig& config, std::string& error);
+    // Set once start() succeeded: only then does the end hand over to the
+    // console's menu program.
+    bool started = false;
     // Sets the video mode for the layout with SDL's flags, keeping the
     // screen's picture; false when SDL refuses it.
     bool setVideoMode(const ScreenLayout& wanted, Uint32 flags);
-    bool changeVideoMode(const ScreenLayout& wanted, Uint32 flags);
     void presentEnlarged();
 };

@@ -8,31 +8,25 @@
 
 #include <cerrno>
 
-namespace {
-
-int lockDescriptor = -1;
-
-}  // namespace
-
-FolderLock lockFolder(const std::string& lockFile) {
-    releaseFolderLock();
+FolderLock::Outcome FolderLock::take(const std::string& lockFile) {
+    release();
     const int fd = open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0) return FolderLock::Unlocked;
+    if (fd < 0) return Unlocked;
     int taken;
     do {
         taken = flock(fd, LOCK_EX | LOCK_NB);
     } while (taken != 0 && errno == EINTR);
     if (taken != 0) {
-        const bool held = errno == EWOULDBLOCK;
+        const bool busy = errno == EWOULDBLOCK;
         close(fd);
-        return held ? FolderLock::Taken : FolderLock::Unlocked;
+        return busy ? Taken : Unlocked;
     }
-    lockDescriptor = fd;
-    return FolderLock::Owned;
+    descriptor = fd;
+    return Owned;
 }
 
-void releaseFolderLock() {
-    if (lockDescriptor < 0) return;
-    close(lockDescriptor);  // the lock goes with it
-    lockDescriptor = -1;
+void FolderLock::release() {
+    if (descriptor < 0) return;
+    close(descriptor);  // the lock goes with it
+    descriptor = -1;
 }

@@ -4,13 +4,26 @@
 #pragma once
 #include <string>
 
-enum class FolderLock {
-    Owned,     // this program holds the lock
-    Taken,     // another program holds it
-    Unlocked,  // no lock could be made (a read-only folder): nobody holds one
-};
+class FolderLock {
+public:
+    enum Outcome {
+        Owned,     // this program holds the lock
+        Taken,     // another program holds it
+        Unlocked,  // no lock could be made (a read-only folder): nobody holds one
+    };
 
-// Takes the lock on lockFile (made if missing) without waiting. The lock
-// stays until releaseFolderLock() or the end of the program.
-FolderLock lockFolder(const std::string& lockFile);
-void releaseFolderLock();
+    FolderLock() = default;
+    ~FolderLock() { release(); }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+    // Takes the lock on lockFile (made if missing) without waiting, letting
+    // go of one held before. The lock stays until release(), the end of this
+    // object or the end of the program.
+    Outcome take(const std::string& lockFile);
+    void release();
+    bool held() const { return descriptor >= 0; }
+
+private:
+    int descriptor = -1;  // the open lock file, which the lock belongs to
+};

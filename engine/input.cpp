@@ -1,6 +1,6 @@
-// The event queue (polled, or waited on with a time-out) and the mouse,
-// with mouse positions mapped from the window to the screen, and the
-// desktop's full-screen keys.
+// The event queue (polled, or waited on with a time-out) and the mouse
+// device's mouse side, with mouse positions mapped from the window to the
+// screen, and the desktop's full-screen keys.
 #include "engine/input.h"
 
 // The X server's connection, where SDL was built for X and its headers are here.
@@ -12,22 +12,10 @@
 #include <algorithm>
 
 #include "engine/clock.h"
+#include "engine/engine.h"
 #include "engine/platform.h"
 #include "engine/scaler.h"
-
-namespace {
-
-bool fullscreenRequested = false;
-ScreenPoint lastEventPoint{0, 0};
-
-// Takes a full-screen key out of the stream: true when e was one.
-bool consumeFullscreenKey(const SDL_Event& e) {
-    if (consoleBuild() || !isFullscreenKey(e)) return false;
-    if (e.type == SDL_KEYDOWN) fullscreenRequested = true;
-    return true;
-}
-
-}  // namespace
+#include "engine/touch.h"
 
 bool isFullscreenKey(const SDL_Event& event) {
     if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return false;
@@ -35,34 +23,35 @@ bool isFullscreenKey(const SDL_Event& event) {
     return key == SDLK_F11 || (key == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT) != 0);
 }
 
-bool fullscreenRequestPending() { return fullscreenRequested; }
-
-bool takeFullscreenRequest() {
-    const bool requested = fullscreenRequested;
-    fullscreenRequested = false;
-    return requested;
+bool Input::consumeFullscreenKey(const SDL_Event& e) {
+    if (consoleBuild() || !isFullscreenKey(e)) return false;
+    if (e.type == SDL_KEYDOWN && fullscreenRequest != nullptr) *fullscreenRequest = true;
+    return true;
 }
 
-void mapMouseEvent(SDL_Event& event) {
-    const ScreenLayout& layout = activeLayout();
+void Input::attach(Engine* engine) {
+    layout = engine != nullptr ? &engine->layout : &kWindowIsScreen;
+    fullscreenRequest = engine != nullptr ? &engine->fullscreenRequested : nullptr;
+}
+
+void Input::mapMouseEvent(SDL_Event& event) {
+    const ScreenLayout& l = *layout;
     if (event.type == SDL_MOUSEMOTION) {
-        const ScreenPoint at = windowToScreen(layout, event.motion.x, event.motion.y);
+        const ScreenPoint at = windowToScreen(l, event.motion.x, event.motion.y);
         const ScreenPoint before =
-            windowToScreen(layout, event.motion.x - event.motion.xrel, event.motion.y - event.motion.yrel);
+            windowToScreen(l, event.motion.x - event.motion.xrel, event.motion.y - event.motion.yrel);
         event.motion.x = static_cast<Uint16>(at.x);
         event.motion.y = static_cast<Uint16>(at.y);
         event.motion.xrel = static_cast<Sint16>(at.x - before.x);
         event.motion.yrel = static_cast<Sint16>(at.y - before.y);
-        lastEventPoint = windowToScreenUnclamped(layout, event.motion.x, event.motion.y);
+        lastEventPoint = windowToScreenUnclamped(l, event.motion.x, event.motion.y);
     } else if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
-        lastEventPoint = windowToScreenUnclamped(layout, event.button.x, event.button.y);
-        const ScreenPoint at = windowToScreen(layout, event.button.x, event.button.y);
+        lastEventPoint = windowToScreenUnclamped(l, event.button.x, event.button.y);
+        const ScreenPoint at = windowToScreen(l, event.button.x, event.button.y);
         event.button.x = static_cast<Uint16>(at.x);
         event.button.y = static_cast<Uint16>(at.y);
     }
 }
-
-ScreenPoint trueEventPoint() { return lastEventPoint; }
 
 int Input::poll() {
     SDL_Event e;
@@ -131,32 +120,32 @@ SDLKey Input::getKey() const { return event.key.keysym.sym; }
 SDL_Event Input::getEvent() const { return event; }
 int Input::setKeyRepeat(Uint16 delay, Uint16 interval) { return SDL_EnableKeyRepeat(delay, interval); }
 
-namespace {
-
-void readMouse(int& x, int& y) {
-    int wx = 0, wy = 0;
-    SDL_GetMouseState(&wx, &wy);
-    const ScreenPoint at = windowToScreen(activeLayout(), wx, wy);
-    x = at.x;
-    y = at.y;
+void TouchDevice::attach(const Engine* engine) {
+    layout = engine != nullptr ? &engine->layout : &kWindowIsScreen;
 }
 
-}  // namespace
+void TouchDevice::readMouse() {
+    int wx = 0, wy = 0;
+    SDL_GetMouseState(&wx, &wy);
+    const ScreenPoint at = windowToScreen(*layout, wx, wy);
+    mouseX = at.x;
+    mouseY = at.y;
+}
 
-SDL_Rect* Pointer::getPosition() {
-    readMouse(mouseX, mouseY);
+SDL_Rect* TouchDevice::getPosition() {
+    readMouse();
     position.x = static_cast<Sint16>(mouseX);
     position.y = static_cast<Sint16>(mouseY);
     return &position;
 }
 
-int Pointer::getMouseX() {
-    readMouse(mouseX, mouseY);
+int TouchDevice::getMouseX() {
+    readMouse();
     return mouseX;
 }
 
-int Pointer::getMouseY() {
-    readMouse(mouseX, mouseY);
+int TouchDevice::getMouseY() {
+    readMouse();
     return mouseY;
 }
 
@@ -192,18 +181,18 @@ bool askServerForPointer(int& x, int& y) {
 
 }  // namespace
 
-ScreenPoint Pointer::truePosition() {
+ScreenPoint TouchDevice::truePosition() {
     int x = 0, y = 0;
     const Uint8 buttons = SDL_GetMouseState(&x, &y);
-    const ScreenLayout& layout = activeLayout();
+    const ScreenLayout& l = *layout;
     // SDL stops the position at the window's edge; a held button lets the
     // pointer go on beyond it.
-    const bool atEdge = x <= 0 || y <= 0 || x >= layout.windowWidth - 1 || y >= layout.windowHeight - 1;
+    const bool atEdge = x <= 0 || y <= 0 || x >= l.windowWidth - 1 || y >= l.windowHeight - 1;
     if (buttons != 0 && atEdge) askServerForPointer(x, y);
-    return windowToScreenUnclamped(layout, x, y);
+    return windowToScreenUnclamped(l, x, y);
 }
 
-void Pointer::warp(Uint16 x, Uint16 y) {
-    const ScreenPoint at = screenToWindow(activeLayout(), x, y);
+void TouchDevice::warp(Uint16 x, Uint16 y) {
+    const ScreenPoint at = screenToWindow(*layout, x, y);
     SDL_WarpMouse(static_cast<Uint16>(at.x), static_cast<Uint16>(at.y));
 }

@@ -1,19 +1,25 @@
-// Input: the SDL event queue and the mouse; the Pointer also reads the
-// touchscreen (engine/touch.h). Mouse positions, in events and in the
-// mouse state alike, come in screen pixels: a window enlarged by the Engine
-// is mapped back through the layout in force (engine/scaler.h).
+// Input: the SDL event queue. Mouse positions in events come in screen
+// pixels: a window enlarged by the Engine is mapped back through its layout
+// (engine/scaler.h), as the mouse device does for the mouse's state
+// (engine/touch.h).
 #pragma once
 #include <SDL.h>
 #include <cstdint>
-#include <memory>
 
 #include "engine/scaler.h"
 
+class Engine;
+
 class Input {
 public:
+    // The Engine this input serves, which must outlive its use here: mouse
+    // events are mapped through its layout, and the full-screen keys become
+    // its request. Null (as at first): the window is the screen and those
+    // keys go nowhere.
+    void attach(Engine* engine);
     // On desktops the keys that toggle full screen (isFullscreenKey) are
     // taken from the queue here and never returned: the Engine's next flip
-    // carries the request out (takeFullscreenRequest).
+    // carries the request out (Engine::fullscreenRequested).
     int poll();
     int wait();
     // Waits until an event is queued or maxMs milliseconds have passed (SDL
@@ -24,62 +30,23 @@ public:
     SDLKey getKey() const;
     SDL_Event getEvent() const;
     int setKeyRepeat(Uint16 delay, Uint16 interval);
+    // Where the last mouse event returned truly happened, in screen pixels:
+    // off the screen for a press in the border around a full-screen picture.
+    ScreenPoint trueEventPoint() const { return lastEventPoint; }
 
     SDL_Event event{};
+
+private:
+    // Moves a mouse event's position (button or motion) from window points
+    // to screen pixels, kept on the screen as SDL keeps it in the window,
+    // and notes where it truly happened.
+    void mapMouseEvent(SDL_Event& e);
+    // Takes a full-screen key out of the stream: true when e was one.
+    bool consumeFullscreenKey(const SDL_Event& e);
+    const ScreenLayout* layout = &kWindowIsScreen;
+    bool* fullscreenRequest = nullptr;  // the attached Engine's
+    ScreenPoint lastEventPoint{0, 0};
 };
 
 // F11, or Return with Alt held, pressed or released.
 bool isFullscreenKey(const SDL_Event& event);
-// Whether a full-screen toggle was asked for since the last call.
-bool takeFullscreenRequest();
-// Whether one is waiting for the next flip (without taking it).
-bool fullscreenRequestPending();
-// Moves an event's mouse position (button or motion) from window points to
-// screen pixels through the layout in force, kept on the screen as SDL
-// keeps it in the window.
-void mapMouseEvent(SDL_Event& event);
-// Where the last mouse event mapped truly happened, in screen pixels: off
-// the screen for a press in the border around a full-screen picture.
-ScreenPoint trueEventPoint();
-
-struct TouchSample {
-    Uint16 x = 0;
-    Uint16 y = 0;
-    Uint16 down = 0;
-    Uint16 pressed = 0;
-};
-
-class Pointer {
-public:
-    Pointer() = default;
-    // Closes the touchscreen if it is still open.
-    ~Pointer();
-    Pointer(const Pointer&) = delete;
-    Pointer& operator=(const Pointer&) = delete;
-
-    // Mouse.
-    SDL_Rect* getPosition();
-    int getMouseX();
-    int getMouseY();
-    // The mouse's true position in screen pixels, which may lie off the
-    // screen: over the border around a full-screen picture, or beyond the
-    // window while a button is held (SDL keeps the mouse's position in the
-    // window; then the X server is asked where the pointer is).
-    ScreenPoint truePosition();
-    void warp(Uint16 x, Uint16 y);
-
-    // Touchscreen (engine/touch.cpp). openTouch: false when the device or
-    // the calibration file cannot be opened (in the second case the device
-    // is open and usable). readTouch: null while the device is not open.
-    bool openTouch();
-    TouchSample* readTouch();
-    void closeTouch();
-    bool touchOpen() const { return touchDevice >= 0; }
-
-    SDL_Rect position{0, 0, 0, 0};
-    int mouseX = 0;
-    int mouseY = 0;
-    int touchDevice = -1;
-    // The record readTouch fills; lives from openTouch to closeTouch.
-    std::unique_ptr<TouchSample> touchSample;
-};

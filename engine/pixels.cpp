@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "engine/drawing.h"
-#include "engine/scaler.h"
 
 uint32_t readRawPixel(const SDL_Surface* s, int x, int y) {
     const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
@@ -35,7 +34,7 @@ void writeRawPixel(SDL_Surface* s, int x, int y, uint32_t value) {
     }
 }
 
-SDL_Surface* displayFormatCopy(SDL_Surface* picture) {
+SDL_Surface* displayFormatCopy(SDL_Surface* picture, const SDL_Surface* screen) {
     if (picture == nullptr) return nullptr;
     if (SDL_GetVideoSurface() == nullptr) {
         SDL_SetError("No video mode has been set");
@@ -43,8 +42,9 @@ SDL_Surface* displayFormatCopy(SDL_Surface* picture) {
     }
     // The program's screen, which an enlarged window's surface is not: what
     // SDL_DisplayFormat does, with the screen's format in place of SDL's.
+    if (screen == nullptr) screen = SDL_GetVideoSurface();
     const Uint32 kept = picture->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA | SDL_RLEACCELOK);
-    return SDL_ConvertSurface(picture, activeScreen()->format, SDL_SWSURFACE | kept);
+    return SDL_ConvertSurface(picture, screen->format, SDL_SWSURFACE | kept);
 }
 
 namespace {

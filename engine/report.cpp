@@ -11,3 +11,5 @@ void reportError(const std::string& text, const std::string& detail) {
 void reportSdlError(const std::string& text) {
     reportError(text, SDL_GetError());
 }
+
+void reportLine(const std::string& line) { reportError(line, ""); }

@@ -7,3 +7,6 @@
 void reportError(const std::string& text, const std::string& detail);
 // Writes text + SDL_GetError() + newline to standard error and flushes.
 void reportSdlError(const std::string& text);
+// Writes line + newline to standard error and flushes (a report made
+// earlier, such as a start-up failure handed back to the caller).
+void reportLine(const std::string& line);

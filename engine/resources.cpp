@@ -9,9 +9,9 @@
 #include <cstring>
 
 #include "engine/drawing.h"
+#include "engine/engine.h"
 #include "engine/pack.h"
 #include "engine/report.h"
-#include "engine/text.h"
 
 namespace {
 
@@ -32,11 +32,6 @@ void reportPathSdl(const char* prefix, const std::string& path) {
 
 void releaseMusic(Mix_Music* music) { Mix_FreeMusic(music); }
 void releaseSample(Mix_Chunk* chunk) { Mix_FreeChunk(chunk); }
-void releaseFont(TTF_Font* font) {
-    TTF_CloseFont(font);
-    // Rendered texts are kept per font; none may outlive the font they came from.
-    TextRenderer::clearCache();
-}
 
 // Stores object under name, releasing whatever it displaces.
 template <typename T, typename Release>
@@ -187,7 +182,7 @@ void ResourceManager::loadPicture(const std::string& name, const std::string& pa
         fail(kImagePrefix);
         return;
     }
-    convertedSurface = displayFormatCopy(loadedSurface);
+    convertedSurface = displayFormatCopy(loadedSurface, shownOn ? shownOn->getScreen() : nullptr);
     SDL_FreeSurface(loadedSurface);
     loadedSurface = nullptr;
     if (convertedSurface == nullptr) {
@@ -241,14 +236,19 @@ void ResourceManager::loadMusic(const std::string& name, const std::string& path
     store(musics, name, music, releaseMusic);
 }
 
+void ResourceManager::releaseFont(TTF_Font* font) {
+    TTF_CloseFont(font);
+    ++fontGeneration;  // texts rendered with it go
+}
+
 void ResourceManager::loadFont(const std::string& name, const std::string& path) {
-    TTF_Font* font = TTF_OpenFont(path.c_str(), TextRenderer::fontSize);
+    TTF_Font* font = TTF_OpenFont(path.c_str(), fontSize);
     if (font == nullptr) {
         reportSdlError("_TTF_OpenFont: ");
-        drop(fonts, name, releaseFont);
+        drop(fonts, name, [this](TTF_Font* f) { releaseFont(f); });
         return;
     }
-    store(fonts, name, font, releaseFont);
+    store(fonts, name, font, [this](TTF_Font* f) { releaseFont(f); });
 }
 
 // ---- Releasing ----
@@ -273,7 +273,7 @@ void ResourceManager::freeResource(const std::string& name, uint16_t kind, ES_Pa
             drop(sampleStreams, name, release);
             drop(samples, name, releaseSample);
             return;
-        case STTF_FONT: drop(fonts, name, releaseFont); return;
+        case STTF_FONT: drop(fonts, name, [this](TTF_Font* f) { releaseFont(f); }); return;
         default: return;
     }
 }
@@ -287,7 +287,7 @@ void ResourceManager::freeAllResources() {
     releaseAll(musicStreams, closeStream);
     releaseAll(samples, releaseSample);
     releaseAll(sampleStreams, closeStream);
-    releaseAll(fonts, releaseFont);
+    releaseAll(fonts, [this](TTF_Font* f) { releaseFont(f); });
     fonts.clear();
     images.clear();
     imageStreams.clear();

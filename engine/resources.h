@@ -11,6 +11,7 @@
 #include <vector>
 
 class ES_Pack;
+class Engine;
 
 enum ResourceKind : uint16_t {
     SDL_IMG = 1,
@@ -49,6 +50,9 @@ public:
     // destroyed, since at shut-down they may be gone already.
     void freeAllResources();
 
+    // The point size fonts loaded from now on are opened at.
+    void setFontSize(uint16_t size) { fontSize = size; }
+
     SDL_Surface* getImage(const std::string& name);
     Mix_Music* getMusic(const std::string& name);
     Mix_Chunk* getSample(const std::string& name);
@@ -69,6 +73,13 @@ public:
     // Bumped whenever a picture is stored or released, so that caches of
     // drawn pictures know when to drop what they hold.
     uint32_t imageGeneration = 0;
+    // The Engine whose screen pictures are converted for, set by the Engine
+    // given this manager while it runs; null: SDL's video surface.
+    const Engine* shownOn = nullptr;
+    // Bumped whenever a font is closed, so that texts rendered with it are
+    // dropped (engine/text.h).
+    uint32_t fontGeneration = 0;
+    uint16_t fontSize = 16;
 
 private:
     void loadPicture(const std::string& name, const std::string& path, ES_Pack* pack,
@@ -76,4 +87,5 @@ private:
     void loadSample(const std::string& name, const std::string& path, ES_Pack* pack);
     void loadMusic(const std::string& name, const std::string& path);
     void loadFont(const std::string& name, const std::string& path);
+    void releaseFont(TTF_Font* font);
 };

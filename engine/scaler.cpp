@@ -607,16 +607,3 @@ std::vector<SDL_Rect> changedAreas(const SDL_Surface* screen, std::vector<uint8_
     }
     return areas;
 }
-
-ScreenLayout& activeLayout() {
-    static ScreenLayout layout;
-    return layout;
-}
-
-namespace {
-SDL_Surface* programScreen = nullptr;
-}  // namespace
-
-SDL_Surface* activeScreen() { return programScreen != nullptr ? programScreen : SDL_GetVideoSurface(); }
-
-void setActiveScreen(SDL_Surface* screen) { programScreen = screen; }

@@ -2,7 +2,7 @@
 // lies in the window and by what whole factor it is enlarged, the mapping of
 // window points back to screen pixels, the choice of factor for a desktop,
 // and the nearest-neighbour enlargement done at each flip. Plain functions
-// on numbers and surfaces; the Engine sets the layout in force.
+// on numbers and surfaces; the Engine holds the layout in force.
 #pragma once
 #include <SDL.h>
 
@@ -66,12 +66,5 @@ SDL_Rect windowArea(const ScreenLayout& layout, const SDL_Rect& area);
 // changes; shown is brought up to date. An empty list: nothing changed.
 std::vector<SDL_Rect> changedAreas(const SDL_Surface* screen, std::vector<uint8_t>& shown);
 
-// The layout in force. The Engine sets it whenever it sets the video mode;
-// Input and Pointer map the mouse through it. Identity when no Engine runs.
-ScreenLayout& activeLayout();
-
-// The program's screen in force, for the engine parts that draw without an
-// Engine at hand (text): what Engine::getScreen() returns, or SDL's video
-// surface when no Engine has set one.
-SDL_Surface* activeScreen();
-void setActiveScreen(SDL_Surface* screen);
+// The layout of a window that is the screen itself (no Engine enlarging it).
+inline constexpr ScreenLayout kWindowIsScreen{};

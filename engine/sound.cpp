@@ -5,8 +5,6 @@
 
 #include <SDL_mixer.h>
 
-#include <cstdlib>
-
 #include "engine/report.h"
 
 volatile uint8_t SoundPlayer::musicFinished = 0;
@@ -28,19 +26,19 @@ bool acceptedLoops(int16_t loops) {
 
 }  // namespace
 
-SoundPlayer::SoundPlayer(ResourceManager& resourcesArg, int frequency, uint16_t format,
-                         int channels, int chunkSize)
-    : resources(resourcesArg) {
+std::unique_ptr<SoundPlayer> SoundPlayer::open(ResourceManager& resources, int frequency,
+                                               uint16_t format, int channels, int chunkSize,
+                                               std::string& error) {
     // Some audio back-ends fail without an error text of their own; never
     // report an older, unrelated one in its place.
     SDL_ClearError();
     if (Mix_OpenAudio(frequency, format, channels, chunkSize) == -1) {
-        const char* error = SDL_GetError();
-        reportError("_Mix_OpenAudio: ",
-                    error[0] != '\0' ? error : "the audio device could not be opened");
-        SDL_Quit();
-        std::exit(1);
+        const char* reason = SDL_GetError();
+        error = std::string("_Mix_OpenAudio: ") +
+                (reason[0] != '\0' ? reason : "the audio device could not be opened");
+        return nullptr;
     }
+    return std::unique_ptr<SoundPlayer>(new SoundPlayer(resources));
 }
 
 SoundPlayer::~SoundPlayer() {

@@ -3,14 +3,18 @@
 #pragma once
 #include <SDL.h>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include "engine/resources.h"
 
 class SoundPlayer {
 public:
-    // resources must outlive the player's calls that take a name.
-    SoundPlayer(ResourceManager& resources, int frequency, uint16_t format, int channels,
-                int chunkSize);
+    // Opens the audio device; resources must outlive the player's calls that
+    // take a name. Null when the device cannot be opened: error is then the
+    // one line to report ("_Mix_OpenAudio: " and the reason).
+    static std::unique_ptr<SoundPlayer> open(ResourceManager& resources, int frequency,
+                                             uint16_t format, int channels, int chunkSize,
+                                             std::string& error);
     ~SoundPlayer();
     SoundPlayer(const SoundPlayer&) = delete;
     SoundPlayer& operator=(const SoundPlayer&) = delete;
@@ -30,5 +34,11 @@ public:
     void markMusicFinished();
 
     ResourceManager& resources;
+    // Set on the audio thread by the mixer's music-finished hook, which
+    // takes no argument to find a player by: one flag for the process, as
+    // there is one mixer.
     static volatile uint8_t musicFinished;
+
+private:
+    explicit SoundPlayer(ResourceManager& resourcesArg) : resources(resourcesArg) {}
 };

@@ -6,18 +6,12 @@
 
 #include <SDL_ttf.h>
 
-#include <list>
-
+#include "engine/engine.h"
 #include "engine/report.h"
-#include "engine/scaler.h"
-
-uint16_t TextRenderer::fontSize = 16;
-
-namespace {
 
 // What decides a rendered text's pixels. The font is known by its address
 // and, in case a closed font's address is reused, by its metrics and style.
-struct TextKey {
+struct TextRenderer::Key {
     TTF_Font* font;
     int height, ascent, descent, lineSkip, style;
     std::string text;
@@ -25,7 +19,7 @@ struct TextKey {
     uint16_t mode;
     Uint8 backR, backG, backB;  // TEXT_SHADED only; 0 otherwise
 
-    bool operator==(const TextKey& o) const {
+    bool operator==(const Key& o) const {
         return font == o.font && height == o.height && ascent == o.ascent &&
                descent == o.descent && lineSkip == o.lineSkip && style == o.style &&
                r == o.r && g == o.g && b == o.b && mode == o.mode && backR == o.backR &&
@@ -33,20 +27,20 @@ struct TextKey {
     }
 };
 
-struct RenderedText {
-    TextKey key;
+struct TextRenderer::Rendered {
+    Key key;
     int width, height;
     SDL_Surface* surface;  // null when the renderer refused the text
 };
 
-// Most recently used first.
-std::list<RenderedText> cache;
+namespace {
+
 const size_t kCacheCapacity = 64;
 
-TextKey makeKey(TTF_Font* font, const std::string& text, SDL_Color color, uint16_t mode,
+TextRenderer::Key makeKey(TTF_Font* font, const std::string& text, SDL_Color color, uint16_t mode,
                 SDL_Color background) {
     bool shaded = mode == TEXT_SHADED;
-    return TextKey{font,
+    return TextRenderer::Key{font,
                    TTF_FontHeight(font),
                    TTF_FontAscent(font),
                    TTF_FontDescent(font),
@@ -72,9 +66,10 @@ SDL_Surface* render(TTF_Font* font, const std::string& text, SDL_Color color, ui
     }
 }
 
-// The cached rendering of key, made now if it is not kept yet. Null when the
-// text cannot be measured.
-const RenderedText* lookup(const TextKey& key, SDL_Color color, SDL_Color background) {
+}  // namespace
+
+const TextRenderer::Rendered* TextRenderer::lookup(const Key& key, SDL_Color color,
+                                                   SDL_Color background) {
     for (auto it = cache.begin(); it != cache.end(); ++it) {
         if (it->key == key) {
             cache.splice(cache.begin(), cache, it);
@@ -88,11 +83,9 @@ const RenderedText* lookup(const TextKey& key, SDL_Color color, SDL_Color backgr
         SDL_FreeSurface(cache.back().surface);
         cache.pop_back();
     }
-    cache.push_front(RenderedText{key, w, h, surface});
+    cache.push_front(Rendered{key, w, h, surface});
     return &cache.front();
 }
-
-}  // namespace
 
 std::string displayableUtf8(const std::string& text) {
     static const char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
@@ -153,7 +146,8 @@ std::string displayableUtf8(const std::string& text) {
     return out;
 }
 
-TextRenderer::TextRenderer(ResourceManager& resourcesArg) : resources(resourcesArg) {
+TextRenderer::TextRenderer(ResourceManager& resourcesArg, Engine& engineArg)
+    : resources(resourcesArg), engine(engineArg), cacheFontGeneration(resourcesArg.fontGeneration) {
     if (TTF_Init() == -1) reportSdlError("_TTF_Init: ");
 }
 
@@ -162,10 +156,8 @@ TextRenderer::~TextRenderer() {
     TTF_Quit();
 }
 
-void TextRenderer::setFontSize(uint16_t size) { fontSize = size; }
-
 void TextRenderer::clearCache() {
-    for (RenderedText& entry : cache) SDL_FreeSurface(entry.surface);
+    for (Rendered& entry : cache) SDL_FreeSurface(entry.surface);
     cache.clear();
 }
 
@@ -175,8 +167,13 @@ void TextRenderer::drawText(const std::string& fontName, const std::string& text
     TTF_Font* font = resources.getFont(fontName);
     if (font == nullptr) return;
     const std::string shown = displayableUtf8(text);
+    // Rendered texts are kept per font; none may outlive the font they came from.
+    if (cacheFontGeneration != resources.fontGeneration) {
+        clearCache();
+        cacheFontGeneration = resources.fontGeneration;
+    }
 
-    const RenderedText* rendered = nullptr;
+    const Rendered* rendered = nullptr;
     if (mode <= TEXT_BLENDED) {
         rendered = lookup(makeKey(font, shown, color, mode, background), color, background);
         if (rendered != nullptr) {
@@ -196,6 +193,6 @@ void TextRenderer::drawText(const std::string& fontName, const std::string& text
     if (rendered == nullptr || rendered->surface == nullptr) return;
     renderedText = rendered->surface;
     SDL_Rect at = destination;  // SDL clips its copy, not the recorded position
-    SDL_BlitSurface(renderedText, nullptr, activeScreen(), &at);
+    SDL_BlitSurface(renderedText, nullptr, engine.getScreen(), &at);
     renderedText = nullptr;  // the surface stays in the cache
 }

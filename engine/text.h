@@ -1,9 +1,13 @@
-// Text rendering with TrueType fonts held by the resource manager.
+// Text rendering with TrueType fonts held by the resource manager, onto the
+// Engine's screen.
 #pragma once
 #include <SDL.h>
 #include <cstdint>
+#include <list>
 #include <string>
 #include "engine/resources.h"
+
+class Engine;
 
 enum TextOption : uint16_t {
     TEXT_SOLID = 0,
@@ -21,14 +25,13 @@ std::string displayableUtf8(const std::string& text);
 
 class TextRenderer {
 public:
-    // resources: where drawText finds fonts by name; it must outlive every
-    // drawText call.
-    explicit TextRenderer(ResourceManager& resources);
+    // resources: where drawText finds fonts by name; engine: whose screen
+    // it draws on. Both must outlive every drawText call.
+    TextRenderer(ResourceManager& resources, Engine& engine);
     ~TextRenderer();
     TextRenderer(const TextRenderer&) = delete;
     TextRenderer& operator=(const TextRenderer&) = delete;
 
-    static void setFontSize(uint16_t size);
     // text is UTF-8; see displayableUtf8 for what becomes of malformed bytes.
     void drawText(const std::string& fontName, const std::string& text, uint16_t x, uint16_t y,
                   SDL_Color color, uint16_t align, uint16_t mode, SDL_Color background);
@@ -39,10 +42,21 @@ public:
     SDL_Surface* renderedText = nullptr;
     SDL_Rect destination{0, 0, 0, 0};
     ResourceManager& resources;
+    Engine& engine;
 
-    static uint16_t fontSize;
+    // Forgets every rendered text kept for reuse. It happens by itself
+    // whenever the resource manager has closed a font since the last text.
+    void clearCache();
 
-    // Forgets every rendered text kept for reuse; the resource manager calls
-    // it whenever it closes a font.
-    static void clearCache();
+    // What decides a rendered text's pixels (engine/text.cpp).
+    struct Key;
+    struct Rendered;
+
+private:
+    // The cached rendering, made now if it is not kept yet; null when the
+    // text cannot be measured.
+    const Rendered* lookup(const Key& key, SDL_Color color, SDL_Color background);
+    // Most recently used first.
+    std::list<Rendered> cache;
+    uint32_t cacheFontGeneration = 0;  // the manager's fontGeneration the cache holds
 };

@@ -11,7 +11,6 @@
 #include <limits>
 
 #include "engine/bytes.h"
-#include "engine/input.h"
 #include "engine/platform.h"
 
 namespace {
@@ -69,13 +68,6 @@ int parseCalibration(std::FILE* file, std::array<int32_t, 7>& out) {
 
 }  // namespace
 
-TouchState& touchState() {
-    static TouchState state;
-    return state;
-}
-
-void resetTouchState() { touchState() = TouchState(); }
-
 void calibrateTouch(const std::array<int32_t, 7>& cal, int32_t avgX, int32_t avgY,
                     uint16_t& outX, uint16_t& outY) {
     // 64-bit products: no overflow for any 32-bit calibration values.
@@ -92,9 +84,9 @@ void calibrateTouch(const std::array<int32_t, 7>& cal, int32_t avgX, int32_t avg
     outY = clampTo(y, 239);
 }
 
-Pointer::~Pointer() { closeTouch(); }
+TouchDevice::~TouchDevice() { closeTouch(); }
 
-bool Pointer::openTouch() {
+bool TouchDevice::openTouch() {
     closeTouch();
     touchDevice = ::open(platform().touchDevice.c_str(), O_RDONLY | O_NOCTTY);
     if (touchDevice < 0) {
@@ -105,7 +97,7 @@ bool Pointer::openTouch() {
 
     std::FILE* file = std::fopen(platform().calibrationFile.c_str(), "r");
     if (!file) return false;
-    TouchState& state = touchState();
+    TouchState& state = touch;
     std::array<int32_t, 7> values = state.calibration;
     int count = parseCalibration(file, values);
     std::fclose(file);
@@ -114,9 +106,9 @@ bool Pointer::openTouch() {
     return true;
 }
 
-TouchSample* Pointer::readTouch() {
+TouchSample* TouchDevice::readTouch() {
     if (touchDevice < 0 || !touchSample) return nullptr;
-    TouchState& state = touchState();
+    TouchState& state = touch;
     TouchSample& sample = *touchSample;
 
     // Only a whole record replaces the last one; a short or failed read
@@ -153,7 +145,7 @@ TouchSample* Pointer::readTouch() {
     return &sample;
 }
 
-void Pointer::closeTouch() {
+void TouchDevice::closeTouch() {
     if (touchDevice >= 0) ::close(touchDevice);
     touchDevice = -1;
     touchSample.reset();

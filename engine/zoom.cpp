@@ -64,7 +64,7 @@ void copyRows(const SDL_Surface* picture, SDL_Surface* target, const int* column
 }  // namespace
 
 void blitZoomedExact(SDL_Surface* picture, SDL_Surface* target, int scrollX, int scrollY,
-                     double zoom) {
+                     double zoom, std::vector<int>& columns) {
     if (picture == nullptr || target == nullptr || picture->w <= 0 || picture->h <= 0) return;
     if (!(zoom > 0.0)) return;
     const int bpp = picture->format->BytesPerPixel;
@@ -81,8 +81,6 @@ void blitZoomedExact(SDL_Surface* picture, SDL_Surface* target, int scrollX, int
     const int64_t y1 = std::min<int64_t>(clip.y + clip.h, -static_cast<int64_t>(scrollY) + spanH);
     if (x0 >= x1 || y0 >= y1) return;
 
-    // Kept between calls so that a pass allocates nothing once it has grown.
-    static std::vector<int> columns;
     columns.resize(static_cast<size_t>(x1 - x0));
     for (int64_t px = x0; px < x1; ++px)
         columns[static_cast<size_t>(px - x0)] = sourceIndex(px, scrollX, zoom, picture->w);

@@ -20,9 +20,9 @@ bool sizeAllowed(int width, int height) {
 }
 
 // Whether a picture without a palette has a colour channel of fewer bits
-// than the screen's.
-bool narrowerThanScreen(const SDL_Surface* picture) {
-    const SDL_Surface* screen = activeScreen();
+// than the screen's: shownOn's, or SDL's video surface without one.
+bool narrowerThanScreen(const SDL_Surface* picture, const Engine* shownOn) {
+    const SDL_Surface* screen = shownOn != nullptr ? shownOn->getScreen() : SDL_GetVideoSurface();
     if (screen == nullptr || picture->format->palette != nullptr) return false;
     const SDL_PixelFormat* p = picture->format;
     const SDL_PixelFormat* s = screen->format;
@@ -66,14 +66,15 @@ bool Canvas::replaceSurface(SDL_Surface* picture, SDL_Surface** previous) {
     // 5-bit green of 31 would become 62 of 63): widen them first as
     // SDL_GetRGB reports them.
     SDL_Surface* widened = nullptr;
-    if (narrowerThanScreen(picture)) {
+    if (narrowerThanScreen(picture, shownOn)) {
         widened = rgb24Copy(picture, redMask, greenMask, blueMask);
         if (widened == nullptr) {
             reportSdlError("_Can't convert the picture: ");
             return false;
         }
     }
-    SDL_Surface* converted = displayFormatCopy(widened != nullptr ? widened : picture);
+    SDL_Surface* converted = displayFormatCopy(widened != nullptr ? widened : picture,
+                                               shownOn != nullptr ? shownOn->getScreen() : nullptr);
     if (widened != nullptr) SDL_FreeSurface(widened);
     if (converted == nullptr) {
         reportSdlError("_Can't convert the picture: ");
@@ -194,7 +195,7 @@ void drawCanvasView(Engine& engine, SDL_Surface* surface, int scrollX, int scrol
 
     // The picture.
     if (zoom > 1.0) {
-        blitZoomedExact(surface, screen, scrollX, scrollY, zoom);
+        blitZoomedExact(surface, screen, scrollX, scrollY, zoom, engine.zoomColumns);
         return;
     }
     const int64_t sx0 = std::max<int64_t>(0, scrollX);

@@ -70,6 +70,9 @@ public:
     int scrollX = 0;
     int scrollY = 0;
     double zoom = 1.0;
+    // The Engine whose screen shows the picture: its format decides how a
+    // picture is taken in. Null: SDL's video surface.
+    const Engine* shownOn = nullptr;
 };
 
 // The white frame one pixel outside picture enlarged by zoom and seen at

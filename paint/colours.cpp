@@ -122,7 +122,7 @@ namespace {
 RecordOutcome invertPicture(const ToolContext& t) {
     Canvas& canvas = t.canvas;
     if (invertsInPlace(canvas.surface)) return t.history.recordInversion(canvas);
-    SDL_Surface* inverted = t.history.copyPicture(canvas.surface);
+    SDL_Surface* inverted = t.history.copyPicture(canvas.surface, t.engine.getScreen());
     if (inverted == nullptr) {
         if (!invertSurface(canvas.surface)) return RecordOutcome::Nothing;
         return t.history.changedWithoutStep();

@@ -269,9 +269,9 @@ RecordOutcome History::recordInversion(Canvas& canvas) {
     return push(std::move(step));
 }
 
-SDL_Surface* History::copyPicture(SDL_Surface* picture) {
+SDL_Surface* History::copyPicture(SDL_Surface* picture, const SDL_Surface* screen) {
     if (picture == nullptr || !allows(pictureBytes(picture))) return nullptr;
-    return displayFormatCopy(picture);
+    return displayFormatCopy(picture, screen);
 }
 
 bool History::fits(const Step& step, const SDL_Surface* canvas) const {

@@ -73,9 +73,9 @@ public:
     // The canvas was changed without a step (its memory could not be had):
     // the steps ahead are dropped, the older ones stay.
     RecordOutcome changedWithoutStep();
-    // A copy of picture in the screen's format for an action that replaces
-    // the canvas, or null when its memory cannot be had.
-    SDL_Surface* copyPicture(SDL_Surface* picture);
+    // A copy of picture in screen's format for an action that replaces the
+    // canvas, or null when its memory cannot be had.
+    SDL_Surface* copyPicture(SDL_Surface* picture, const SDL_Surface* screen);
 
     UndoOutcome undo(Canvas& canvas);
     UndoOutcome redo(Canvas& canvas);

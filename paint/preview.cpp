@@ -11,6 +11,17 @@
 #include "paint/shapes.h"
 #include "paint/stamps.h"
 
+struct PreviewScratch {
+    std::vector<PixelRun> runs;  // a figure's runs of canvas pixels
+    std::vector<uint8_t> taken;  // which of them are merged into a box already
+};
+
+void PreviewLayer::add(PreviewKind kind, int x0, int y0, int x1, int y1, Rgb colour,
+                       const StampShape& pen) {
+    if (!scratch) scratch = std::make_shared<PreviewScratch>();
+    shapes.push_back(PreviewShape{kind, x0, y0, x1, y1, colour, pen});
+}
+
 namespace {
 
 // The view's mapping along one axis: screen pixel p shows canvas pixel
@@ -139,8 +150,12 @@ void drawPreview(SDL_Surface* screen, const PreviewLayer& layer, int width, int 
             SDL_FillRect(screen, &r, grey);
         }
     }
-    static std::vector<PixelRun> runs;  // kept from pass to pass
-    static std::vector<uint8_t> taken;
+    // The layer's own scratch space, kept from pass to pass; a layer whose
+    // shapes were not put on with add() has none and works in its own.
+    PreviewScratch own;
+    PreviewScratch& scratch = layer.scratch ? *layer.scratch : own;
+    std::vector<PixelRun>& runs = scratch.runs;
+    std::vector<uint8_t>& taken = scratch.taken;
     for (const PreviewShape& s : layer.shapes) {
         paint.colour = SDL_MapRGB(screen->format, static_cast<Uint8>(s.colour.r & 0xFF),
                                   static_cast<Uint8>(s.colour.g & 0xFF),

@@ -4,6 +4,7 @@
 // shape lands on the screen exactly over the canvas pixels it names.
 #pragma once
 #include <SDL.h>
+#include <memory>
 #include <vector>
 #include "paint/pens.h"
 #include "paint/stamps.h"
@@ -31,19 +32,24 @@ struct PreviewShape {
 // The pixel grid's colour.
 constexpr Rgb kGridColour{128, 128, 128};
 
+// What drawPreview works its shapes out in (paint/preview.cpp).
+struct PreviewScratch;
+
 // Empty unless a tool or a view aid puts something on it.
 struct PreviewLayer {
     std::vector<PreviewShape> shapes;
     bool grid = false;  // a one-pixel line along the first screen row and
                         // column of every canvas pixel, under the shapes
+    // Made by the first add() and shared by the layer's copies (the screen's
+    // snapshots), so that drawing them allocates nothing once it has grown.
+    std::shared_ptr<PreviewScratch> scratch;
 
     bool empty() const { return shapes.empty() && !grid; }
     // Takes the shapes away; the grid stays.
     void clear() { shapes.clear(); }
     void add(PreviewKind kind, int x0, int y0, int x1, int y1, Rgb colour,
-             const StampShape& pen = kPixelPen) {
-        shapes.push_back(PreviewShape{kind, x0, y0, x1, y1, colour, pen});
-    }
+             const StampShape& pen = kPixelPen);
+    // What is shown: the scratch space is not.
     bool operator==(const PreviewLayer& o) const { return grid == o.grid && shapes == o.shapes; }
 };
 

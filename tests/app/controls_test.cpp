@@ -406,7 +406,6 @@ TEST(TouchscreenMode, ThreeReadsAPassAndOneUndoStepPerTouch) {
     PlatformSettings saved = platform();
     platform().touchDevice = path;
     platform().calibrationFile = device.file("no-pointercal");
-    resetTouchState();
     {
         AppHarness h;
         Application& app = h.app;
@@ -436,7 +435,6 @@ TEST(TouchscreenMode, ThreeReadsAPassAndOneUndoStepPerTouch) {
         EXPECT_FALSE(app.touch.touchOpen());
     }
     platform() = saved;
-    resetTouchState();
 }
 
 // Every press of the paint button or the mouse is its own undo step, even

@@ -133,7 +133,7 @@ TEST_F(GalleryTest, ATapOrAClickOpensATile) {
         SCOPED_TRACE(c.how);
         openByButton();
         if (c.mouse) {
-            const ScreenPoint at = screenToWindow(activeLayout(), c.x, c.y);
+            const ScreenPoint at = screenToWindow(app.engine->layout, c.x, c.y);
             app.touch.warp(static_cast<Uint16>(c.x), static_cast<Uint16>(c.y));
             h.pushMouseAt(SDL_BUTTON_LEFT, true, at.x, at.y);
             h.pass();

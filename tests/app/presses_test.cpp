@@ -60,8 +60,8 @@ TEST_F(Presses, APressBegunOnTheToolbarsTopRowNeverPaints) {
     app.status.visible = false;
     const std::vector<uint16_t> before = pixelsOf(app.canvas.surface);
     // Events come in the window's pixels, whatever its factor.
-    const ScreenPoint top = screenToWindow(activeLayout(), 260, kToolbarTop);
-    const ScreenPoint end = screenToWindow(activeLayout(), 260, 50);
+    const ScreenPoint top = screenToWindow(app.engine->layout, 260, kToolbarTop);
+    const ScreenPoint end = screenToWindow(app.engine->layout, 260, 50);
     app.touch.warp(260, kToolbarTop);
     h.pushMouseAt(SDL_BUTTON_LEFT, true, top.x, top.y);
     h.pass();

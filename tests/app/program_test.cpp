@@ -61,6 +61,17 @@ TEST(Program, WithoutADisplayReportsAndExitsOne) {
     }
 }
 
+// Audio that cannot open ends the program as video that cannot: one line,
+// status 1.
+TEST(Program, WithoutAudioReportsAndExitsOne) {
+    TempDir dir;
+    installRuntime(dir.path());
+    Outcome o = runProgram(dir, "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=no-such-driver");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err.rfind("_Mix_OpenAudio: ", 0), 0u) << o.err;
+    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+}
+
 TEST(Program, EmptySettingsFileEndsWithStatusZero) {
     TempDir dir;
     installRuntime(dir.path());

@@ -199,16 +199,16 @@ namespace {
 // window, a border around it; the window's own layout comes back after.
 class BorderedScreen {
 public:
-    BorderedScreen() : saved_(activeLayout()) {
-        ScreenLayout& l = activeLayout();
-        l.offsetX = 40;
-        l.offsetY = 30;
-        l.windowWidth = 400;
-        l.windowHeight = 300;
+    explicit BorderedScreen(AppHarness& h) : layout_(h.app.engine->layout), saved_(layout_) {
+        layout_.offsetX = 40;
+        layout_.offsetY = 30;
+        layout_.windowWidth = 400;
+        layout_.windowHeight = 300;
     }
-    ~BorderedScreen() { activeLayout() = saved_; }
+    ~BorderedScreen() { layout_ = saved_; }
 
 private:
+    ScreenLayout& layout_;
     ScreenLayout saved_;
 };
 
@@ -221,7 +221,7 @@ private:
 TEST(Strokes, ADragOffTheScreenFollowsItsTruePathAndAPressOffItPaintsNothing) {
     AppHarness h;
     mouseMode(h);
-    BorderedScreen bordered;
+    BorderedScreen bordered(h);
     drag(h, {{10, 100}, {60, 100}, {120, 110}});  // from the left border onto the picture
     EXPECT_EQ(litPixels(h), 0);
     EXPECT_EQ(h.app.history.steps(), 0u);

@@ -21,8 +21,7 @@ class DrawingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         useHeadlessDrivers();
-        engine = std::make_unique<Engine>(resources, "t", 320, 240, 16, false, true, "", 255, 0,
-                                          255);
+        engine = openEngine(resources);
         SDL_FillRect(engine->screen, nullptr, 0);
     }
     void TearDown() override {

@@ -1,15 +1,17 @@
-// The engine core: the window and its enlargement, the missing cursor
-// picture, the frame limiter and frame counting, flips, the full-screen keys,
+// The engine core: the window and its enlargement, a start that fails,
+// the frame limiter and frame counting, flips, the full-screen keys,
 // the termination signals and the wait for events with a time-out.
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <vector>
 
 #include "engine/clock.h"
 #include "engine/engine.h"
 #include "engine/scaler.h"
 #include "engine/input.h"
+#include "engine/touch.h"
 #include "support/test_support.h"
 
 namespace {
@@ -24,13 +26,14 @@ protected:
 }  // namespace
 
 TEST_F(EngineTest, OpensTheWindowAndRuns) {
-    Engine engine(resources, "Mirsel", 320, 240, 16, false, true, "", 255, 0, 255);
+    const std::unique_ptr<Engine> held = openEngine(resources, 1, "Mirsel");
+    ASSERT_NE(held, nullptr);
+    Engine& engine = *held;
     ASSERT_NE(engine.getScreen(), nullptr);
     EXPECT_EQ(engine.screenWidth(), 320);
     EXPECT_EQ(engine.screenHeight(), 240);
     EXPECT_EQ(engine.getScreen()->format->BitsPerPixel, 16);
     EXPECT_TRUE(engine.isRunning());
-    EXPECT_EQ(engine.customCursor, 0);
     char* title = nullptr;
     SDL_WM_GetCaption(&title, nullptr);
     EXPECT_STREQ(title, "Mirsel");
@@ -38,20 +41,29 @@ TEST_F(EngineTest, OpensTheWindowAndRuns) {
     EXPECT_FALSE(engine.isRunning());
 }
 
-TEST_F(EngineTest, MissingCursorPictureIsReportedAndIgnored) {
+// A start that fails hands its one line back and reports nothing itself;
+// SDL is shut down again, so a later start succeeds.
+TEST_F(EngineTest, AFailedStartIsHandedBackAndLeavesSDLClosed) {
+    const std::string driver = std::getenv("SDL_VIDEODRIVER");
+    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    std::string error;
     testing::internal::CaptureStderr();
-    {
-        Engine engine(resources, "t", 320, 240, 16, false, true, "no-such-cursor.bmp", 255, 0, 255);
-        EXPECT_EQ(engine.customCursor, 0);
-        engine.drawCursor();
-    }
-    std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err.rfind("_Can't load custom cursor: ", 0), 0u) << err;
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+    std::unique_ptr<Engine> engine = Engine::open(resources, EngineConfig{}, error);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
+    EXPECT_EQ(engine, nullptr);
+    EXPECT_EQ(error.rfind("_Can't initialize SDL :", 0), 0u) << error;
+    EXPECT_GT(error.size(), std::string("_Can't initialize SDL :").size()) << "no reason given";
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
+    engine = Engine::open(resources, EngineConfig{}, error);
+    ASSERT_NE(engine, nullptr) << error;
+    EXPECT_EQ(engine->screenWidth(), 320);
 }
 
 TEST_F(EngineTest, FrameRateBounds) {
-    Engine engine(resources, "t", 320, 240, 16, false, true, "", 255, 0, 255);
+    const std::unique_ptr<Engine> held = openEngine(resources);
+    ASSERT_NE(held, nullptr);
+    Engine& engine = *held;
     EXPECT_FLOAT_EQ(engine.frameMs, 1000.0f / 60.0f);
     EXPECT_EQ(engine.setFrameRate(0), -1);
     EXPECT_EQ(engine.setFrameRate(201), -1);
@@ -63,7 +75,9 @@ TEST_F(EngineTest, FrameRateBounds) {
 }
 
 TEST_F(EngineTest, FrameLimiterKeepsItsScheduleAndReanchors) {
-    Engine engine(resources, "t", 320, 240, 16, false, true, "", 255, 0, 255);
+    const std::unique_ptr<Engine> held = openEngine(resources);
+    ASSERT_NE(held, nullptr);
+    Engine& engine = *held;
     const uint32_t start = engine.frameStartTicks;
     const uint32_t due[] = {16, 33, 50, 66, 83, 100};
     for (uint32_t d : due) {
@@ -81,7 +95,9 @@ TEST_F(EngineTest, FrameLimiterKeepsItsScheduleAndReanchors) {
 }
 
 TEST_F(EngineTest, FramesPerSecondCountsWholeWindows) {
-    Engine engine(resources, "t", 320, 240, 16, false, true, "", 255, 0, 255);
+    const std::unique_ptr<Engine> held = openEngine(resources);
+    ASSERT_NE(held, nullptr);
+    Engine& engine = *held;
     for (int i = 0; i < 30; ++i) {
         EXPECT_EQ(engine.framesPerSecond(1000), 0);
         clock.advance(30);
@@ -92,7 +108,9 @@ TEST_F(EngineTest, FramesPerSecondCountsWholeWindows) {
 }
 
 TEST_F(EngineTest, FlipPausesOnlyWhenAsked) {
-    Engine engine(resources, "t", 320, 240, 16, false, true, "", 255, 0, 255);
+    const std::unique_ptr<Engine> held = openEngine(resources);
+    ASSERT_NE(held, nullptr);
+    Engine& engine = *held;
     uint32_t before = clock.now();
     engine.flip(0);
     EXPECT_EQ(clock.now(), before);
@@ -117,7 +135,9 @@ Uint32 windowValue(SDL_Surface* s, int x, int y) {
 
 TEST_F(EngineTest, EnlargedWindowShowsTheScreenAndMapsTheMouseBack) {
     {
-        Engine automatic(resources, "t", 320, 240, 16, false, true, "", 255, 0, 255, 0);
+        const std::unique_ptr<Engine> automaticHeld = openEngine(resources, 0);
+        ASSERT_NE(automaticHeld, nullptr);
+        Engine& automatic = *automaticHeld;
         // The desktop the video driver reports: none under classic SDL's
         // dummy driver (factor 1: the screen is the window), 1024x768 over SDL 2.
         const int factor = automatic.desktopWidth == 0
@@ -126,7 +146,9 @@ TEST_F(EngineTest, EnlargedWindowShowsTheScreenAndMapsTheMouseBack) {
         EXPECT_EQ(automatic.scaleFactor(), factor);
         EXPECT_EQ(automatic.getScreen() == automatic.window, factor == 1);
     }
-    Engine engine(resources, "t", 320, 240, 16, false, true, "", 255, 0, 255, 3);
+    const std::unique_ptr<Engine> held = openEngine(resources, 3);
+    ASSERT_NE(held, nullptr);
+    Engine& engine = *held;
     SDL_Surface* screen = engine.getScreen();
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->w, 320);
@@ -149,12 +171,19 @@ TEST_F(EngineTest, EnlargedWindowShowsTheScreenAndMapsTheMouseBack) {
     EXPECT_NE(windowValue(engine.window, 303, 152), red);
     EXPECT_NE(windowValue(engine.window, 300, 153), red);
 
-    Input input;
     SDL_Event press{};
     press.type = SDL_MOUSEBUTTONDOWN;
     press.button.button = SDL_BUTTON_LEFT;
     press.button.x = 302;
     press.button.y = 152;
+    // Input maps through the layout it is given, none by default.
+    Input unmapped;
+    SDL_PushEvent(&press);
+    ASSERT_EQ(unmapped.poll(), 1);
+    EXPECT_EQ(unmapped.getEvent().button.x, 302);
+    EXPECT_EQ(unmapped.trueEventPoint().x, 302);
+    Input input;
+    input.attach(&engine);
     SDL_PushEvent(&press);
     SDL_Event motion{};
     motion.type = SDL_MOUSEMOTION;
@@ -166,13 +195,16 @@ TEST_F(EngineTest, EnlargedWindowShowsTheScreenAndMapsTheMouseBack) {
     ASSERT_EQ(input.poll(), 1);
     EXPECT_EQ(input.getEvent().button.x, 100);
     EXPECT_EQ(input.getEvent().button.y, 50);
+    EXPECT_EQ(input.trueEventPoint().x, 100);
+    EXPECT_EQ(input.trueEventPoint().y, 50);
     ASSERT_EQ(input.poll(), 1);
     EXPECT_EQ(input.getEvent().motion.x, 319);
     EXPECT_EQ(input.getEvent().motion.y, 239);
     EXPECT_EQ(input.getEvent().motion.xrel, 1);
     EXPECT_EQ(input.getEvent().motion.yrel, 0);
 
-    Pointer pointer;
+    TouchDevice pointer;
+    pointer.attach(&engine);
     pointer.warp(100, 50);
     int rawX = 0, rawY = 0;
     SDL_GetMouseState(&rawX, &rawY);
@@ -184,10 +216,11 @@ TEST_F(EngineTest, EnlargedWindowShowsTheScreenAndMapsTheMouseBack) {
 }
 
 TEST_F(EngineTest, FullScreenKeysToggleAtTheNextFlipAndKeepThePicture) {
-    Engine engine(resources, "t", 320, 240, 16, false, true, "", 255, 0, 255, 3);
+    const std::unique_ptr<Engine> held = openEngine(resources, 3);
+    ASSERT_NE(held, nullptr);
+    Engine& engine = *held;
     engine.putPixel(100, 50, 255, 0, 0, 1);
     const Uint16 red = screenValue(engine.getScreen(), 100, 50);
-    Input input;
     auto key = [](SDLKey sym, SDLMod mod, bool down) {
         SDL_Event e{};
         e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
@@ -195,6 +228,14 @@ TEST_F(EngineTest, FullScreenKeysToggleAtTheNextFlipAndKeepThePicture) {
         e.key.keysym.mod = mod;
         SDL_PushEvent(&e);
     };
+    // The request is the attached Engine's: an Input serving none takes
+    // the keys and asks nothing of this one.
+    Input unattached;
+    key(SDLK_F11, KMOD_NONE, true);
+    EXPECT_EQ(unattached.poll(), 0);
+    EXPECT_FALSE(engine.fullscreenRequested);
+    Input input;
+    input.attach(&engine);
 
     key(SDLK_F11, KMOD_NONE, true);
     key(SDLK_F11, KMOD_NONE, false);
@@ -239,7 +280,9 @@ TEST_F(EngineTest, TerminationSignalsEndTheLoopAndAreHandedBackAfterwards) {
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(sig);
         {
-            Engine engine(resources, "t", 320, 240, 16, false, true, "", 255, 0, 255);
+            const std::unique_ptr<Engine> held = openEngine(resources);
+            ASSERT_NE(held, nullptr);
+            Engine& engine = *held;
             EXPECT_TRUE(engine.isRunning());
             EXPECT_FALSE(Engine::terminationRequested());
             std::raise(sig);
@@ -253,7 +296,8 @@ TEST_F(EngineTest, TerminationSignalsEndTheLoopAndAreHandedBackAfterwards) {
 }
 
 TEST_F(EngineTest, WaitForEventEndsAtItsTimeOutOrAtOnceForAQueuedEvent) {
-    Engine engine(resources, "t", 320, 240, 16, false, true, "", 255, 0, 255);
+    const std::unique_ptr<Engine> engine = openEngine(resources);
+    ASSERT_NE(engine, nullptr);
     Input input;
     while (input.poll() == 1) {
     }

@@ -67,11 +67,9 @@ protected:
         ASSERT_NE(screen, nullptr);
         ASSERT_EQ(TTF_Init(), 0);
         ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 1024), 0);
-        savedFontSize = TextRenderer::fontSize;
     }
     void TearDown() override {
         rm.freeAllResources();
-        TextRenderer::fontSize = savedFontSize;
         Mix_CloseAudio();
         TTF_Quit();
         SDL_Quit();
@@ -84,7 +82,6 @@ protected:
     SDL_Surface* screen = nullptr;
     ResourceManager rm;
     TempDir dir;
-    uint16_t savedFontSize = 16;
 };
 
 }  // namespace
@@ -172,15 +169,18 @@ TEST_F(Resources, SecondLoadReplacesAndReleasesTheFirst) {
 }
 
 TEST_F(Resources, FontsOpenAtTheSizeInForce) {
-    TextRenderer::fontSize = 10;
+    rm.setFontSize(10);
     rm.loadResource("font", kFont, STTF_FONT, 0, nullptr, 0, 0, 0, 0);
-    TextRenderer::fontSize = 12;
+    rm.setFontSize(12);
     rm.loadResource("fontbig", kFont, STTF_FONT, 1, nullptr, 0, 0, 0, 0);  // pack flag ignored
     ASSERT_NE(rm.getFont("font"), nullptr);
     ASSERT_NE(rm.getFont("fontbig"), nullptr);
     EXPECT_LT(TTF_FontHeight(rm.getFont("font")), TTF_FontHeight(rm.getFont("fontbig")));
     EXPECT_EQ(TTF_FontHeight(rm.getFont("font")), 13);  // DejaVu Sans at 10 pt
+    // Texts rendered with a font go when it closes (engine/text.h).
+    const uint32_t beforeClose = rm.fontGeneration;
     rm.freeResource("font", STTF_FONT, nullptr, "");
+    EXPECT_NE(rm.fontGeneration, beforeClose);
     EXPECT_EQ(rm.fonts.count("font"), 0u);
     EXPECT_EQ(rm.fonts.count("fontbig"), 1u);
 }

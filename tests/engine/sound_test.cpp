@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -27,7 +28,11 @@ protected:
         player.reset();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
-    void open() { player = std::make_unique<SoundPlayer>(rm, 22050, AUDIO_S16LSB, 2, 1024); }
+    void open() {
+        std::string error;
+        player = SoundPlayer::open(rm, 22050, AUDIO_S16LSB, 2, 1024, error);
+        ASSERT_NE(player, nullptr) << error;
+    }
     // Registers a sox-made tone under name; the format follows the extension.
     void loadTone(const std::string& name, uint16_t kind, double seconds) {
         ASSERT_TRUE(audiotest::makeTone(dir.file(name), seconds)) << "sox could not write " << name;
@@ -147,7 +152,11 @@ TEST(SoundPlayerDeathTest, BeforeTheFirstFadeOutAnEndOfMusicLeavesTheFlag) {
                 // Closed before the exit: SDL 2 crashes now and then when the
                 // process ends with its audio device open.
                 ResourceManager rm;
-                SoundPlayer player(rm, 22050, AUDIO_S16LSB, 2, 1024);
+                std::string error;
+                const std::unique_ptr<SoundPlayer> opened =
+                    SoundPlayer::open(rm, 22050, AUDIO_S16LSB, 2, 1024, error);
+                if (!opened) std::_Exit(2);
+                SoundPlayer& player = *opened;
                 rm.loadResource("t", dir.file("t.ogg"), MUSIC, 0, nullptr, 0, 0, 0, 0);
                 player.fadeOutMusic(3000);  // nothing playing: installs nothing
                 player.playMusic("t", 0);
@@ -189,15 +198,19 @@ TEST_F(SoundPlayerTest, VolumesAreTheMixersAndMinusOneOnlyAsks) {
               "_Unknown resource SAMPLE: \"no-such-volume\"\n");
 }
 
-TEST(SoundPlayerDeathTest, AudioThatCannotOpenEndsTheProgramWithStatusOne) {
+// The failure is handed back as its one line, printed by nobody here.
+TEST(SoundPlayerDeathTest, AudioThatCannotOpenIsHandedBack) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
             ResourceManager rm;
-            SoundPlayer player(rm, 22050, AUDIO_S16LSB, 2, 1024);
+            std::string error = "unchanged";
+            const bool opened = SoundPlayer::open(rm, 22050, AUDIO_S16LSB, 2, 1024, error) != nullptr;
+            std::fprintf(stderr, "%s %s\n", opened ? "opened" : "refused", error.c_str());
+            std::exit(3);
         },
-        testing::ExitedWithCode(1), "^_Mix_OpenAudio: .+\n$");
+        testing::ExitedWithCode(3), "^refused _Mix_OpenAudio: .+\n$");
 }
 
 // Each format loads and really sounds: the captured output is loud.

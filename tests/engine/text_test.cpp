@@ -27,9 +27,8 @@ class TextTest : public ::testing::Test {
 protected:
     void SetUp() override {
         useHeadlessDrivers();
-        engine = std::make_unique<Engine>(resources, "t", 320, 240, 16, false, true, "", 255, 0,
-                                          255);
-        text = std::make_unique<TextRenderer>(resources);
+        engine = openEngine(resources);
+        text = std::make_unique<TextRenderer>(resources, *engine);
         openFont("font", 10);
         clear();
     }
@@ -38,7 +37,7 @@ protected:
             TTF_CloseFont(resources.fonts[name]);
             resources.fonts.erase(name);
         }
-        TextRenderer::clearCache();
+        text->clearCache();
         text.reset();
         engine.reset();
     }
@@ -46,7 +45,7 @@ protected:
         auto found = resources.fonts.find(name);
         if (found != resources.fonts.end()) {
             TTF_CloseFont(found->second);
-            TextRenderer::clearCache();  // as the resource manager does on closing a font
+            ++resources.fontGeneration;  // as the resource manager does on closing a font
         }
         TTF_Font* font = TTF_OpenFont(kFontFile, size);
         ASSERT_NE(font, nullptr);
@@ -115,7 +114,7 @@ TEST_F(TextTest, AlignmentPlacesTheTextAroundTheAnchor) {
     // An alignment outside 3..5 keeps the previous offset.
     draw(s, 200, 100, 9);
     EXPECT_EQ(text->alignOffset, w / 2);
-    TextRenderer fresh(resources);
+    TextRenderer fresh(resources, *engine);
     fresh.drawText("font", s, 10, 10, SDL_Color{255, 255, 255, 0}, 0, TEXT_BLENDED,
                    SDL_Color{0, 0, 0, 0});
     EXPECT_EQ(fresh.alignOffset, 0);
@@ -189,7 +188,7 @@ TEST_F(TextTest, CachedTextsDrawTheSamePixelsAsFreshOnes) {
         clear();
         auto put = [&](const char* s, int x, int y, uint16_t align, uint16_t mode, SDL_Color color,
                        SDL_Color back) {
-            if (fresh) TextRenderer::clearCache();
+            if (fresh) text->clearCache();
             draw(s, x, y, align, mode, color, back);
         };
         const SDL_Color white{255, 255, 255, 0}, none{0, 0, 0, 0};
@@ -223,7 +222,7 @@ TEST_F(TextTest, CachedTextsDrawTheSamePixelsAsFreshOnes) {
     draw("Resize", 50, 50, ALIGN_LEFT);
     EXPECT_GT(text->textHeight, small);
     std::vector<Uint16> big = screenCopy();
-    TextRenderer::clearCache();
+    text->clearCache();
     clear();
     draw("Resize", 50, 50, ALIGN_LEFT);
     EXPECT_EQ(screenCopy(), big);
@@ -239,7 +238,7 @@ TEST_F(TextTest, ManyTextsStayCorrectPastTheCacheSize) {
     };
     std::vector<Uint16> first = pass();
     EXPECT_EQ(pass(), first);
-    TextRenderer::clearCache();
+    text->clearCache();
     EXPECT_EQ(pass(), first);
 }
 
@@ -332,13 +331,6 @@ TEST_F(TextTest, TextIsDrawnAsUtf8AndMalformedBytesAsOneReplacementEach) {
     draw("\xF0", 10, 100, ALIGN_LEFT);
     EXPECT_FALSE(drawnBox().empty());
     EXPECT_NE(screenCopy(), utf8Drawn);
-}
-
-TEST(TextFontSize, SetFontSizeIsClassWide) {
-    const uint16_t before = TextRenderer::fontSize;
-    TextRenderer::setFontSize(12);
-    EXPECT_EQ(TextRenderer::fontSize, 12);
-    TextRenderer::setFontSize(before);
 }
 
 }  // namespace

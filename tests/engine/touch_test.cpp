@@ -5,7 +5,6 @@
 #include <climits>
 #include <string>
 
-#include "engine/input.h"
 #include "engine/platform.h"
 #include "engine/touch.h"
 #include "support/test_support.h"
@@ -31,19 +30,17 @@ protected:
         saved = platform();
         platform().touchDevice = dir.file("touch");
         platform().calibrationFile = dir.file("pointercal");
-        resetTouchState();
     }
     void TearDown() override {
         pointer.closeTouch();
         platform() = saved;
-        resetTouchState();
     }
     // Identity calibration: the screen position is the averaged raw point.
     void useIdentityCalibration() { writeFile(dir.file("pointercal"), "1 0 0 0 1 0 1\n"); }
 
     TempDir dir;
     PlatformSettings saved;
-    Pointer pointer;
+    TouchDevice pointer;
 };
 
 TEST_F(TouchTest, ClosedDeviceGivesNoSample) {
@@ -126,12 +123,12 @@ TEST_F(TouchTest, ReopenKeepsHistoryAndRestartsIndex) {
     ASSERT_TRUE(pointer.openTouch());
     pointer.readTouch();
     pointer.readTouch();
-    EXPECT_EQ(touchState().historyIndex, 1);
+    EXPECT_EQ(pointer.state().historyIndex, 1);
     pointer.closeTouch();
 
     writeFile(dir.file("touch"), record(0, 0, 0));
     ASSERT_TRUE(pointer.openTouch());
-    EXPECT_EQ(touchState().historyIndex, 0);
+    EXPECT_EQ(pointer.state().historyIndex, 0);
     TouchSample* s = pointer.readTouch();
     EXPECT_EQ(s->down, 0);
     EXPECT_EQ(s->x, (30 + 10 * 3) / 4);
@@ -168,20 +165,18 @@ TEST_F(TouchTest, CalibrationFileContents) {
     };
     writeFile(dir.file("touch"), "");
     for (const Case& c : cases) {
-        resetTouchState();
+        TouchDevice device;  // each starts from the built-in calibration
         writeFile(dir.file("pointercal"), c.text);
-        EXPECT_TRUE(pointer.openTouch()) << c.text;
-        EXPECT_EQ(touchState().calibration, c.expected) << c.text;
-        pointer.closeTouch();
+        EXPECT_TRUE(device.openTouch()) << c.text;
+        EXPECT_EQ(device.state().calibration, c.expected) << c.text;
     }
     // A reopen reads the file over the values in force.
-    resetTouchState();
     writeFile(dir.file("pointercal"), "1 2 3 4 5 6 7");
     ASSERT_TRUE(pointer.openTouch());
     pointer.closeTouch();
     writeFile(dir.file("pointercal"), "9 8");
     ASSERT_TRUE(pointer.openTouch());
-    EXPECT_EQ(touchState().calibration, (std::array<int32_t, 7>{9, 8, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(pointer.state().calibration, (std::array<int32_t, 7>{9, 8, 3, 4, 5, 6, 7}));
 }
 
 TEST(Calibrate, BuiltInValuesAndClamping) {

@@ -23,7 +23,7 @@ class PaintEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         useHeadlessDrivers();
-        engine = std::make_unique<Engine>(resources, "test", 320, 240, 16, false, true, "", 255, 0, 255);
+        engine = openEngine(resources, 1, "test");
     }
     void TearDown() override {
         history.clear();

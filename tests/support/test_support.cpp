@@ -8,7 +8,10 @@
 #include <fstream>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
 #include "engine/drawing.h"
+#include "engine/engine.h"
 
 namespace fs = std::filesystem;
 
@@ -55,6 +58,16 @@ std::string readFile(const std::string& path) {
 void useHeadlessDrivers() {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+}
+
+std::unique_ptr<Engine> openEngine(ResourceManager& resources, int scale, const std::string& caption) {
+    EngineConfig config;
+    config.caption = caption;
+    config.scale = scale;
+    std::string error;
+    std::unique_ptr<Engine> engine = Engine::open(resources, config, error);
+    if (!engine) ADD_FAILURE() << "the Engine did not open: " << error;
+    return engine;
 }
 
 std::vector<uint16_t> pixelsOf(const SDL_Surface* s) {

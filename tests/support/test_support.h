@@ -36,6 +36,13 @@ std::string readFile(const std::string& path);
 // Sets the dummy video and audio drivers unless already set.
 void useHeadlessDrivers();
 
+class Engine;
+class ResourceManager;
+// A 320x240 16-bit Engine in a window of factor scale (0: automatic); a
+// failure to open it fails the test and gives null.
+std::unique_ptr<Engine> openEngine(ResourceManager& resources, int scale = 1,
+                                   const std::string& caption = "t");
+
 // Pixel of any surface as SDL_GetRGB reports it.
 SDL_Color surfacePixel(const SDL_Surface* s, int x, int y);
 // The colour SDL_GetRGB reports for the pixel that (r, g, b) becomes in
