@@ -317,6 +317,3 @@ extern const char* const kNoMemoryForUndo;
 void finishStroke(Application& app);
 // Says so when a step could not be kept.
 void showRecordOutcome(Application& app, RecordOutcome outcome);
-// Takes in the shape being drawn, if any, without painting it; true when
-// there was one.
-bool dropShape(Application& app);

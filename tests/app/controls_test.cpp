@@ -6,6 +6,7 @@
 
 #include "app/picture_file.h"
 #include "app/controls.h"
+#include "app/mode_messages.h"
 #include "engine/platform.h"
 #include "engine/touch.h"
 #include "support/app_harness.h"

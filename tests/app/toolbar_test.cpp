@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "app/picture_file.h"
+#include "app/control_modes.h"
 #include "app/controls.h"
+#include "app/mode_messages.h"
 #include "app/toolbar.h"
 #include "engine/drawing.h"
 #include "engine/platform.h"
