@@ -1,8 +1,6 @@
-// The control modes and what they make of the buttons: X steps through the
-// VOL modes (volume, pen type, tool size, image saving) that VOL+ and VOL-
-// follow, Y through scrolling and the hidden toolbar, B between the D-pad
-// (F100) and the touchscreen (F200); on desktops the mouse and the D-pad
-// keys switch between the last two by themselves.
+// The control modes: X steps through the VOL modes VOL+/VOL- follow, Y
+// through scrolling and the hidden toolbar, B (or, on desktops, the device
+// used) between the D-pad (F100) and the touchscreen (F200).
 #pragma once
 #include <SDL.h>
 
