@@ -69,7 +69,9 @@ struct TileThumbnail {
 // What the gallery shows: the folder listed, the page and the choice, and
 // the thumbnails of the page's tiles. Drawn from and compared as it is.
 struct GalleryShown {
-    std::shared_ptr<const GalleryFolder> folder;  // compared by which listing it is
+    // Compared by which listing it is: while a snapshot holds one, no other
+    // listing can take its address.
+    std::shared_ptr<const GalleryFolder> folder;
     size_t first = 0;
     size_t chosen = 0;
     std::array<TileThumbnail, kGalleryPage> thumbnails{};  // by tile on the page
