@@ -12,6 +12,7 @@
 #include "app/options.h"
 #include "app/window_title.h"
 #include "app/screen.h"
+#include "app/tool_input.h"
 #include "app/toolbar.h"
 #include "assets/pictures.h"
 #include "engine/clock.h"
@@ -130,12 +131,6 @@ void showRecordOutcome(Application& app, RecordOutcome outcome) {
 }
 
 void finishStroke(Application& app) { showRecordOutcome(app, endStroke(app.stroke, app.history)); }
-
-bool dropShape(Application& app) {
-    if (!app.band.out) return false;
-    dropRubberBand(app.band, app.preview);
-    return true;
-}
 
 void Application::startUp() {
     // Where the files are: the run folder, or the installed pictures and a
@@ -339,8 +334,9 @@ bool Application::runPass() {
     toolbarClicks(*this);
     overlayClicks(*this);
     keepPalette();
-    // Another tool or an overlay takes the shape being drawn in, before it is shown.
-    if (tools.current != TOOL_SHAPES || overlays.any()) dropShape(*this);
+    // Another tool chosen or an overlay opened takes in what a tool held
+    // unfinished (a shape being drawn), before it is shown.
+    cancelIdleTools(*this);
 
     // Drawing, from the snapshot of what is shown, when it changed. A
     // full-screen key is taken out of the events and carried out by the

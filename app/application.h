@@ -288,6 +288,3 @@ std::string historyMessage(UndoOutcome outcome, const History& history);
 void finishStroke(Application& app);
 // Says so when a step could not be kept.
 void showRecordOutcome(Application& app, RecordOutcome outcome);
-// Takes in the shape being drawn, if any, without painting it; true when
-// there was one.
-bool dropShape(Application& app);

@@ -8,7 +8,7 @@
 
 #include "app/application.h"
 #include "app/buttons.h"
-#include "app/controls.h"
+#include "app/key_map.h"
 #include "app/help_card.h"
 #include "app/gallery.h"
 #include "app/options.h"
@@ -154,20 +154,16 @@ const Button kPaletteEditorButtons[] = {
 // New-image dialog: L grows and R shrinks the width, VOL+ grows and VOL-
 // shrinks the height while it is open; the size repeat applies them. The
 // buttons' releases stop the repeat wherever they come (app/controls.cpp).
-enum NewImageValue { kWidth, kHeight };
-
 void showNewImage(Application& app, OverlayShown& shown) {
-    shown.values[kWidth] = app.newImage.width;
-    shown.values[kHeight] = app.newImage.height;
+    shown.what = NewImageShown{app.newImage.width, app.newImage.height};
 }
 
 void drawNewImage(Engine&, TextRenderer& text, const Snapshot& s) {
-    const OverlayShown& shown = s.overlay;
+    const NewImageShown* shown = std::get_if<NewImageShown>(&s.overlay.what);
+    if (shown == nullptr) return;
     text.drawText("font", "New file:", 100, 102, kBlack, ALIGN_LEFT, TEXT_BLENDED, kBlack);
-    text.drawText("font",
-                  "Width:" + toString(shown.values[kWidth]) +
-                      " - Height:" + toString(shown.values[kHeight]),
-                  100, 112, kBlack, ALIGN_LEFT, TEXT_BLENDED, kBlack);
+    text.drawText("font", "Width:" + toString(shown->width) + " - Height:" + toString(shown->height), 100,
+                  112, kBlack, ALIGN_LEFT, TEXT_BLENDED, kBlack);
 }
 
 bool newImageButton(Application& app, int button) {
@@ -189,8 +185,6 @@ constexpr Grid kEntryGrid{1, 1, 13, 8, {1, 1, 10, 11}};
 // its right and bottom edges.
 constexpr SDL_Rect kChart{40, 2, 175, 187};
 constexpr Box kChartHover{40, 2, 215, 189};
-
-enum PaletteEditorValue { kEntry, kOverChart, kRed, kGreen, kBlue };
 
 // The colour the screen shows at (x, y) inside the editor's panel: the
 // chart's pixel, or the panel's grey past the chart, as the screen's
@@ -221,14 +215,16 @@ void paletteEditorAct(Application& app) {
 }
 
 void showPaletteEditor(Application& app, OverlayShown& shown) {
-    shown.values[kEntry] = app.editedEntry;
-    const bool over = kChartHover.contains(app.pointer.x, app.pointer.y);
-    shown.values[kOverChart] = over;
-    if (!over) return;
-    const SDL_Color c = colourShownAt(app, app.pointer.x, app.pointer.y);
-    shown.values[kRed] = c.r;
-    shown.values[kGreen] = c.g;
-    shown.values[kBlue] = c.b;
+    PaletteEditorShown editor;
+    editor.entry = app.editedEntry;
+    editor.overChart = kChartHover.contains(app.pointer.x, app.pointer.y);
+    if (editor.overChart) {
+        const SDL_Color c = colourShownAt(app, app.pointer.x, app.pointer.y);
+        editor.red = c.r;
+        editor.green = c.g;
+        editor.blue = c.b;
+    }
+    shown.what = editor;
 }
 
 void drawChart(Engine& engine, TextRenderer&, const Snapshot&) {
@@ -237,36 +233,35 @@ void drawChart(Engine& engine, TextRenderer&, const Snapshot&) {
 
 // The entries, the title and the colour under the pointer, in that colour.
 void drawPaletteEditor(Engine& engine, TextRenderer& text, const Snapshot& s) {
-    const OverlayShown& shown = s.overlay;
+    const PaletteEditorShown* shown = std::get_if<PaletteEditorShown>(&s.overlay.what);
+    if (shown == nullptr) return;
     const Palette& palette = s.palette.colours;
     for (int i = 0; i < 16; ++i) {
         const int x = kEntryGrid.cellX(i), y = kEntryGrid.cellY(i);
         const Rgb& colour = palette[static_cast<size_t>(i)];
         engine.drawRect(Engine::makeRect(x + 1, y + 1, 10, 10), colour.r, colour.g, colour.b, 1);
-        if (shown.values[kEntry] == i) engine.drawRect(Engine::makeRect(x, y, 12, 12), 0, 0, 0, 0);
+        if (shown->entry == i) engine.drawRect(Engine::makeRect(x, y, 12, 12), 0, 0, 0, 0);
     }
     text.drawText("fontbig", std::string("Mirsel v") + kMirselVersion, 40, 190, kBlack, ALIGN_LEFT,
                   TEXT_BLENDED, kBlack);
-    if (!shown.values[kOverChart]) return;
-    const SDL_Color c{static_cast<Uint8>(shown.values[kRed]), static_cast<Uint8>(shown.values[kGreen]),
-                      static_cast<Uint8>(shown.values[kBlue]), 0};
+    if (!shown->overChart) return;
+    const SDL_Color c{static_cast<Uint8>(shown->red), static_cast<Uint8>(shown->green),
+                      static_cast<Uint8>(shown->blue), 0};
     text.drawText("font",
-                  "R:" + toString(shown.values[kRed]) + " G:" + toString(shown.values[kGreen]) +
-                      " B:" + toString(shown.values[kBlue]),
+                  "R:" + toString(shown->red) + " G:" + toString(shown->green) + " B:" + toString(shown->blue),
                   215, 191, c, ALIGN_RIGHT, TEXT_BLENDED, kBlack);
 }
 
 // Quit confirmation: it warns, between its buttons, when the picture holds
 // changes that are in no file.
-enum QuitConfirmValue { kUnsaved };
-
 void showQuitConfirm(Application& app, OverlayShown& shown) {
-    shown.values[kUnsaved] = app.document.hasUnsavedChanges();
+    shown.what = QuitConfirmShown{app.document.hasUnsavedChanges()};
 }
 
 void drawQuitConfirm(Engine&, TextRenderer& text, const Snapshot& s) {
     text.drawText("font", "Are you sure ?", 100, 102, kBlack, ALIGN_LEFT, TEXT_BLENDED, kBlack);
-    if (s.overlay.values[kUnsaved])
+    const QuitConfirmShown* shown = std::get_if<QuitConfirmShown>(&s.overlay.what);
+    if (shown != nullptr && shown->unsaved)
         text.drawText("font", kNotSavedWarning, 160, 125, kBlack, ALIGN_CENTER, TEXT_BLENDED, kBlack);
 }
 
@@ -285,7 +280,8 @@ constexpr OverlayRow kOverlayRows[] = {
     {Overlay::HelpCard, kHelpCardPanel, true, nullptr, 0, nullptr, nullptr, nullptr, drawHelpCard,
      nullptr, nullptr},
     {Overlay::Gallery, kGalleryPanel, true, kGalleryButtons, countOf(kGalleryButtons), galleryAct,
-     showGallery, nullptr, drawGallery, galleryButton, galleryMsUntilDue},
+     showGallery, nullptr, drawGallery, galleryButton, galleryMsUntilDue, galleryButtonUp, galleryKey,
+     galleryWheel},
 };
 
 constexpr bool rowsInOrder() {
@@ -331,6 +327,25 @@ bool overlayTakesButton(Application& app, int button) {
     if (!app.overlays.any()) return false;
     const OverlayRow& row = overlayRow(app.overlays.front());
     return row.buttonDown != nullptr && row.buttonDown(app, button);
+}
+
+bool overlayTakesButtonUp(Application& app, int button) {
+    if (!app.overlays.any()) return false;
+    const OverlayRow& row = overlayRow(app.overlays.front());
+    return row.buttonUp != nullptr && row.buttonUp(app, button);
+}
+
+bool overlayTakesKey(Application& app, SDLKey key) {
+    if (!app.overlays.any()) return false;
+    const OverlayRow& row = overlayRow(app.overlays.front());
+    return row.key != nullptr && row.key(app, key);
+}
+
+bool overlayTakesWheel(Application& app, bool up) {
+    if (!app.overlays.any()) return false;
+    const OverlayRow& row = overlayRow(app.overlays.front());
+    if (row.wheel != nullptr) row.wheel(app, up);
+    return true;
 }
 
 void adjustNewImageSize(NewImageDialog& d) {

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "app/application.h"
-#include "app/controls.h"
+#include "app/key_map.h"
 #include "app/screen.h"
 #include "engine/files.h"
 #include "engine/format.h"
@@ -46,7 +46,7 @@ void keepPageOnChoice(Gallery& g) {
     g.first = g.chosen - g.chosen % kGalleryPage;
 }
 
-size_t pageCount(const Gallery& g) { return (g.tileCount() + kGalleryPage - 1) / kGalleryPage; }
+size_t pageCount(const GalleryFolder& g) { return (g.tileCount() + kGalleryPage - 1) / kGalleryPage; }
 
 // The last path component of folder ("a/b/" gives "b").
 std::string lastName(std::string folder) {
@@ -107,23 +107,25 @@ void drawThumbnail(Engine& engine, SDL_Surface* picture, int x, int y) {
     engine.blitZoomed(picture, src, dst, 1.0);
 }
 
-enum GalleryValue { kFirst, kChosen, kChanges };
-
 }  // namespace
 
-Gallery::Gallery() : thumbnails(kThumbWidth, kThumbHeight, kMaxCanvasSide) {}
+Gallery::Gallery()
+    : listed(std::make_shared<const GalleryFolder>()), thumbnails(kThumbWidth, kThumbHeight, kMaxCanvasSide) {}
 
 void showFolder(Gallery& g, const std::string& folder, const std::string& choose) {
-    g.folder = folder;
-    g.listing = listFolder(folder);
+    // folder may be the listing's own path, which goes with it: it is read
+    // before the new listing takes the old one's place.
+    auto listed = std::make_shared<GalleryFolder>();
+    listed->path = folder;
+    listed->listing = listFolder(folder);
     std::vector<std::string> files;
-    files.reserve(g.listing.entries.size());
-    for (const FolderEntry& e : g.listing.entries)
+    files.reserve(listed->listing.entries.size());
+    for (const FolderEntry& e : listed->listing.entries)
         files.push_back(e.kind == EntryKind::Picture ? joinPath(folder, e.name) : std::string());
     g.thumbnails.start(std::move(files));
     g.wantedFirst = SIZE_MAX;
-    ++g.changes;
-    const auto& entries = g.listing.entries;
+    g.listed = std::move(listed);
+    const auto& entries = g.listing().entries;
     auto at = [&](auto test) {
         return static_cast<size_t>(std::find_if(entries.begin(), entries.end(), test) - entries.begin());
     };
@@ -160,7 +162,7 @@ void closeGallery(Application& app) {
     app.overlays.close(Overlay::Gallery);
     Gallery& g = app.gallery;
     g.thumbnails.clear();
-    g.listing = FolderListing();
+    g.listed = std::make_shared<const GalleryFolder>();
     g.chosen = g.first = 0;
     g.wantedFirst = SIZE_MAX;
 }
@@ -174,13 +176,13 @@ void openChosen(Application& app) {
     Gallery& g = app.gallery;
     const FolderEntry* e = g.entry(g.chosen);
     if (e == nullptr) {
-        const std::string folder = g.folder;
+        const std::string folder = g.folder();
         closeGallery(app);
         app.showOutcome(app.document.saveAsNew(folder));
         return;
     }
     if (e->kind == EntryKind::Picture) {
-        const std::string path = joinPath(g.folder, e->name);
+        const std::string path = joinPath(g.folder(), e->name);
         // The gallery closes either way, so that the status line's word on
         // the picture shows.
         closeGallery(app);
@@ -194,55 +196,89 @@ void openChosen(Application& app) {
         return;
     }
     // Back up, the folder left is chosen.
-    const std::string choose = e->kind == EntryKind::Parent ? lastName(enterFolder(g.folder, ".")) : "";
-    showFolder(g, enterFolder(g.folder, e->name), choose);
+    const std::string choose = e->kind == EntryKind::Parent ? lastName(enterFolder(g.folder(), ".")) : "";
+    showFolder(g, enterFolder(g.folder(), e->name), choose);
 }
 
-bool galleryKey(Application& app, SDLKey key) {
+namespace {
+
+// What a key, a button or a wheel notch does in the gallery.
+enum class GalleryMove { Left, Right, Up, Down, PageBack, PageOn, First, Last, Open, Parent, Close, CloseAtRelease };
+
+// The gallery's keys and console buttons, one row for each move: its
+// desktop key (SDLK_UNKNOWN: none; a key that stands for a console button
+// arrives as that button) and its console button (-1: none).
+const struct {
+    SDLKey key;
+    int button;
+    GalleryMove move;
+} kGalleryControls[] = {
+    {SDLK_LEFT, BTN_LEFT, GalleryMove::Left},
+    {SDLK_RIGHT, BTN_RIGHT, GalleryMove::Right},
+    {SDLK_UP, BTN_UP, GalleryMove::Up},
+    {SDLK_DOWN, BTN_DOWN, GalleryMove::Down},
+    {SDLK_PAGEUP, BTN_L, GalleryMove::PageBack},
+    {SDLK_PAGEDOWN, BTN_R, GalleryMove::PageOn},
+    {SDLK_HOME, -1, GalleryMove::First},
+    {SDLK_END, -1, GalleryMove::Last},
+    {SDLK_KP_ENTER, BTN_A, GalleryMove::Open},
+    {SDLK_UNKNOWN, BTN_START, GalleryMove::Open},
+    {SDLK_BACKSPACE, -1, GalleryMove::Parent},
+    {SDLK_ESCAPE, -1, GalleryMove::Close},
+    {SDLK_UNKNOWN, BTN_B, GalleryMove::CloseAtRelease},
+};
+
+void galleryMove(Application& app, GalleryMove move) {
     Gallery& g = app.gallery;
-    switch (key) {
-        case SDLK_LEFT: moveChoice(g, -1); return true;
-        case SDLK_RIGHT: moveChoice(g, 1); return true;
-        case SDLK_UP: moveChoice(g, -kGalleryColumns); return true;
-        case SDLK_DOWN: moveChoice(g, kGalleryColumns); return true;
-        case SDLK_PAGEUP: moveChoice(g, -static_cast<long>(kGalleryPage)); return true;
-        case SDLK_PAGEDOWN: moveChoice(g, static_cast<long>(kGalleryPage)); return true;
-        case SDLK_HOME: moveChoice(g, -static_cast<long>(g.tileCount())); return true;
-        case SDLK_END: moveChoice(g, static_cast<long>(g.tileCount())); return true;
-        case SDLK_KP_ENTER: openChosen(app); return true;
-        case SDLK_BACKSPACE:
+    const long page = static_cast<long>(kGalleryPage), all = static_cast<long>(g.tileCount());
+    switch (move) {
+        case GalleryMove::Left: moveChoice(g, -1); break;
+        case GalleryMove::Right: moveChoice(g, 1); break;
+        case GalleryMove::Up: moveChoice(g, -kGalleryColumns); break;
+        case GalleryMove::Down: moveChoice(g, kGalleryColumns); break;
+        case GalleryMove::PageBack: moveChoice(g, -page); break;
+        case GalleryMove::PageOn: moveChoice(g, page); break;
+        case GalleryMove::First: moveChoice(g, -all); break;
+        case GalleryMove::Last: moveChoice(g, all); break;
+        case GalleryMove::Open: openChosen(app); break;
+        case GalleryMove::Parent:
             if (g.entry(1) != nullptr && g.entry(1)->kind == EntryKind::Parent) {
                 g.chosen = 1;
                 openChosen(app);
             }
-            return true;
-        case SDLK_ESCAPE: closeGallery(app); return true;
-        default: return false;
+            break;
+        case GalleryMove::Close: closeGallery(app); break;
+        case GalleryMove::CloseAtRelease: break;  // its press is taken; galleryButtonUp closes
     }
 }
 
-void galleryWheel(Application& app, bool up) {
-    moveChoice(app.gallery, up ? -static_cast<long>(kGalleryPage) : static_cast<long>(kGalleryPage));
+}  // namespace
+
+bool galleryKey(Application& app, SDLKey key) {
+    if (key == SDLK_UNKNOWN) return false;
+    for (const auto& c : kGalleryControls) {
+        if (c.key != key) continue;
+        galleryMove(app, c.move);
+        return true;
+    }
+    return false;
 }
 
 bool galleryButton(Application& app, int button) {
-    Gallery& g = app.gallery;
-    switch (button) {
-        case BTN_LEFT: moveChoice(g, -1); return true;
-        case BTN_RIGHT: moveChoice(g, 1); return true;
-        case BTN_UP: moveChoice(g, -kGalleryColumns); return true;
-        case BTN_DOWN: moveChoice(g, kGalleryColumns); return true;
-        case BTN_L: moveChoice(g, -static_cast<long>(kGalleryPage)); return true;
-        case BTN_R: moveChoice(g, static_cast<long>(kGalleryPage)); return true;
-        case BTN_A:
-        case BTN_START: openChosen(app); return true;
-        case BTN_B: return true;  // closes at its release
-        default: return false;
+    for (const auto& c : kGalleryControls) {
+        if (c.button != button) continue;
+        galleryMove(app, c.move);
+        return true;
     }
+    return false;
+}
+
+void galleryWheel(Application& app, bool up) {
+    galleryMove(app, up ? GalleryMove::PageBack : GalleryMove::PageOn);
 }
 
 bool galleryButtonUp(Application& app, int button) {
-    if (button != BTN_B || !app.overlays.is(Overlay::Gallery)) return false;
+    if (button != BTN_B) return false;
     closeGallery(app);
     return true;
 }
@@ -264,34 +300,45 @@ void galleryAct(Application& app) {
         const size_t firstEntry = g.first == 0 ? 0 : g.first - 1;
         g.thumbnails.want(firstEntry, kGalleryPage + kPrefetchTiles);
     }
-    if (g.thumbnails.collect() > 0) ++g.changes;
+    g.thumbnails.collect();
 }
 
 void showGallery(Application& app, OverlayShown& shown) {
     const Gallery& g = app.gallery;
-    shown.gallery = &g;
-    shown.values[kFirst] = static_cast<int>(g.first);
-    shown.values[kChosen] = static_cast<int>(g.chosen);
-    shown.values[kChanges] = static_cast<int>(g.changes);
+    GalleryShown s;
+    s.folder = g.listed;
+    s.first = g.first;
+    s.chosen = g.chosen;
+    for (size_t i = 0; i < kGalleryPage && g.first + i < g.tileCount(); ++i) {
+        const FolderEntry* e = g.entry(g.first + i);
+        if (e == nullptr || e->kind != EntryKind::Picture) continue;
+        const size_t index = g.first + i - 1;
+        switch (g.thumbnails.state(index)) {
+            case ThumbnailMaker::State::Ready: s.thumbnails[i].picture = g.thumbnails.picture(index); break;
+            case ThumbnailMaker::State::Broken: s.thumbnails[i].broken = true; break;
+            default: break;
+        }
+    }
+    shown.what = std::move(s);
 }
 
 void drawGallery(Engine& engine, TextRenderer& text, const Snapshot& s) {
-    const Gallery* g = s.overlay.gallery;
-    if (g == nullptr) return;
+    const GalleryShown* shown = std::get_if<GalleryShown>(&s.overlay.what);
+    if (shown == nullptr || shown->folder == nullptr) return;
+    const GalleryFolder& g = *shown->folder;
     TTF_Font* font = text.resources.getFont("font");
-    const size_t first = static_cast<size_t>(s.overlay.values[kFirst]);
-    const size_t chosen = static_cast<size_t>(s.overlay.values[kChosen]);
+    const size_t first = shown->first;
     // The title: the folder, and the page.
     const std::string page = toString(static_cast<int>(first / kGalleryPage + 1)) + "/" +
-                             toString(static_cast<int>(pageCount(*g)));
+                             toString(static_cast<int>(pageCount(g)));
     text.drawText("font", page, 316, 6, kBlack, ALIGN_RIGHT, TEXT_BLENDED, kBlack);
-    const std::string title = g->listing.readable ? g->folder : g->folder + " (can't be read)";
+    const std::string title = g.listing.readable ? g.path : g.path + " (can't be read)";
     text.drawText("font", fitText(font, title, 270), 4, 6, kBlack, ALIGN_LEFT, TEXT_BLENDED, kBlack);
-    for (size_t i = 0; i < kGalleryPage && first + i < g->tileCount(); ++i) {
+    for (size_t i = 0; i < kGalleryPage && first + i < g.tileCount(); ++i) {
         const size_t tile = first + i;
         const SDL_Rect r = tileRect(i);
         const int bx = r.x + kThumbLeft, by = r.y + kThumbTop;
-        const FolderEntry* e = g->entry(tile);
+        const FolderEntry* e = g.entry(tile);
         std::string name = kNewFileName;
         if (e == nullptr) {
             drawNewPage(engine, bx, by);
@@ -300,18 +347,16 @@ void drawGallery(Engine& engine, TextRenderer& text, const Snapshot& s) {
             if (e->kind != EntryKind::Picture) {
                 drawFolder(engine, bx, by);
             } else {
-                const size_t index = tile - 1;
-                switch (g->thumbnails.state(index)) {
-                    case ThumbnailMaker::State::Ready: drawThumbnail(engine, g->thumbnails.picture(index), bx, by); break;
-                    case ThumbnailMaker::State::Broken: drawBroken(engine, bx, by); break;
-                    default: fillRect(engine, bx, by, kThumbWidth, kThumbHeight, 200, 200, 200); break;
-                }
+                const TileThumbnail& thumbnail = shown->thumbnails[i];
+                if (thumbnail.picture != nullptr) drawThumbnail(engine, thumbnail.picture, bx, by);
+                else if (thumbnail.broken) drawBroken(engine, bx, by);
+                else fillRect(engine, bx, by, kThumbWidth, kThumbHeight, 200, 200, 200);
                 outlineRect(engine, bx - 1, by - 1, kThumbWidth + 2, kThumbHeight + 2, 128, 128, 128);
             }
         }
         text.drawText("font", fitText(font, name, kNameWidth), static_cast<uint16_t>(r.x + kTileWidth / 2),
                       static_cast<uint16_t>(r.y + kNameY), kBlack, ALIGN_CENTER, TEXT_BLENDED, kBlack);
-        if (tile == chosen) {
+        if (tile == shown->chosen) {
             engine.drawRect(Engine::makeRect(r.x + 1, r.y + 1, r.w - 2, r.h - 2), 0, 0, 160, 0);
             engine.drawRect(Engine::makeRect(r.x + 2, r.y + 2, r.w - 4, r.h - 4), 0, 0, 160, 0);
         }

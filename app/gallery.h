@@ -6,8 +6,10 @@
 #pragma once
 #include <SDL.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "app/buttons.h"
@@ -27,22 +29,54 @@ constexpr size_t kGalleryPage = kGalleryColumns * kGalleryRows;
 constexpr int kThumbWidth = 72;
 constexpr int kThumbHeight = 64;
 
-// Tile 0 saves the picture under a new name; tile i > 0 is entry i - 1 of
-// the listing.
-struct Gallery {
-    std::string folder;        // the folder shown, as it was reached
-    FolderListing listing;     // its entries
-    size_t chosen = 0;         // the tile chosen
-    size_t first = 0;          // the first tile of the page shown
-    size_t wantedFirst = SIZE_MAX;  // the page whose thumbnails were asked for
-    uint32_t changes = 0;      // raised when the tiles' contents change (a listing, a thumbnail)
-    ThumbnailMaker thumbnails; // the entries' thumbnails, by entry index
+// A folder as the gallery lists it. Never changed once made: a new folder,
+// or the same one listed again, is a new one, so that the screen tells
+// listings apart by which one it shows (GalleryShown). Tile 0 saves the
+// picture under a new name; tile i > 0 is entry i - 1 of the listing.
+struct GalleryFolder {
+    std::string path;       // the folder, as it was reached
+    FolderListing listing;  // its entries
 
-    Gallery();
     size_t tileCount() const { return listing.entries.size() + 1; }
     // The listing's entry shown on tile, or null for the "new file" tile.
     const FolderEntry* entry(size_t tile) const {
         return tile == 0 || tile > listing.entries.size() ? nullptr : &listing.entries[tile - 1];
+    }
+};
+
+struct Gallery {
+    std::shared_ptr<const GalleryFolder> listed;  // the folder listed; never null
+    size_t chosen = 0;         // the tile chosen
+    size_t first = 0;          // the first tile of the page shown
+    size_t wantedFirst = SIZE_MAX;  // the page whose thumbnails were asked for
+    ThumbnailMaker thumbnails; // the entries' thumbnails, by entry index
+
+    Gallery();
+    const std::string& folder() const { return listed->path; }
+    const FolderListing& listing() const { return listed->listing; }
+    size_t tileCount() const { return listed->tileCount(); }
+    const FolderEntry* entry(size_t tile) const { return listed->entry(tile); }
+};
+
+// A tile's thumbnail as the page shows it.
+struct TileThumbnail {
+    SDL_Surface* picture = nullptr;  // the thumbnail, once made (a surface is never
+                                     // changed once made: its pixels are not compared)
+    bool broken = false;             // the file cannot be shown
+    bool operator==(const TileThumbnail& o) const { return picture == o.picture && broken == o.broken; }
+};
+
+// What the gallery shows: the folder listed, the page and the choice, and
+// the thumbnails of the page's tiles. Drawn from and compared as it is.
+struct GalleryShown {
+    // Compared by which listing it is: while a snapshot holds one, no other
+    // listing can take its address.
+    std::shared_ptr<const GalleryFolder> folder;
+    size_t first = 0;
+    size_t chosen = 0;
+    std::array<TileThumbnail, kGalleryPage> thumbnails{};  // by tile on the page
+    bool operator==(const GalleryShown& o) const {
+        return folder == o.folder && first == o.first && chosen == o.chosen && thumbnails == o.thumbnails;
     }
 };
 
@@ -63,21 +97,19 @@ void moveChoice(Gallery& gallery, long delta);
 // slot's file as a slot load) or the folder, or saves under a new name; the
 // picture and the new file close the gallery.
 void openChosen(Application& app);
-// A desktop key while the gallery is in front (arrows, page keys, Escape,
-// Backspace); false when it takes none.
-bool galleryKey(Application& app, SDLKey key);
-// A wheel notch: a page back (up) or forward.
-void galleryWheel(Application& app, bool up);
-// B's release closes the gallery (its press is taken by galleryButton).
-// True when it did.
-bool galleryButtonUp(Application& app, int button);
 
 // The overlay table's row: the tiles' clicks and the thumbnails' arrival,
-// what it shows, its drawing, the console buttons it takes, its timer.
+// what it shows, its drawing, its timer, and its input from one table of
+// moves: the console buttons it takes (B closes at its release), the
+// desktop keys (arrows, page keys, Home, End, Escape, Backspace) and the
+// wheel (a page back, up, or forward). False when it takes none.
 void galleryAct(Application& app);
 void showGallery(Application& app, OverlayShown& shown);
 void drawGallery(Engine& engine, TextRenderer& text, const Snapshot& s);
 bool galleryButton(Application& app, int button);
+bool galleryButtonUp(Application& app, int button);
+bool galleryKey(Application& app, SDLKey key);
+void galleryWheel(Application& app, bool up);
 uint32_t galleryMsUntilDue(const Application& app);
 // The folder button again, over the toolbar's own, closes the gallery.
 inline constexpr Button kGalleryButtons[] = {

@@ -2,7 +2,7 @@
 // front is drawn, takes the clicks and the buttons it claims; the others
 // wait behind it. Each overlay is one row of the overlay table
 // (app/dialogs.cpp): its buttons, what it shows, its drawing, the console
-// buttons it takes and its timers.
+// buttons, keys and wheel notches it takes and its timers.
 #pragma once
 #include <SDL.h>
 #include <algorithm>
@@ -51,6 +51,8 @@ struct Overlays {
 // One overlay. Its panel is drawn first, then under, its buttons (each a
 // row read by both the drawing and the click test) and draw; clicks on the
 // buttons and act run in the pass's action step, before anything is drawn.
+// Input goes to the overlay in front first: what its entries take goes no
+// further (to the tool, then the shell's shortcuts).
 struct OverlayRow {
     Overlay id;
     SDL_Rect panel;                 // filled in the dialogs' grey
@@ -63,6 +65,9 @@ struct OverlayRow {
     void (*draw)(Engine&, TextRenderer&, const Snapshot&);    // drawn after them, or null
     bool (*buttonDown)(Application&, int button);                 // a console button it takes, or null
     uint32_t (*msUntilDue)(const Application&);                   // its next timer's end, or null
+    bool (*buttonUp)(Application&, int button) = nullptr;         // a console button's release it takes, or null
+    bool (*key)(Application&, SDLKey key) = nullptr;              // a desktop key (none standing for a button), or null
+    void (*wheel)(Application&, bool up) = nullptr;               // a wheel notch, or null: it does nothing
 };
 
 // The row of overlay o (o is not None).

@@ -4,7 +4,8 @@
 #include "app/screen.h"
 
 #include "app/application.h"
-#include "app/controls.h"
+#include "app/pointer_picture.h"
+#include "app/view_controls.h"
 #include "app/dialogs.h"
 #include "app/toolbar.h"
 

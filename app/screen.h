@@ -11,7 +11,10 @@
 #include <type_traits>
 #include <string>
 #include <tuple>
+#include <variant>
 #include <vector>
+#include "app/dialogs.h"
+#include "app/gallery.h"
 #include "paint/colours.h"
 #include "paint/preview.h"
 #include "paint/tools.h"
@@ -19,7 +22,6 @@
 class Engine;
 class TextRenderer;
 struct Application;
-struct Gallery;
 
 // The 16 swatches, compared as one block of memory (a pass that draws
 // nothing compares them every time).
@@ -72,13 +74,13 @@ struct StatusShown {
     std::string text;
 };
 
-// The overlay in front. What its numbers are is its own (app/dialogs.cpp).
+// The overlay in front, and what it shows: a value of that overlay's own
+// type, compared as its type says (app/dialogs.h, app/gallery.h). The help
+// card shows nothing that changes.
 struct OverlayShown {
-    static constexpr size_t kFields = 3;
-    int row = -1;                 // its row in the overlay table; -1: none
-    std::array<int, 6> values{};  // what it shows
-    const Gallery* gallery = nullptr;  // the gallery's tiles, when it is in front (their
-                                       // contents are not compared: a value counts their changes)
+    static constexpr size_t kFields = 2;
+    int row = -1;  // its row in the overlay table; -1: none
+    std::variant<std::monostate, NewImageShown, PaletteEditorShown, QuitConfirmShown, GalleryShown> what;
 };
 
 // The pointer picture: the tool's icon, or the arrow over an overlay.

@@ -5,7 +5,8 @@
 
 #include "app/application.h"
 #include "app/buttons.h"
-#include "app/controls.h"
+#include "app/control_modes.h"
+#include "app/key_map.h"
 #include "app/gallery.h"
 #include "app/screen.h"
 #include "app/toolbar_layout.h"

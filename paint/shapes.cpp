@@ -2,7 +2,8 @@
 // each run of a one-pixel path, merged row by row), and its step: a press
 // on the canvas sets the first point, the figure follows the pointer on the
 // preview layer, and the release (or, with the A button, a second press)
-// paints it as one undo step.
+// paints it as one undo step; its hooks drop a band that is out and step
+// through the figures.
 #include "paint/shapes.h"
 
 #include <algorithm>
@@ -265,4 +266,15 @@ ToolResult shapesStep(const ToolContext& t) {
                   static_cast<int>(figure.y0), static_cast<int>(figure.x1),
                   static_cast<int>(figure.y1), t.pen.colorInUse(), pen);
     return result;
+}
+
+bool shapesCancel(const ToolInput& input) {
+    if (!input.band.out) return false;
+    dropRubberBand(input.band, input.preview);
+    return true;
+}
+
+ToolReply shapesPenStep(const ToolInput& input, int step) {
+    stepShapeKind(input.pen, step);
+    return {true, shapeMessage(input.pen.shapeKind)};
 }

@@ -33,7 +33,8 @@ ToolResult undoStep(const ToolContext& t) {
 // but for the zoom, the fill and the shapes. The shapes tool draws with
 // the pencil's pen, and its icon shows the figure in use.
 const ToolRow kTools[] = {
-    // id, name, hint, pointer angle, strokes, readout, size, step, icon now
+    // id, name, hint, pointer angle, strokes, readout, size, step, icon now;
+    // then its input hooks, if any: cancel, pen step, button, click
     {TOOL_PENCIL, "pencil", "Pencil — click or drag to paint", 90.0, true, true, pencilSize,
      strokeStep, nullptr},
     {TOOL_PICKER, "picker", "Picker — click to take a colour", 90.0, false, true, nullptr,
@@ -41,7 +42,7 @@ const ToolRow kTools[] = {
     {TOOL_ERASER, "eraser", "Eraser — drag to erase", 90.0, true, true, eraserSize, strokeStep,
      nullptr},
     {TOOL_ZOOM, "zoom", "Zoom — click to zoom in, right-click out", 0.0, false, false, nullptr,
-     nullptr, nullptr},
+     nullptr, nullptr, nullptr, nullptr, zoomButton, zoomClick},
     {TOOL_COLORS, "colors", "Palette — edit the 16 colours", 90.0, false, false, nullptr,
      colorsStep, nullptr},
     {TOOL_UNDOREDO, "undoredo", "Undo — undo the last action; again: redo", 90.0, false, true,
@@ -53,7 +54,7 @@ const ToolRow kTools[] = {
     {TOOL_AIRBRUSH, "airbrush", "Airbrush — drag to spray", 90.0, true, true, airbrushSize,
      airbrushStep, nullptr},
     {TOOL_SHAPES, "shape-line", "Shapes — drag to draw; click again: next shape", 0.0, false,
-     true, pencilSize, shapesStep, shapesIcon},
+     true, pencilSize, shapesStep, shapesIcon, shapesCancel, shapesPenStep},
 };
 static_assert(sizeof(kTools) / sizeof(kTools[0]) == kToolCount, "one row for every tool");
 
@@ -80,8 +81,10 @@ ToolResult toolStep(int tool, const ToolContext& t) {
     const ToolRow& row = kTools[tool];
     Stroke& stroke = t.stroke;
     const PointerState& pointer = t.pointer;
-    // Another tool takes the rubber band in.
-    if (t.band.out && tool != TOOL_SHAPES) dropRubberBand(t.band, t.preview);
+    // Another tool takes in what the others hold unfinished (a shape being drawn).
+    const ToolInput input{canvas, t.pen, t.band, t.preview};
+    for (int other = 0; other < kToolCount; ++other)
+        if (other != tool && kTools[other].cancel != nullptr) kTools[other].cancel(input);
     // A new press or another tool ends the stroke; a press on the canvas
     // area with a stroking tool begins one.
     if (stroke.active && (pointer.pressBegan || stroke.tool != tool))

@@ -1,11 +1,12 @@
 // The tools: one row each in the tool table (id, name and icon, pointer,
-// size, step function), and the per-pass tool step that runs the row of
-// the tool in use. A tool's own step lives with its kind: strokes
-// (paint/strokes.cpp), the airbrush (paint/airbrush.cpp), the fill
-// (paint/fill.cpp), the colour tools (paint/colours.cpp), the shapes
-// (paint/shapes.cpp).
+// size, step function, input hooks), and the per-pass tool step that runs
+// the row of the tool in use. A tool's own step and hooks live with its
+// kind: strokes (paint/strokes.cpp), the airbrush (paint/airbrush.cpp), the
+// fill (paint/fill.cpp), the colour tools (paint/colours.cpp), the shapes
+// (paint/shapes.cpp), the zoom (paint/zoom_tool.cpp).
 #pragma once
 #include <SDL.h>
+#include <string>
 #include "paint/history.h"
 #include "paint/pens.h"
 #include "paint/preview.h"
@@ -83,6 +84,32 @@ struct ToolSize {
     const char* label;
 };
 
+// What a tool's input hooks act on: the view, the pen, and what the shapes
+// tool holds unfinished.
+struct ToolInput {
+    Canvas& canvas;         // the view: its zoom and scroll
+    PenSettings& pen;       // the pen and the shapes tool's figure
+    RubberBand& band;       // the shape being drawn
+    PreviewLayer& preview;  // where the shape shows
+};
+
+// The console buttons a tool may take before the shell's own use of them
+// (the shell hands X and Y, and their desktop keys, over as these).
+enum class ToolButton { X, Y };
+
+// A mouse button let go on a desktop, where the pointer is.
+struct ToolClick {
+    bool secondary;   // the right button; else the left
+    int x, y;         // screen pixels
+    bool overCanvas;  // on the screen, above the toolbar
+};
+
+// What an input hook did.
+struct ToolReply {
+    bool taken = false;   // the tool took the input: the shell's own use of it does not follow
+    std::string message;  // for the status line; empty: none
+};
+
 struct ToolRow {
     ToolId id;
     const char* name;        // its icon's picture name (a row of assets/pictures.h)
@@ -93,6 +120,18 @@ struct ToolRow {
     ToolSize (*size)(PenSettings& pen);  // what tool size mode changes, or null
     ToolResult (*step)(const ToolContext& context);  // one pass of the tool, or null
     const char* (*icon)(const PenSettings& pen);     // the icon now, when it changes; or null
+    // Input hooks, each null for a tool without one. The shell offers an
+    // input to the overlay in front first, then to these, then to its own
+    // shortcuts.
+    // Drops what the tool holds unfinished (Escape, another tool chosen, an
+    // overlay opened); true when it held something.
+    bool (*cancel)(const ToolInput& input) = nullptr;
+    // VOL+ (1) or VOL- (-1) in pen-type mode, and the toolbar's pen.
+    ToolReply (*penStep)(const ToolInput& input, int step) = nullptr;
+    // X or Y pressed, before their control modes.
+    ToolReply (*button)(const ToolInput& input, ToolButton button) = nullptr;
+    // A mouse button let go (the left, or the right: the secondary click).
+    ToolReply (*click)(const ToolInput& input, const ToolClick& click) = nullptr;
 };
 
 // The row of tool id (0 .. kToolCount - 1).
@@ -115,6 +154,14 @@ ToolResult fillStep(const ToolContext& context);      // paint/fill.cpp
 ToolResult pickerStep(const ToolContext& context);    // paint/colours.cpp
 ToolResult invertStep(const ToolContext& context);    // paint/colours.cpp
 ToolResult shapesStep(const ToolContext& context);    // paint/shapes.cpp
+
+// The tools' own input hooks.
+bool shapesCancel(const ToolInput& input);                    // paint/shapes.cpp
+ToolReply shapesPenStep(const ToolInput& input, int step);    // paint/shapes.cpp
+ToolReply zoomButton(const ToolInput& input, ToolButton button);  // paint/zoom_tool.cpp
+ToolReply zoomClick(const ToolInput& input, const ToolClick& click);  // paint/zoom_tool.cpp
+// "Zoom 3×", "Zoom 1.5×": a new zoom as the status line says it.
+std::string zoomMessage(double zoom);
 
 // The airbrush's random value: lo + (hi - lo) * (r * 2^-31) in single
 // precision, r from nextRandom().

@@ -7,6 +7,7 @@
 #include "app/document.h"
 #include "app/window_title.h"
 #include "app/controls.h"
+#include "app/mode_messages.h"
 #include "engine/platform.h"
 #include "engine/touch.h"
 #include "support/app_harness.h"

@@ -243,11 +243,11 @@ TEST_F(GalleryTest, FoldersAreEnteredAndLeft) {
     h.pressJoy(BTN_A);
     h.pass();
     ASSERT_TRUE(app.overlays.is(Overlay::Gallery));
-    EXPECT_TRUE(samePlace(g.folder, "save/old"));
+    EXPECT_TRUE(samePlace(g.folder(), "save/old"));
     EXPECT_EQ(chosenName(), "first.bmp");
     h.pushKey(SDLK_BACKSPACE);
     h.pass();
-    EXPECT_TRUE(samePlace(g.folder, "save"));
+    EXPECT_TRUE(samePlace(g.folder(), "save"));
     EXPECT_EQ(chosenName(), "old");
     h.pressJoy(BTN_A);
     h.pass();
@@ -256,7 +256,7 @@ TEST_F(GalleryTest, FoldersAreEnteredAndLeft) {
     h.pass();
     EXPECT_EQ(app.canvas.surface->w, 44);
     openByButton();
-    EXPECT_TRUE(samePlace(g.folder, "save/old"));
+    EXPECT_TRUE(samePlace(g.folder(), "save/old"));
     EXPECT_EQ(chosenName(), "last.bmp");
 }
 
@@ -285,7 +285,7 @@ TEST_F(GalleryTest, PassesDrawAsThumbnailsArriveThenRest) {
     openByButton();
     settle();
     const size_t cat = 5, broken = 2;  // entries: .., old, broken.png, img_0, img_1, my cat
-    ASSERT_EQ(g.listing.entries[cat].name, "my cat.png");
+    ASSERT_EQ(g.listing().entries[cat].name, "my cat.png");
     EXPECT_EQ(g.thumbnails.state(cat), ThumbnailMaker::State::Ready);
     EXPECT_EQ(g.thumbnails.state(broken), ThumbnailMaker::State::Broken);
     EXPECT_EQ(g.thumbnails.state(1), ThumbnailMaker::State::None) << "a folder has none";
@@ -297,7 +297,7 @@ TEST_F(GalleryTest, PassesDrawAsThumbnailsArriveThenRest) {
     // The folder listed again draws; its thumbnails, asked for here as a
     // pass would, are made while no pass runs: the loop wakes for them, and
     // the pass that takes them in draws.
-    showFolder(g, g.folder);
+    showFolder(g, g.folder());
     g.wantedFirst = g.first;
     EXPECT_TRUE(app.runPass());
     EXPECT_FALSE(app.runPass());

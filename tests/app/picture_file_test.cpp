@@ -222,7 +222,8 @@ TEST(PictureFile, UnsavedChangesAreNeverReplacedWithoutAWord) {
     h.pushKey(SDLK_ESCAPE);
     h.pass();
     ASSERT_TRUE(h.app.overlays.is(Overlay::QuitConfirm));
-    EXPECT_EQ(h.app.redraw.shown.overlay.values[0], 0) << "the blank first canvas loses nothing";
+    EXPECT_EQ(std::get<QuitConfirmShown>(h.app.redraw.shown.overlay.what).unsaved, false)
+        << "the blank first canvas loses nothing";
     h.app.overlays.close(Overlay::QuitConfirm);
 
     writeFile(h.dir.file("cat.png"), makers::png(40, 30));
@@ -249,7 +250,7 @@ TEST(PictureFile, UnsavedChangesAreNeverReplacedWithoutAWord) {
         h.pushKey(SDLK_ESCAPE);
         h.pass();
         ASSERT_TRUE(h.app.overlays.is(Overlay::QuitConfirm));
-        EXPECT_EQ(h.app.redraw.shown.overlay.values[0], 1);
+        EXPECT_EQ(std::get<QuitConfirmShown>(h.app.redraw.shown.overlay.what).unsaved, true);
         h.app.overlays.close(Overlay::QuitConfirm);
         h.clock.advance(500);
 
@@ -268,5 +269,5 @@ TEST(PictureFile, UnsavedChangesAreNeverReplacedWithoutAWord) {
     h.pushKey(SDLK_ESCAPE);
     h.pass();
     ASSERT_TRUE(h.app.overlays.is(Overlay::QuitConfirm));
-    EXPECT_EQ(h.app.redraw.shown.overlay.values[0], 0);
+    EXPECT_EQ(std::get<QuitConfirmShown>(h.app.redraw.shown.overlay.what).unsaved, false);
 }

@@ -1,6 +1,7 @@
 // The shapes tool on the real Application: choosing its figures from its
 // icon and with VOL+/VOL-, a mouse drag on a zoomed and scrolled view, the
-// D-pad's two presses, Escape and another tool taking the band in, Shift.
+// D-pad's two presses, Escape, an overlay and another tool taking the band
+// in, Shift.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -163,6 +164,27 @@ TEST_F(ShapesTool, EscapeDropsTheBandBeforeItAsksToQuit) {
     h.pushKey(SDLK_ESCAPE);
     h.pass();
     EXPECT_TRUE(app.overlays.is(Overlay::QuitConfirm));
+}
+
+// An overlay opening while a band is out (Start's quit confirmation) takes
+// the band in: it is not shown, and the release paints nothing.
+TEST_F(ShapesTool, AnOverlayOpeningTakesTheBandIn) {
+    mouseMode();
+    app.tools.current = TOOL_SHAPES;
+    moveMouse(40, 40);
+    h.pushMouse(SDL_BUTTON_LEFT, true);
+    h.pass();
+    moveMouse(90, 70);
+    ASSERT_TRUE(app.band.out);
+    h.pushJoy(BTN_START, true);
+    h.pass();
+    ASSERT_TRUE(app.overlays.is(Overlay::QuitConfirm));
+    EXPECT_FALSE(app.band.out);
+    EXPECT_TRUE(app.redraw.shown.preview.empty());
+    h.pushMouse(SDL_BUTTON_LEFT, false);
+    h.pass(2);
+    EXPECT_TRUE(lit().empty());
+    EXPECT_EQ(app.history.steps(), 0u);
 }
 
 // The D-pad keys alone: space sets the first point, w/a/s/d move the band,

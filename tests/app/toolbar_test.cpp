@@ -1,9 +1,11 @@
 // The toolbar and status line on the real Application: click boxes, debounces, readout.
 #include <gtest/gtest.h>
 
+#include "app/control_modes.h"
 #include "app/document.h"
 #include "app/window_title.h"
 #include "app/controls.h"
+#include "app/mode_messages.h"
 #include "app/toolbar.h"
 #include "app/toolbar_layout.h"
 #include "engine/drawing.h"
