@@ -14,6 +14,7 @@
 
 #include "engine/drawing.h"
 #include "engine/engine.h"
+#include "engine/random.h"
 #include "engine/scaler.h"
 #include "paint/canvas.h"
 #include "paint/colours.h"
@@ -278,6 +279,60 @@ void BM_FilledEllipse4096(benchmark::State& state) {
     state.counters["stepBytes"] = static_cast<double>(history.bytesHeld());
 }
 BENCHMARK(BM_FilledEllipse4096)->Unit(benchmark::kMillisecond);
+
+// Whole strokes as the program runs them, one tool step a pass on a 320x240
+// canvas with its undo step: a press, 200 passes each moving the pointer
+// by (1, 1) or (3, 0) in turn, and the release. Arguments: the tool and
+// the pencil's shape (PenShape's order, size 4).
+void BM_StrokePasses(benchmark::State& state) {
+    benchEngine();
+    Canvas canvas;
+    canvas.newCanvas(320, 240);
+    canvas.resetScroll();
+    History history;
+    history.setBudget(0);  // one step kept
+    PenSettings pen;
+    pen.shape = static_cast<PenShape>(state.range(1));
+    pen.boxWidth = pen.boxHeight = 4;
+    pen.circleRadius = 4;
+    pen.boxFilled = pen.shape == PenShape::Box;
+    pen.circleFilled = pen.shape == PenShape::Circle;
+    pen.airbrushSize = 16;
+    const int tool = static_cast<int>(state.range(0));
+    PointerState pointer;
+    Stroke stroke;
+    RubberBand band;
+    PreviewLayer preview;
+    seedRandom(5);
+    bool white = true;
+    for (auto _ : state) {
+        pen.firstColor = white ? kWhite : Rgb{0, 0, 255};
+        pointer.x = pointer.pressX = 10;
+        pointer.y = pointer.pressY = 10;
+        pointer.pressed = pointer.pressBegan = true;
+        pointer.origin = PressOrigin::Canvas;
+        const ToolContext t{benchEngine(), canvas, pen, pointer, PaintRows{213, false}, stroke,
+                            history, band, preview};
+        for (int i = 0; i < 200; ++i) {
+            toolStep(tool, t);
+            pointer.pressBegan = false;
+            pointer.x += i % 2 ? 3 : 1;
+            pointer.y += i % 2 ? 0 : 1;
+            if (pointer.x > 300) pointer.x = 10;
+        }
+        pointer.pressed = false;
+        toolStep(tool, t);
+        white = !white;
+    }
+}
+BENCHMARK(BM_StrokePasses)
+    ->Args({TOOL_PENCIL, 0})
+    ->Args({TOOL_PENCIL, 1})
+    ->Args({TOOL_PENCIL, 2})
+    ->Args({TOOL_PENCIL, 3})
+    ->Args({TOOL_ERASER, 0})
+    ->Args({TOOL_AIRBRUSH, 0})
+    ->Unit(benchmark::kMicrosecond);
 
 // 100 one-dot strokes on a 4096x4096 canvas: the bytes the history counts
 // and the heap it really holds (glibc's count of allocated bytes).
