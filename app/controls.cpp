@@ -63,8 +63,8 @@ const char* penShapeMessage(PenShape shape) {
 }
 
 void toggleColourSlot(Application& app) {
-    toggleSlot(app.pen);
-    app.showStatus(app.pen.activeSlot == 2 ? "Second color selected." : "First color selected.");
+    toggleColour(app.pen);
+    app.showStatus(app.pen.activeColour == 2 ? "Second color selected." : "First color selected.");
 }
 
 }  // namespace

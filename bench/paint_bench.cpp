@@ -20,6 +20,7 @@
 #include "paint/colours.h"
 #include "paint/fill.h"
 #include "paint/history.h"
+#include "paint/inks.h"
 #include "paint/pens.h"
 #include "paint/shapes.h"
 #include "paint/stamps.h"
@@ -64,7 +65,7 @@ void BM_FillWhole(benchmark::State& state) {
     bool white = true;
     for (auto _ : state) {
         const Rgb colour = white ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
-        floodFill(canvas, 0, 0, pixelAt(canvas.surface, 0, 0), colour);
+        floodFill(canvas, 0, 0, pixelAt(canvas.surface, 0, 0), paintWith(canvas, colour));
         white = !white;
     }
 }
@@ -104,7 +105,8 @@ void BM_FillNoisy320x240(benchmark::State& state) {
         state.PauseTiming();
         SDL_BlitSurface(noise, nullptr, canvas.surface, nullptr);
         state.ResumeTiming();
-        floodFill(canvas, 160, 120, pixelAt(canvas.surface, 160, 120), Rgb{255, 0, 0});
+        floodFill(canvas, 160, 120, pixelAt(canvas.surface, 160, 120),
+                  paintWith(canvas, Rgb{255, 0, 0}));
     }
     SDL_FreeSurface(noise);
 }
@@ -179,8 +181,9 @@ void recordStroke(Canvas& canvas, History& history, int x0, int y0, int x1, int 
     history.beginChange(canvas);
     history.aboutToChange(std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0) + 1,
                           std::abs(y1 - y0) + 1);
-    if (x0 == x1 && y0 == y1) stampPencil(benchEngine(), canvas.surface, pen, x0, y0, kWhite);
-    else stampLine(benchEngine(), canvas.surface, TOOL_PENCIL, pen, x0, y0, x1, y1, kWhite);
+    const Ink white = paintWith(canvas, kWhite);
+    if (x0 == x1 && y0 == y1) stampAt(white, stampShapeOf(false, pen), x0, y0);
+    else stampLine(white, stampShapeOf(false, pen), x0, y0, x1, y1);
     history.endChange();
 }
 
@@ -197,8 +200,8 @@ void BM_RecordStroke4096(benchmark::State& state) {
     for (auto _ : state) {
         history.beginChange(canvas);
         history.aboutToChange(2000, 2000, 21, 1);
-        stampLine(benchEngine(), canvas.surface, TOOL_PENCIL, pen, 2000, 2000, 2020, 2000,
-                  white ? kWhite : Rgb{0, 0, 0});
+        stampLine(paintWith(canvas, white ? kWhite : Rgb{0, 0, 0}), stampShapeOf(false, pen), 2000,
+                  2000, 2020, 2000);
         history.endChange();
         white = !white;
     }
@@ -272,7 +275,8 @@ void BM_FilledEllipse4096(benchmark::State& state) {
     bool white = false;
     for (auto _ : state) {
         const Rgb colour = white ? Rgb{255, 255, 255} : Rgb{0, 0, 255};
-        if (paintFigure(canvas, history, whole, kPixelPen, colour) != RecordOutcome::Recorded)
+        if (paintFigure(canvas, history, whole, kPixelPen, paintWith(canvas, colour)) !=
+            RecordOutcome::Recorded)
             state.SkipWithError("the ellipse kept no step");
         white = !white;
     }
@@ -367,20 +371,21 @@ void BM_JoinedSegment300(benchmark::State& state) {
     PenSettings pen;
     pen.shape = PenShape::Circle;
     pen.circleRadius = static_cast<int>(state.range(0));
-    for (auto _ : state)
-        stampLine(benchEngine(), canvas.surface, TOOL_PENCIL, pen, 1900, 2048, 2200, 2048, kWhite);
+    const Ink white = paintWith(canvas, kWhite);
+    for (auto _ : state) stampLine(white, stampShapeOf(false, pen), 1900, 2048, 2200, 2048);
 }
 BENCHMARK(BM_JoinedSegment300)->Arg(4)->Arg(64)->Arg(512)->Arg(2048)->Unit(benchmark::kMicrosecond);
 
 void BM_StampedSegment300(benchmark::State& state) {
-    Engine& engine = benchEngine();
+    benchEngine();
     Canvas canvas;
     canvas.newCanvas(4096, 4096);
     PenSettings pen;
     pen.shape = PenShape::Circle;
     pen.circleRadius = static_cast<int>(state.range(0));
     for (auto _ : state)
-        for (int x = 1901; x <= 2200; ++x) stampPencil(engine, canvas.surface, pen, x, 2048, kWhite);
+        for (int x = 1901; x <= 2200; ++x)
+            stampAt(paintWith(canvas, kWhite), stampShapeOf(false, pen), x, 2048);
 }
 BENCHMARK(BM_StampedSegment300)->Arg(4)->Arg(64)->Arg(512)->Arg(2048)->Unit(benchmark::kMicrosecond);
 

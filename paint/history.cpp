@@ -269,6 +269,22 @@ RecordOutcome History::recordInversion(Canvas& canvas) {
     return push(std::move(step));
 }
 
+RecordOutcome History::invertPicture(Canvas& canvas) {
+    if (invertsInPlace(canvas.surface)) return recordInversion(canvas);
+    SDL_Surface* inverted = copyPicture(canvas.surface);
+    if (inverted == nullptr) {
+        if (!invertSurface(canvas.surface)) return RecordOutcome::Nothing;
+        return changedWithoutStep();
+    }
+    if (!invertSurface(inverted)) {
+        SDL_FreeSurface(inverted);
+        return RecordOutcome::Nothing;
+    }
+    SDL_Surface* previous = canvas.surface;
+    canvas.surface = inverted;
+    return recordReplaced(previous);
+}
+
 SDL_Surface* History::copyPicture(SDL_Surface* picture) {
     if (picture == nullptr || !allows(pictureBytes(picture))) return nullptr;
     return displayFormatCopy(picture);

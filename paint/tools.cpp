@@ -1,6 +1,7 @@
-// The tool table and the per-pass tool step that runs the row of the tool
-// in use: a press on the canvas area begins a stroke for a stroking tool,
-// and a new press, another tool or the release ends it.
+// The tool table, each row composed of its parts, and the one tool step
+// that runs the row of the tool in use: a press on the canvas area begins
+// a stroke for a stroking tool, and a new press, another tool or the
+// release ends it; in between, the row's controller runs.
 #include "paint/tools.h"
 
 #include "paint/canvas.h"
@@ -16,13 +17,13 @@ ToolSize airbrushSize(PenSettings& pen) { return {&pen.airbrushSize, nullptr, "A
 
 const char* shapesIcon(const PenSettings& pen) { return shapeIcon(pen.shapeKind); }
 
-ToolResult colorsStep(const ToolContext&) {
+ToolResult openPaletteEditor(const ToolContext&, const Ink&, CanvasPoint) {
     ToolResult result;
     result.outcome = ToolOutcome::OpenPaletteEditor;
     return result;
 }
 
-ToolResult undoStep(const ToolContext& t) {
+ToolResult undoOrRedo(const ToolContext& t, const Ink&, CanvasPoint) {
     ToolResult result;
     result.outcome = ToolOutcome::Undone;
     result.undo = t.history.toggle(t.canvas);
@@ -31,33 +32,56 @@ ToolResult undoStep(const ToolContext& t) {
 
 // In toolbar order. The pointer shows each tool's icon turned a quarter,
 // but for the zoom, the fill and the shapes. The shapes tool draws with
-// the pencil's pen, and its icon shows the figure in use.
+// the pencil's pen, and its icon shows the figure in use. The eraser and
+// the airbrush paint the colour in use as the pencil does.
+constexpr Controller kNone = Controller::None, kImmediate = Controller::Immediate,
+                     kOnePoint = Controller::OnePoint, kHeldPoint = Controller::HeldPoint,
+                     kFreehand = Controller::Freehand, kTwoPoints = Controller::TwoPoints;
 const ToolRow kTools[] = {
-    // id, name, hint, pointer angle, strokes, readout, size, step, icon now
+    // id, name, hint, pointer angle, strokes, readout, size,
+    //   controller, point shape, ink, icon now
     {TOOL_PENCIL, "pencil", "Pencil — click or drag to paint", 90.0, true, true, pencilSize,
-     strokeStep, nullptr},
+     kFreehand, &kPencilStamp, paintInk, nullptr},
     {TOOL_PICKER, "picker", "Picker — click to take a colour", 90.0, false, true, nullptr,
-     pickerStep, nullptr},
-    {TOOL_ERASER, "eraser", "Eraser — drag to erase", 90.0, true, true, eraserSize, strokeStep,
-     nullptr},
+     kHeldPoint, &kPick, nullptr, nullptr},
+    {TOOL_ERASER, "eraser", "Eraser — drag to erase", 90.0, true, true, eraserSize,
+     kFreehand, &kEraserStamp, paintInk, nullptr},
     {TOOL_ZOOM, "zoom", "Zoom — click to zoom in, right-click out", 0.0, false, false, nullptr,
-     nullptr, nullptr},
+     kNone, nullptr, nullptr, nullptr},
     {TOOL_COLORS, "colors", "Palette — edit the 16 colours", 90.0, false, false, nullptr,
-     colorsStep, nullptr},
+     kImmediate, &kPaletteEditor, nullptr, nullptr},
     {TOOL_UNDOREDO, "undoredo", "Undo — undo the last action; again: redo", 90.0, false, true,
-     nullptr, undoStep, nullptr},
-    {TOOL_FILL, "fill", "Fill — click an area to fill it", 0.0, false, true, nullptr, fillStep,
-     nullptr},
+     nullptr, kImmediate, &kUndoRedo, nullptr, nullptr},
+    {TOOL_FILL, "fill", "Fill — click an area to fill it", 0.0, false, true, nullptr,
+     kOnePoint, &kFloodFill, paintInk, nullptr},
     {TOOL_INVERT, "invert", "Invert — invert the whole picture", 90.0, false, true, nullptr,
-     invertStep, nullptr},
+     kImmediate, &kWholeInversion, nullptr, nullptr},
     {TOOL_AIRBRUSH, "airbrush", "Airbrush — drag to spray", 90.0, true, true, airbrushSize,
-     airbrushStep, nullptr},
+     kFreehand, &kSpray, paintInk, nullptr},
     {TOOL_SHAPES, "shape-line", "Shapes — drag to draw; click again: next shape", 0.0, false,
-     true, pencilSize, shapesStep, shapesIcon},
+     true, pencilSize, kTwoPoints, &kPencilStamp, paintInk, shapesIcon},
 };
 static_assert(sizeof(kTools) / sizeof(kTools[0]) == kToolCount, "one row for every tool");
 
+// Runs row's controller with its point shape and ink.
+ToolResult runParts(const ToolRow& row, const ToolContext& t) {
+    if (row.pointShape == nullptr) return {};
+    const Ink ink = row.ink != nullptr ? row.ink(t.canvas, t.pen) : Ink{};
+    switch (row.controller) {
+        case Controller::None: break;
+        case Controller::Immediate: return immediateStep(row, t, ink);
+        case Controller::OnePoint: return onePointStep(row, t, ink);
+        case Controller::HeldPoint: return heldPointStep(row, t, ink);
+        case Controller::Freehand: return freehandStep(row, t, ink);
+        case Controller::TwoPoints: return twoPointsStep(row, t, ink);
+    }
+    return {};
+}
+
 }  // namespace
+
+const PointShape kPaletteEditor{nullptr, openPaletteEditor};
+const PointShape kUndoRedo{nullptr, undoOrRedo};
 
 const ToolRow& toolRow(int id) { return kTools[id]; }
 
@@ -92,8 +116,8 @@ ToolResult toolStep(int tool, const ToolContext& t) {
         stroke.hasLast = false;
         t.history.beginChange(canvas);
     }
-    if (row.step) {
-        const ToolResult stepped = row.step(t);
+    {
+        const ToolResult stepped = runParts(row, t);
         result.outcome = stepped.outcome;
         result.undo = stepped.undo;
         result.picked = stepped.picked;

@@ -88,7 +88,7 @@ class FillTest : public PaintEngineTest {
 protected:
     Uint32 mapped(Rgb c) const { return SDL_MapRGB(canvas.surface->format, c.r, c.g, c.b); }
     bool fillAt(int x, int y, Rgb colour) {
-        return floodFill(canvas, x, y, surfacePixel(canvas.surface, x, y), colour);
+        return floodFill(canvas, x, y, surfacePixel(canvas.surface, x, y), paintWith(canvas, colour));
     }
     // A press of the fill tool at canvas point (x, y), scrolled into view.
     RecordOutcome toolFillAt(int x, int y, Rgb colour) {
@@ -191,7 +191,7 @@ TEST_F(FillTest, MatchesTheLiteralAlgorithmPixelForPixel) {
         const bool finished = referenceFill(expected, c.x, c.y, target, kRed,
                                             c.oldLimitFinishes ? kOldStackLimit : SIZE_MAX);
         ASSERT_TRUE(finished);
-        floodFill(canvas, c.x, c.y, target, kRed);
+        floodFill(canvas, c.x, c.y, target, paintWith(canvas, kRed));
         EXPECT_EQ(countDifferences(canvas.surface, expected), 0);
         if (!c.representableTarget) {
             EXPECT_EQ(countRaw(canvas.surface, mapped(kRed)), 1);
@@ -257,8 +257,8 @@ TEST_F(FillTest, RefillWithTheStoredColourDoesNothing) {
     EXPECT_EQ(read.b, stored.b);
     EXPECT_NE(read.r, 128);  // the low bits are filled in: not what was asked
     EXPECT_FALSE(fillAt(10, 10, grey));
-    EXPECT_FALSE(floodFill(canvas, -1, 0, read, kRed));
-    EXPECT_FALSE(floodFill(canvas, 0, 64, read, kRed));
+    EXPECT_FALSE(floodFill(canvas, -1, 0, read, paintWith(canvas, kRed)));
+    EXPECT_FALSE(floodFill(canvas, 0, 64, read, paintWith(canvas, kRed)));
 }
 
 // One fill per press, each one undo step holding only what it painted; a
