@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/drawing.h"
 #include "engine/engine.h"
@@ -29,6 +30,18 @@ bool narrowerThanScreen(const SDL_Surface* picture) {
     const SDL_PixelFormat* p = picture->format;
     const SDL_PixelFormat* s = screen->format;
     return p->Rloss > s->Rloss || p->Gloss > s->Gloss || p->Bloss > s->Bloss;
+}
+
+// n pixels of type T from p become v: one at a time up to an eight-byte
+// boundary, then eight bytes a store.
+template <typename T>
+void fillPixels(T* p, int64_t n, T v) {
+    for (; n > 0 && (reinterpret_cast<uintptr_t>(p) & 7) != 0; --n) *p++ = v;
+    constexpr int64_t per = sizeof(uint64_t) / sizeof(T);
+    uint64_t word = 0;
+    for (int64_t i = 0; i < per; ++i) word |= static_cast<uint64_t>(v) << (i * 8 * sizeof(T));
+    for (; n >= per; n -= per, p += per) std::memcpy(p, &word, sizeof word);
+    for (; n > 0; --n) *p++ = v;
 }
 
 bool fitsSigned16(int64_t v) { return v >= INT16_MIN && v <= INT16_MAX; }
@@ -211,11 +224,6 @@ void drawCanvasView(Engine& engine, SDL_Surface* surface, int scrollX, int scrol
     SDL_BlitSurface(surface, &src, screen, &dst);
 }
 
-PixelValue Canvas::valueOf(Rgb colour) const {
-    return SDL_MapRGB(surface->format, static_cast<Uint8>(colour.r & 0xFF),
-                      static_cast<Uint8>(colour.g & 0xFF), static_cast<Uint8>(colour.b & 0xFF));
-}
-
 Rgb Canvas::colourOf(PixelValue value) const {
     Uint8 r = 0, g = 0, b = 0;
     SDL_GetRGB(value, surface->format, &r, &g, &b);
@@ -232,18 +240,11 @@ void Canvas::fillRun(int64_t y, int64_t from, int64_t to, PixelValue value) {
     const bool locked = SDL_MUSTLOCK(surface);
     if (locked && SDL_LockSurface(surface) != 0) return;
     Uint8* row = static_cast<Uint8*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch;
+    const int64_t n = to - from + 1;
     switch (surface->format->BytesPerPixel) {
-        case 1: std::fill(row + from, row + to + 1, static_cast<Uint8>(value)); break;
-        case 2: {
-            Uint16* p = reinterpret_cast<Uint16*>(row);
-            std::fill(p + from, p + to + 1, static_cast<Uint16>(value));
-            break;
-        }
-        case 4: {
-            Uint32* p = reinterpret_cast<Uint32*>(row);
-            std::fill(p + from, p + to + 1, value);
-            break;
-        }
+        case 1: std::memset(row + from, static_cast<int>(value & 0xFF), static_cast<size_t>(n)); break;
+        case 2: fillPixels(reinterpret_cast<Uint16*>(row) + from, n, static_cast<Uint16>(value)); break;
+        case 4: fillPixels(reinterpret_cast<Uint32*>(row) + from, n, value); break;
         default:
             for (int64_t x = from; x <= to; ++x)
                 writeRawPixel(surface, static_cast<int>(x), static_cast<int>(y), value);

@@ -73,12 +73,16 @@ public:
 
     // The picture's pixels: tools, point shapes and inks read and change
     // them through these only.
+    bool hasPicture() const { return surface != nullptr; }
     // Whether (x, y) is a pixel of the picture (never without one).
     bool contains(int64_t x, int64_t y) const {
         return surface != nullptr && x >= 0 && y >= 0 && x < surface->w && y < surface->h;
     }
     // colour, each channel cut to 8 bits, as the picture stores it.
-    PixelValue valueOf(Rgb colour) const;
+    PixelValue valueOf(Rgb colour) const {
+        return SDL_MapRGB(surface->format, static_cast<Uint8>(colour.r & 0xFF),
+                          static_cast<Uint8>(colour.g & 0xFF), static_cast<Uint8>(colour.b & 0xFF));
+    }
     // The r, g, b value stands for, channels narrower than 8 bits widened
     // (as SDL_GetRGB reports them).
     Rgb colourOf(PixelValue value) const;

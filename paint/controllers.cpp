@@ -38,46 +38,10 @@ void strokeTo(const ToolContext& t, const PointerState& pointer, const Ink& ink,
     stroke.lastY = stroke.endY = p.y;
 }
 
-// The figure from the rubber band's first point to the canvas point under
-// the pointer, kept square or to 45 degrees while Shift is held.
-Figure bandFigure(const ToolContext& t, const RubberBand& band) {
-    const CanvasPoint end = t.canvas.screenToCanvas(t.pointer.x, t.pointer.y);
-    int64_t x1 = end.x, y1 = end.y;
-    if (t.pointer.constrain) constrainEnd(t.pen.shapeKind, band.x0, band.y0, x1, y1);
-    return Figure{t.pen.shapeKind, band.x0, band.y0, x1, y1};
-}
-
-}  // namespace
-
-ToolResult immediateStep(const ToolRow& row, const ToolContext& t, const Ink& ink) {
-    return row.pointShape->put(t, ink, CanvasPoint{0, 0});
-}
-
-// Once a press, when it begins on the canvas area above the toolbar's rows
-// (shown or not) with the right button clear.
-ToolResult onePointStep(const ToolRow& row, const ToolContext& t, const Ink& ink) {
-    const PointerState& p = t.pointer;
-    if (!p.pressBegan || p.origin != PressOrigin::Canvas || p.rightHeld || p.y >= t.rows.toolbarTop)
-        return {};
-    return row.pointShape->put(t, ink, t.canvas.screenToCanvas(p.x, p.y));
-}
-
-// Each pass the painting condition holds.
-ToolResult heldPointStep(const ToolRow& row, const ToolContext& t, const Ink& ink) {
-    if (!paintingCondition(t.pen, t.pointer, t.rows)) return {};
-    return row.pointShape->put(t, ink, t.canvas.screenToCanvas(t.pointer.x, t.pointer.y));
-}
-
-ToolResult freehandStep(const ToolRow& row, const ToolContext& t, const Ink& ink) {
-    const PointShape& shape = *row.pointShape;
-    // A shape other than a stamp is put each pass and keeps to the stroke
-    // itself (the spray makes its random draws while the pen is up too).
-    if (shape.stamp == nullptr)
-        return shape.put(t, ink, t.canvas.screenToCanvas(t.pointer.x, t.pointer.y));
+// One pass of a stroke of stamps under way.
+void strokeOfStamps(const ToolContext& t, const Ink& ink, const StampShape& stamp) {
     Stroke& stroke = t.stroke;
     const PointerState& pointer = t.pointer;
-    if (!stroke.active) return {};
-    const StampShape stamp = shape.stamp(t.pen);
     // Shift+click: the stroke begins with a line from where the last one ended.
     bool fromEnd = false;
     if (pointer.pressBegan && pointer.constrain && stroke.hasEnd) {
@@ -96,13 +60,55 @@ ToolResult freehandStep(const ToolRow& row, const ToolContext& t, const Ink& ink
         fromEnd = false;
     }
     strokeTo(t, pointer, ink, stamp, stroke.join || fromEnd);
+}
+
+// The figure from the rubber band's first point to the canvas point under
+// the pointer, kept square or to 45 degrees while Shift is held.
+Figure bandFigure(const ToolContext& t, const RubberBand& band) {
+    const CanvasPoint end = t.canvas.screenToCanvas(t.pointer.x, t.pointer.y);
+    int64_t x1 = end.x, y1 = end.y;
+    if (t.pointer.constrain) constrainEnd(t.pen.shapeKind, band.x0, band.y0, x1, y1);
+    return Figure{t.pen.shapeKind, band.x0, band.y0, x1, y1};
+}
+
+}  // namespace
+
+ToolResult immediateStep(const ToolRow& row, const ToolContext& t) {
+    return row.pointShape->put(t, inkOf(row, t), CanvasPoint{0, 0});
+}
+
+// Once a press, when it begins on the canvas area above the toolbar's rows
+// (shown or not) with the right button clear.
+ToolResult onePointStep(const ToolRow& row, const ToolContext& t) {
+    const PointerState& p = t.pointer;
+    if (!p.pressBegan || p.origin != PressOrigin::Canvas || p.rightHeld || p.y >= t.rows.toolbarTop)
+        return {};
+    return row.pointShape->put(t, inkOf(row, t), t.canvas.screenToCanvas(p.x, p.y));
+}
+
+// Each pass the painting condition holds.
+ToolResult heldPointStep(const ToolRow& row, const ToolContext& t) {
+    if (!paintingCondition(t.pen, t.pointer, t.rows)) return {};
+    return row.pointShape->put(t, inkOf(row, t),
+                               t.canvas.screenToCanvas(t.pointer.x, t.pointer.y));
+}
+
+ToolResult freehandStep(const ToolRow& row, const ToolContext& t) {
+    const PointShape& shape = *row.pointShape;
+    // A shape other than a stamp is put each pass (the spray makes its
+    // random draws while the pen is up too) and paints only within a
+    // stroke: it has the ink only then. It scatters round the pointer in
+    // fractions of canvas pixels: it is given no canvas point.
+    if (shape.stamp == nullptr)
+        return shape.put(t, t.stroke.active ? inkOf(row, t) : Ink{}, CanvasPoint{0, 0});
+    if (t.stroke.active) strokeOfStamps(t, inkOf(row, t), shape.stamp(t.pen));
     return {};
 }
 
 // A press on the canvas sets the first point, the figure follows the
 // pointer on the preview layer, and the release (or, with the A button, a
 // second press) paints it as one undo step.
-ToolResult twoPointsStep(const ToolRow& row, const ToolContext& t, const Ink& ink) {
+ToolResult twoPointsStep(const ToolRow& row, const ToolContext& t) {
     RubberBand& band = t.band;
     const PointerState& p = t.pointer;
     ToolResult result;
@@ -122,7 +128,7 @@ ToolResult twoPointsStep(const ToolRow& row, const ToolContext& t, const Ink& in
     // A click that came and went within one pass paints at once.
     if (paintNow || (!band.twoPresses && !p.pressed)) {
         dropRubberBand(band, t.preview);
-        result.record = paintFigure(t.canvas, t.history, figure, pen, ink);
+        result.record = paintFigure(t.canvas, t.history, figure, pen, inkOf(row, t));
         return result;
     }
     t.preview.clear();

@@ -8,7 +8,8 @@
 // The scanner reads pixels directly on the canvas, a row at a time; where
 // the pixel format allows, colours are compared as raw values, which gives
 // the same matches as comparing the r, g, b that SDL_GetRGB reports. The
-// fill tool's runs are put with its ink; fillSurface paints them itself.
+// fill tool's runs are put with its ink, but for a plain ink's (see Ink),
+// which the scanner writes itself as fillSurface does.
 #include "paint/fill.h"
 
 #include <algorithm>
@@ -266,10 +267,13 @@ size_t fillRegionWith(Pixels& pixels, const Painter& painter, int cx, int cy, Hi
     return fill.peak();
 }
 
-// With ink, or else with the scanner's own pixel access.
+// With ink, or else with the scanner's own pixel access: also for a plain
+// ink, whose runs just become its value (a call a run through the ink
+// costs a tenth more on a fill of many short runs).
 template <typename Pixels>
 size_t fillRegion(Pixels& pixels, int cx, int cy, History* history, const Ink* ink) {
-    if (ink != nullptr) return fillRegionWith(pixels, InkPaint{*ink}, cx, cy, history);
+    if (ink != nullptr && !ink->plain)
+        return fillRegionWith(pixels, InkPaint{*ink}, cx, cy, history);
     return fillRegionWith(pixels, OwnPaint<Pixels>{pixels}, cx, cy, history);
 }
 
@@ -353,6 +357,8 @@ bool floodFill(Canvas& canvas, int cx, int cy, SDL_Color target, const Ink& ink,
     // Painting with the ink's colour where it reads back as the target
     // would change nothing.
     if (canvas.colourOf(ink.value) == Rgb{target.r, target.g, target.b}) return false;
+    // The span scanner reads the picture's rows itself, for speed; the runs
+    // it finds are put with the ink, or written by it for a plain ink.
     fillWith(canvas.surface, cx, cy, target, ink.value, history, &ink);
     return true;
 }

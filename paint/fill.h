@@ -21,8 +21,9 @@ size_t fillSurface(SDL_Surface* surface, int cx, int cy, SDL_Color target, Uint3
                    History* history = nullptr);
 
 // Fills from canvas point (cx, cy) whose colour was read beforehand as
-// target, putting its runs with ink (which paints ink.value) and
-// announcing them to history as fillSurface does. Returns true when it
+// target, putting its runs with ink (which paints ink.value; a plain ink's
+// runs are written by the scanner) and announcing them to history as
+// fillSurface does. Returns true when it
 // painted (that is, did not return early).
 bool floodFill(Canvas& canvas, int cx, int cy, SDL_Color target, const Ink& ink,
                History* history = nullptr);

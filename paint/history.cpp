@@ -14,7 +14,6 @@
 #include "engine/drawing.h"
 #include "engine/report.h"
 #include "paint/canvas.h"
-#include "paint/colours.h"
 
 namespace {
 

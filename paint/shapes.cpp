@@ -200,7 +200,7 @@ void constrainEnd(ShapeKind kind, int64_t x0, int64_t y0, int64_t& x1, int64_t& 
 
 RecordOutcome paintFigure(Canvas& canvas, History& history, const Figure& figure,
                           const StampShape& pen, const Ink& ink) {
-    if (canvas.surface == nullptr) return RecordOutcome::Nothing;
+    if (!canvas.hasPicture()) return RecordOutcome::Nothing;
     std::vector<PixelRun> runs;
     figureRuns(figure, pen, Area{0, 0, canvas.width(), canvas.height()}, runs);
     if (runs.empty()) return RecordOutcome::Nothing;

@@ -163,7 +163,7 @@ void stampAt(const Ink& ink, const StampShape& shape, int64_t cx, int64_t cy) {
 
 void stampLine(const Ink& ink, const StampShape& shape, int64_t x0, int64_t y0, int64_t x1,
                int64_t y1) {
-    if (ink.canvas->surface == nullptr) return;
+    if (!ink.canvas->hasPicture()) return;
     if (shape.circle ? shape.radius < 0 : (shape.w <= 0 || shape.h <= 0)) return;
     if (shape.filled) {
         fillStampRuns(ink, shape, x0, y0, x1, y1);

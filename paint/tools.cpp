@@ -66,14 +66,13 @@ static_assert(sizeof(kTools) / sizeof(kTools[0]) == kToolCount, "one row for eve
 // Runs row's controller with its point shape and ink.
 ToolResult runParts(const ToolRow& row, const ToolContext& t) {
     if (row.pointShape == nullptr) return {};
-    const Ink ink = row.ink != nullptr ? row.ink(t.canvas, t.pen) : Ink{};
     switch (row.controller) {
         case Controller::None: break;
-        case Controller::Immediate: return immediateStep(row, t, ink);
-        case Controller::OnePoint: return onePointStep(row, t, ink);
-        case Controller::HeldPoint: return heldPointStep(row, t, ink);
-        case Controller::Freehand: return freehandStep(row, t, ink);
-        case Controller::TwoPoints: return twoPointsStep(row, t, ink);
+        case Controller::Immediate: return immediateStep(row, t);
+        case Controller::OnePoint: return onePointStep(row, t);
+        case Controller::HeldPoint: return heldPointStep(row, t);
+        case Controller::Freehand: return freehandStep(row, t);
+        case Controller::TwoPoints: return twoPointsStep(row, t);
     }
     return {};
 }
@@ -100,7 +99,7 @@ RecordOutcome endStroke(Stroke& stroke, History& history) {
 ToolResult toolStep(int tool, const ToolContext& t) {
     ToolResult result;
     Canvas& canvas = t.canvas;
-    if (canvas.surface == nullptr || !isTool(tool)) return result;
+    if (!canvas.hasPicture() || !isTool(tool)) return result;
     const ToolRow& row = kTools[tool];
     Stroke& stroke = t.stroke;
     const PointerState& pointer = t.pointer;

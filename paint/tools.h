@@ -137,12 +137,18 @@ ToolResult toolStep(int tool, const ToolContext& context);
 // Ends the stroke under way, if any, and records it.
 RecordOutcome endStroke(Stroke& stroke, History& history);
 
-// The controllers (paint/controllers.cpp): one pass of row's tool.
-ToolResult immediateStep(const ToolRow& row, const ToolContext& context, const Ink& ink);
-ToolResult onePointStep(const ToolRow& row, const ToolContext& context, const Ink& ink);
-ToolResult heldPointStep(const ToolRow& row, const ToolContext& context, const Ink& ink);
-ToolResult freehandStep(const ToolRow& row, const ToolContext& context, const Ink& ink);
-ToolResult twoPointsStep(const ToolRow& row, const ToolContext& context, const Ink& ink);
+// The controllers (paint/controllers.cpp): one pass of row's tool. Each
+// makes the row's ink only when it is about to paint, so that a pass that
+// paints nothing costs nothing more.
+ToolResult immediateStep(const ToolRow& row, const ToolContext& context);
+ToolResult onePointStep(const ToolRow& row, const ToolContext& context);
+ToolResult heldPointStep(const ToolRow& row, const ToolContext& context);
+ToolResult freehandStep(const ToolRow& row, const ToolContext& context);
+ToolResult twoPointsStep(const ToolRow& row, const ToolContext& context);
+// Row's ink for this step; one that must not be used for a row without.
+inline Ink inkOf(const ToolRow& row, const ToolContext& context) {
+    return row.ink != nullptr ? row.ink(context.canvas, context.pen) : Ink{};
+}
 
 // The point shapes.
 extern const PointShape kPencilStamp;     // the pencil's pen (paint/stamps.cpp)
@@ -157,6 +163,8 @@ extern const PointShape kUndoRedo;        // the undo tool (paint/tools.cpp)
 // The airbrush's random value: lo + (hi - lo) * (r * 2^-31) in single
 // precision, r from nextRandom().
 float randomFloat(float lo, float hi);
-// One airbrush dot near the pointer, put with ink while a stroke is under
-// way; the two random draws are made in every call, painted or not.
-void sprayDot(const ToolContext& context, const Ink& ink);
+// The spray's put: one airbrush dot near the pointer, put with ink while a
+// stroke is under way; the two random draws are made in every call,
+// painted or not. It scatters round the pointer itself, in fractions of
+// canvas pixels, and takes no canvas point.
+ToolResult sprayDot(const ToolContext& context, const Ink& ink, CanvasPoint = {});

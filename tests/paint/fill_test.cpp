@@ -135,6 +135,34 @@ TEST_F(FillTest, DiagonalStaircaseHoldsTheFill) {
 
 // One-colour canvases of every size up to the largest, filled from corners,
 // borders and the centre, are covered whole.
+// An ink other than plain paint gets the fill's runs through its own call:
+// the same pixels, each run once.
+TEST_F(FillTest, AnInkThatIsNotPlainPutsTheSameRuns) {
+    ASSERT_TRUE(canvas.newCanvas(64, 48));
+    sprinkle(canvas.surface, 35, kBlue, 5);
+    SDL_Surface* noisy = SDL_DisplayFormat(canvas.surface);
+    ASSERT_NE(noisy, nullptr);
+    ASSERT_TRUE(fillAt(30, 20, kRed));
+    SDL_Surface* plain = SDL_DisplayFormat(canvas.surface);
+    ASSERT_NE(plain, nullptr);
+    SDL_BlitSurface(noisy, nullptr, canvas.surface, nullptr);
+    static int runs, pixels;
+    runs = pixels = 0;
+    Ink counting = paintWith(canvas, kRed);
+    counting.plain = false;
+    counting.apply = [](const Ink& ink, int64_t y, int64_t from, int64_t to) {
+        ++runs;
+        pixels += static_cast<int>(to - from + 1);
+        paintRun(ink, y, from, to);
+    };
+    ASSERT_TRUE(floodFill(canvas, 30, 20, surfacePixel(noisy, 30, 20), counting));
+    EXPECT_EQ(countDifferences(canvas.surface, plain), 0);
+    EXPECT_GT(runs, 10);
+    EXPECT_EQ(pixels, countRaw(canvas.surface, mapped(kRed)));
+    SDL_FreeSurface(noisy);
+    SDL_FreeSurface(plain);
+}
+
 TEST_F(FillTest, WholeCanvasOfAnySizeFromAnyPoint) {
     struct Case { int w, h; std::vector<std::pair<int, int>> starts; };
     const Case cases[] = {
