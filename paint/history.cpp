@@ -269,10 +269,10 @@ RecordOutcome History::recordInversion(Canvas& canvas) {
 }
 
 RecordOutcome History::invertPicture(Canvas& canvas) {
-    if (invertsInPlace(canvas.surface)) return recordInversion(canvas);
+    if (canvas.invertsInPlace()) return recordInversion(canvas);
     SDL_Surface* inverted = copyPicture(canvas.surface);
     if (inverted == nullptr) {
-        if (!invertSurface(canvas.surface)) return RecordOutcome::Nothing;
+        if (!canvas.invertAll()) return RecordOutcome::Nothing;
         return changedWithoutStep();
     }
     if (!invertSurface(inverted)) {
