@@ -32,11 +32,15 @@ bool narrowerThanScreen(const SDL_Surface* picture) {
     return p->Rloss > s->Rloss || p->Gloss > s->Gloss || p->Bloss > s->Bloss;
 }
 
-// n pixels of type T from p become v: one at a time up to an eight-byte
-// boundary, then eight bytes a store.
+// n pixels of type T from p become v: a few one at a time; more, one at a
+// time up to an eight-byte boundary, then eight bytes a store.
 template <typename T>
 void fillPixels(T* p, int64_t n, T v) {
-    for (; n > 0 && (reinterpret_cast<uintptr_t>(p) & 7) != 0; --n) *p++ = v;
+    if (n < 8) {
+        for (; n > 0; --n) *p++ = v;
+        return;
+    }
+    for (; (reinterpret_cast<uintptr_t>(p) & 7) != 0; --n) *p++ = v;
     constexpr int64_t per = sizeof(uint64_t) / sizeof(T);
     uint64_t word = 0;
     for (int64_t i = 0; i < per; ++i) word |= static_cast<uint64_t>(v) << (i * 8 * sizeof(T));
