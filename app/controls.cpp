@@ -42,8 +42,8 @@ std::optional<PenReading> readPen(Application& app) {
 }
 
 void toggleColourSlot(Application& app) {
-    toggleSlot(app.pen);
-    app.showStatus(app.pen.activeSlot == 2 ? "Second color selected." : "First color selected.");
+    toggleColour(app.pen);
+    app.showStatus(app.pen.activeColour == 2 ? "Second color selected." : "First color selected.");
 }
 
 // Whether the mouse stands in for the touchscreen now.

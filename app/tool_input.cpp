@@ -25,11 +25,7 @@ bool cancelTool(Application& app) {
 }
 
 void cancelIdleTools(Application& app) {
-    const bool all = app.overlays.any();
-    for (int id = 0; id < kToolCount; ++id) {
-        const ToolRow& row = toolRow(id);
-        if (row.cancel != nullptr && (all || id != app.tools.current)) row.cancel(toolInput(app));
-    }
+    cancelTools(app.overlays.any() ? -1 : app.tools.current, toolInput(app));
 }
 
 bool toolTakesPenStep(Application& app, int step) {

@@ -259,7 +259,7 @@ void toolbarClicks(Application& app) {
     if (!pointer.pressBegan || pointer.origin != PressOrigin::Toolbar) return;
 
     // Palette. The right button may choose the second colour.
-    const bool rightOk = app.pen.activeSlot == 2 || !pointer.rightHeld;
+    const bool rightOk = app.pen.activeColour == 2 || !pointer.rightHeld;
     for (int i = 0; i < 16; ++i) {
         if (rightOk && kPaletteGrid.cellClick(i).contains(pointer.x, pointer.y) &&
             chooseSwatch(app.pen, app.palette, i) && app.tools.current == TOOL_ZOOM)
@@ -287,7 +287,7 @@ ToolbarShown showToolbar(Application& app) {
     PenSettings& pen = app.pen;
     s.shown = true;
     s.front = pen.colorInUse();
-    s.back = pen.activeSlot == 2 ? pen.firstColor : pen.secondColor;
+    s.back = pen.activeColour == 2 ? pen.firstColor : pen.secondColor;
     s.tool = app.tools.current;
     for (int j = 0; j < kToolCount; ++j) s.icons[static_cast<size_t>(j)] = toolIcon(j, pen);
     s.slotId = app.slot.id;

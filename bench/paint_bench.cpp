@@ -15,11 +15,13 @@
 
 #include "engine/drawing.h"
 #include "engine/engine.h"
+#include "engine/random.h"
 #include "engine/scaler.h"
 #include "paint/canvas.h"
 #include "paint/colours.h"
 #include "paint/fill.h"
 #include "paint/history.h"
+#include "paint/inks.h"
 #include "paint/pens.h"
 #include "paint/shapes.h"
 #include "paint/stamps.h"
@@ -71,7 +73,7 @@ void BM_FillWhole(benchmark::State& state) {
     bool white = true;
     for (auto _ : state) {
         const Rgb colour = white ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
-        floodFill(canvas, 0, 0, pixelAt(canvas.surface, 0, 0), colour);
+        floodFill(canvas, 0, 0, pixelAt(canvas.surface, 0, 0), paintWith(canvas, colour));
         white = !white;
     }
 }
@@ -111,7 +113,8 @@ void BM_FillNoisy320x240(benchmark::State& state) {
         state.PauseTiming();
         SDL_BlitSurface(noise, nullptr, canvas.surface, nullptr);
         state.ResumeTiming();
-        floodFill(canvas, 160, 120, pixelAt(canvas.surface, 160, 120), Rgb{255, 0, 0});
+        floodFill(canvas, 160, 120, pixelAt(canvas.surface, 160, 120),
+                  paintWith(canvas, Rgb{255, 0, 0}));
     }
     SDL_FreeSurface(noise);
 }
@@ -186,8 +189,9 @@ void recordStroke(Canvas& canvas, History& history, int x0, int y0, int x1, int 
     history.beginChange(canvas);
     history.aboutToChange(std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0) + 1,
                           std::abs(y1 - y0) + 1);
-    if (x0 == x1 && y0 == y1) stampPencil(benchEngine(), canvas.surface, pen, x0, y0, kWhite);
-    else stampLine(benchEngine(), canvas.surface, TOOL_PENCIL, pen, x0, y0, x1, y1, kWhite);
+    const Ink white = paintWith(canvas, kWhite);
+    if (x0 == x1 && y0 == y1) stampAt(white, stampShapeOf(false, pen), x0, y0);
+    else stampLine(white, stampShapeOf(false, pen), x0, y0, x1, y1);
     history.endChange();
 }
 
@@ -204,8 +208,8 @@ void BM_RecordStroke4096(benchmark::State& state) {
     for (auto _ : state) {
         history.beginChange(canvas);
         history.aboutToChange(2000, 2000, 21, 1);
-        stampLine(benchEngine(), canvas.surface, TOOL_PENCIL, pen, 2000, 2000, 2020, 2000,
-                  white ? kWhite : Rgb{0, 0, 0});
+        stampLine(paintWith(canvas, white ? kWhite : Rgb{0, 0, 0}), stampShapeOf(false, pen), 2000,
+                  2000, 2020, 2000);
         history.endChange();
         white = !white;
     }
@@ -279,13 +283,68 @@ void BM_FilledEllipse4096(benchmark::State& state) {
     bool white = false;
     for (auto _ : state) {
         const Rgb colour = white ? Rgb{255, 255, 255} : Rgb{0, 0, 255};
-        if (paintFigure(canvas, history, whole, kPixelPen, colour) != RecordOutcome::Recorded)
+        if (paintFigure(canvas, history, whole, kPixelPen, paintWith(canvas, colour)) !=
+            RecordOutcome::Recorded)
             state.SkipWithError("the ellipse kept no step");
         white = !white;
     }
     state.counters["stepBytes"] = static_cast<double>(history.bytesHeld());
 }
 BENCHMARK(BM_FilledEllipse4096)->Unit(benchmark::kMillisecond);
+
+// Whole strokes as the program runs them, one tool step a pass on a 320x240
+// canvas with its undo step: a press, 200 passes each moving the pointer
+// by (1, 1) or (3, 0) in turn, and the release. Arguments: the tool and
+// the pencil's shape (PenShape's order, size 4).
+void BM_StrokePasses(benchmark::State& state) {
+    benchEngine();
+    Canvas canvas;
+    canvas.newCanvas(320, 240);
+    canvas.resetScroll();
+    History history;
+    history.setBudget(0);  // one step kept
+    PenSettings pen;
+    pen.shape = static_cast<PenShape>(state.range(1));
+    pen.boxWidth = pen.boxHeight = 4;
+    pen.circleRadius = 4;
+    pen.boxFilled = pen.shape == PenShape::Box;
+    pen.circleFilled = pen.shape == PenShape::Circle;
+    pen.airbrushSize = 16;
+    const int tool = static_cast<int>(state.range(0));
+    PointerState pointer;
+    Stroke stroke;
+    RubberBand band;
+    PreviewLayer preview;
+    seedRandom(5);
+    bool white = true;
+    for (auto _ : state) {
+        pen.firstColor = white ? kWhite : Rgb{0, 0, 255};
+        pointer.x = pointer.pressX = 10;
+        pointer.y = pointer.pressY = 10;
+        pointer.pressed = pointer.pressBegan = true;
+        pointer.origin = PressOrigin::Canvas;
+        const ToolContext t{benchEngine(), canvas, pen, pointer, PaintRows{213, false}, stroke,
+                            history, band, preview};
+        for (int i = 0; i < 200; ++i) {
+            toolStep(tool, t);
+            pointer.pressBegan = false;
+            pointer.x += i % 2 ? 3 : 1;
+            pointer.y += i % 2 ? 0 : 1;
+            if (pointer.x > 300) pointer.x = 10;
+        }
+        pointer.pressed = false;
+        toolStep(tool, t);
+        white = !white;
+    }
+}
+BENCHMARK(BM_StrokePasses)
+    ->Args({TOOL_PENCIL, 0})
+    ->Args({TOOL_PENCIL, 1})
+    ->Args({TOOL_PENCIL, 2})
+    ->Args({TOOL_PENCIL, 3})
+    ->Args({TOOL_ERASER, 0})
+    ->Args({TOOL_AIRBRUSH, 0})
+    ->Unit(benchmark::kMicrosecond);
 
 // 100 one-dot strokes on a 4096x4096 canvas: the bytes the history counts
 // and the heap it really holds (glibc's count of allocated bytes).
@@ -320,20 +379,21 @@ void BM_JoinedSegment300(benchmark::State& state) {
     PenSettings pen;
     pen.shape = PenShape::Circle;
     pen.circleRadius = static_cast<int>(state.range(0));
-    for (auto _ : state)
-        stampLine(benchEngine(), canvas.surface, TOOL_PENCIL, pen, 1900, 2048, 2200, 2048, kWhite);
+    const Ink white = paintWith(canvas, kWhite);
+    for (auto _ : state) stampLine(white, stampShapeOf(false, pen), 1900, 2048, 2200, 2048);
 }
 BENCHMARK(BM_JoinedSegment300)->Arg(4)->Arg(64)->Arg(512)->Arg(2048)->Unit(benchmark::kMicrosecond);
 
 void BM_StampedSegment300(benchmark::State& state) {
-    Engine& engine = benchEngine();
+    benchEngine();
     Canvas canvas;
     canvas.newCanvas(4096, 4096);
     PenSettings pen;
     pen.shape = PenShape::Circle;
     pen.circleRadius = static_cast<int>(state.range(0));
     for (auto _ : state)
-        for (int x = 1901; x <= 2200; ++x) stampPencil(engine, canvas.surface, pen, x, 2048, kWhite);
+        for (int x = 1901; x <= 2200; ++x)
+            stampAt(paintWith(canvas, kWhite), stampShapeOf(false, pen), x, 2048);
 }
 BENCHMARK(BM_StampedSegment300)->Arg(4)->Arg(64)->Arg(512)->Arg(2048)->Unit(benchmark::kMicrosecond);
 

@@ -1,12 +1,15 @@
-// The canvas: the picture, its creation and replacement, the view's scroll
-// and zoom, the mapping from screen to canvas pixels, and the framed view
-// drawn each pass (only the visible part is ever enlarged).
+// The canvas: the picture, its creation and replacement, its pixels as the
+// tools read and change them (the one place that writes them, but for the
+// undo history's copies and the fill's scanner), the view's scroll and
+// zoom, the mapping from screen to canvas pixels, and the framed view drawn
+// each pass (only the visible part is ever enlarged).
 #include "paint/canvas.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/drawing.h"
 #include "engine/engine.h"
@@ -27,6 +30,22 @@ bool narrowerThanScreen(const SDL_Surface* picture, const Engine* shownOn) {
     const SDL_PixelFormat* p = picture->format;
     const SDL_PixelFormat* s = screen->format;
     return p->Rloss > s->Rloss || p->Gloss > s->Gloss || p->Bloss > s->Bloss;
+}
+
+// n pixels of type T from p become v: a few one at a time; more, one at a
+// time up to an eight-byte boundary, then eight bytes a store.
+template <typename T>
+void fillPixels(T* p, int64_t n, T v) {
+    if (n < 8) {
+        for (; n > 0; --n) *p++ = v;
+        return;
+    }
+    for (; (reinterpret_cast<uintptr_t>(p) & 7) != 0; --n) *p++ = v;
+    constexpr int64_t per = sizeof(uint64_t) / sizeof(T);
+    uint64_t word = 0;
+    for (int64_t i = 0; i < per; ++i) word |= static_cast<uint64_t>(v) << (i * 8 * sizeof(T));
+    for (; n >= per; n -= per, p += per) std::memcpy(p, &word, sizeof word);
+    for (; n > 0; --n) *p++ = v;
 }
 
 bool fitsSigned16(int64_t v) { return v >= INT16_MIN && v <= INT16_MAX; }
@@ -208,6 +227,93 @@ void drawCanvasView(Engine& engine, SDL_Surface* surface, int scrollX, int scrol
     SDL_Rect dst = Engine::makeRect(static_cast<int>(sx0 - scrollX), static_cast<int>(sy0 - scrollY),
                                     0, 0);
     SDL_BlitSurface(surface, &src, screen, &dst);
+}
+
+Rgb Canvas::colourOf(PixelValue value) const {
+    Uint8 r = 0, g = 0, b = 0;
+    SDL_GetRGB(value, surface->format, &r, &g, &b);
+    return Rgb{r, g, b};
+}
+
+Rgb Canvas::pixelColour(int x, int y) const { return colourOf(readRawPixel(surface, x, y)); }
+
+void Canvas::fillRun(int64_t y, int64_t from, int64_t to, PixelValue value) {
+    if (surface == nullptr || y < 0 || y >= surface->h) return;
+    from = std::max<int64_t>(from, 0);
+    to = std::min<int64_t>(to, surface->w - 1);
+    if (from > to) return;
+    const bool locked = SDL_MUSTLOCK(surface);
+    if (locked && SDL_LockSurface(surface) != 0) return;
+    Uint8* row = static_cast<Uint8*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch;
+    const int64_t n = to - from + 1;
+    switch (surface->format->BytesPerPixel) {
+        case 1: std::memset(row + from, static_cast<int>(value & 0xFF), static_cast<size_t>(n)); break;
+        case 2: fillPixels(reinterpret_cast<Uint16*>(row) + from, n, static_cast<Uint16>(value)); break;
+        case 4: fillPixels(reinterpret_cast<Uint32*>(row) + from, n, value); break;
+        default:
+            for (int64_t x = from; x <= to; ++x)
+                writeRawPixel(surface, static_cast<int>(x), static_cast<int>(y), value);
+            break;
+    }
+    if (locked) SDL_UnlockSurface(surface);
+}
+
+bool Canvas::invertsInPlace() const { return ::invertsInPlace(surface); }
+
+bool Canvas::invertAll() { return invertSurface(surface); }
+
+bool invertsInPlace(const SDL_Surface* surface) {
+    return surface != nullptr &&
+           (surface->format->BytesPerPixel == 2 || surface->format->BytesPerPixel == 4);
+}
+
+bool invertSurface(SDL_Surface* surface) {
+    if (surface == nullptr) return false;
+    const SDL_PixelFormat* f = surface->format;
+    const Uint32 flip = f->Rmask | f->Gmask | f->Bmask;
+    // A channel widened to 8 bits, inverted and narrowed again is the
+    // channel's own bits inverted, so 16- and 32-bit pictures are inverted
+    // in place, without a wider copy.
+    if (invertsInPlace(surface)) {
+        if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+        for (int y = 0; y < surface->h; ++y) {
+            Uint8* row = static_cast<Uint8*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch;
+            if (f->BytesPerPixel == 2) {
+                Uint16* p = reinterpret_cast<Uint16*>(row);
+                for (int x = 0; x < surface->w; ++x) p[x] = static_cast<Uint16>(p[x] ^ flip);
+            } else {
+                Uint32* p = reinterpret_cast<Uint32*>(row);
+                for (int x = 0; x < surface->w; ++x) p[x] ^= flip;
+            }
+        }
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        return true;
+    }
+    SDL_Surface* work = SDL_CreateRGBSurface(0, surface->w, surface->h, 32, redMask, greenMask,
+                                             blueMask, alphaMask);
+    if (work == nullptr) {
+        reportSdlError("_Can't create the inversion surface: ");
+        return false;
+    }
+    // Plain copies both ways: no blending with the work surface's alpha.
+    SDL_SetAlpha(work, 0, 0);
+    if (SDL_BlitSurface(surface, nullptr, work, nullptr) != 0) {
+        reportSdlError("_Can't copy the canvas for inversion: ");
+        SDL_FreeSurface(work);
+        return false;
+    }
+    const Uint32 workFlip = redMask | greenMask | blueMask;
+    if (SDL_MUSTLOCK(work)) SDL_LockSurface(work);
+    for (int y = 0; y < work->h; ++y) {
+        Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(work->pixels) +
+                                                static_cast<ptrdiff_t>(y) * work->pitch);
+        for (int x = 0; x < work->w; ++x) row[x] ^= workFlip;
+    }
+    if (SDL_MUSTLOCK(work)) SDL_UnlockSurface(work);
+    const bool ok = SDL_BlitSurface(work, nullptr, surface, nullptr) == 0;
+    if (!ok) reportSdlError("_Can't copy the inverted canvas back: ");
+    SDL_FreeSurface(work);
+    return ok;
 }
 
 void Canvas::release() {

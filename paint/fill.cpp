@@ -5,9 +5,11 @@
 // runs to the fill's front line (depth first, they pile up behind every
 // branch of a dotted or maze-like region). The queue grows as needed and
 // is freed after the fill.
-// Pixels are read and written directly on the canvas; where the pixel format
-// allows, colours are compared as raw values, which gives the same matches as
-// comparing the r, g, b that SDL_GetRGB reports.
+// The scanner reads pixels directly on the canvas, a row at a time; where
+// the pixel format allows, colours are compared as raw values, which gives
+// the same matches as comparing the r, g, b that SDL_GetRGB reports. The
+// fill tool's runs are put with its ink, but for a plain ink's (see Ink),
+// which the scanner writes itself as fillSurface does.
 #include "paint/fill.h"
 
 #include <algorithm>
@@ -19,10 +21,10 @@
 #include <type_traits>
 
 #include "engine/drawing.h"
-#include "engine/engine.h"
 #include "engine/report.h"
 #include "paint/canvas.h"
 #include "paint/history.h"
+#include "paint/inks.h"
 #include "paint/tools.h"
 
 namespace {
@@ -157,10 +159,24 @@ private:
     const SDL_Color target;
 };
 
+// Paints a run with the scanner's own pixel access.
 template <typename Pixels>
+struct OwnPaint {
+    Pixels& px;
+    void operator()(int y, int x1, int x2) const { px.paint(y, x1, x2); }
+};
+
+// Paints a run with an ink.
+struct InkPaint {
+    const Ink& ink;
+    void operator()(int y, int x1, int x2) const { ink.run(y, x1, x2); }
+};
+
+template <typename Pixels, typename Painter>
 class RunFill {
 public:
-    RunFill(Pixels& pixels, History* history) : px(pixels), history(history) {}
+    RunFill(Pixels& pixels, const Painter& painter, History* history)
+        : px(pixels), painter(painter), history(history) {}
 
     // Fills the region of (x, y), which must match.
     void fillFrom(int x, int y) {
@@ -181,7 +197,7 @@ public:
     // Paints the run [x1, x2] of row y, announced first to the history.
     void paint(int y, int x1, int x2) {
         if (history != nullptr) history->aboutToChange(x1, y, x2 - x1 + 1, 1);
-        px.paint(y, x1, x2);
+        painter(y, x1, x2);
     }
 
 private:
@@ -226,6 +242,7 @@ private:
     }
 
     Pixels& px;
+    const Painter painter;
     History* const history;
     std::deque<PendingRun> pending;
     size_t peakPending = 0;
@@ -233,9 +250,9 @@ private:
 
 // The start pixel is always painted; the region is that of the start pixel,
 // or, when it does not match, those of its matching neighbours.
-template <typename Pixels>
-size_t fillRegion(Pixels& pixels, int cx, int cy, History* history) {
-    RunFill<Pixels> fill(pixels, history);
+template <typename Pixels, typename Painter>
+size_t fillRegionWith(Pixels& pixels, const Painter& painter, int cx, int cy, History* history) {
+    RunFill<Pixels, Painter> fill(pixels, painter, history);
     if (pixels.matches(cx, cy)) {
         fill.fillFrom(cx, cy);
         return fill.peak();
@@ -250,9 +267,19 @@ size_t fillRegion(Pixels& pixels, int cx, int cy, History* history) {
     return fill.peak();
 }
 
+// With ink, or else with the scanner's own pixel access: also for a plain
+// ink, whose runs just become its value (a call a run through the ink
+// costs a tenth more on a fill of many short runs).
+template <typename Pixels>
+size_t fillRegion(Pixels& pixels, int cx, int cy, History* history, const Ink* ink) {
+    if (ink != nullptr && !ink->plain)
+        return fillRegionWith(pixels, InkPaint{*ink}, cx, cy, history);
+    return fillRegionWith(pixels, OwnPaint<Pixels>{pixels}, cx, cy, history);
+}
+
 template <typename T>
 size_t fillTyped(SDL_Surface* s, Uint32 paint, const SDL_Color& target, int cx, int cy,
-                 History* history) {
+                 History* history, const Ink* ink) {
     const SDL_PixelFormat* f = s->format;
     if (rawCompareExact(f)) {
         RawMatch match;
@@ -264,16 +291,15 @@ size_t fillTyped(SDL_Surface* s, Uint32 paint, const SDL_Color& target, int cx, 
             match.want = 1;
         }
         TypedPixels<T, RawMatch> pixels(s, paint, match);
-        return fillRegion(pixels, cx, cy, history);
+        return fillRegion(pixels, cx, cy, history, ink);
     }
     TypedPixels<T, RgbMatch> pixels(s, paint, RgbMatch{target});
-    return fillRegion(pixels, cx, cy, history);
+    return fillRegion(pixels, cx, cy, history, ink);
 }
 
-}  // namespace
-
-size_t fillSurface(SDL_Surface* s, int cx, int cy, SDL_Color target, Uint32 paint,
-                   History* history) {
+// fillSurface, the runs put with ink when it is given.
+size_t fillWith(SDL_Surface* s, int cx, int cy, SDL_Color target, Uint32 paint, History* history,
+                const Ink* ink) {
     if (s == nullptr || cx < 0 || cx >= s->w || cy < 0 || cy >= s->h) return 0;
     if (sameRgb(paint, s->format, target)) return 0;
     const bool locked = SDL_MUSTLOCK(s);
@@ -281,12 +307,12 @@ size_t fillSurface(SDL_Surface* s, int cx, int cy, SDL_Color target, Uint32 pain
     size_t peak = 0;
     try {
         switch (s->format->BytesPerPixel) {
-            case 1: peak = fillTyped<Uint8>(s, paint, target, cx, cy, history); break;
-            case 2: peak = fillTyped<Uint16>(s, paint, target, cx, cy, history); break;
-            case 4: peak = fillTyped<Uint32>(s, paint, target, cx, cy, history); break;
+            case 1: peak = fillTyped<Uint8>(s, paint, target, cx, cy, history, ink); break;
+            case 2: peak = fillTyped<Uint16>(s, paint, target, cx, cy, history, ink); break;
+            case 4: peak = fillTyped<Uint32>(s, paint, target, cx, cy, history, ink); break;
             default: {
                 GenericPixels pixels(s, paint, target);
-                peak = fillRegion(pixels, cx, cy, history);
+                peak = fillRegion(pixels, cx, cy, history, ink);
                 break;
             }
         }
@@ -298,54 +324,41 @@ size_t fillSurface(SDL_Surface* s, int cx, int cy, SDL_Color target, Uint32 pain
     return peak;
 }
 
-bool floodFill(Canvas& canvas, int cx, int cy, SDL_Color target, Rgb colour,
-               History* history) {
-    SDL_Surface* s = canvas.surface;
-    if (s == nullptr) return false;
-    if (cx < 0 || cx >= s->w || cy < 0 || cy >= s->h) return false;
-
-    // The colour in use as the canvas stores it.
-    const Uint32 paint = SDL_MapRGB(s->format, static_cast<Uint8>(colour.r & 0xFF),
-                                    static_cast<Uint8>(colour.g & 0xFF),
-                                    static_cast<Uint8>(colour.b & 0xFF));
-    if (sameRgb(paint, s->format, target)) return false;
-
-    fillSurface(s, cx, cy, target, paint, history);
-    return true;
-}
-
-namespace {
-
-// Whether a fill at canvas point (cx, cy) over target would change a pixel.
-bool fillWouldPaint(const SDL_Surface* s, int cx, int cy, SDL_Color target, Rgb colour) {
-    if (cx < 0 || cy < 0 || cx >= s->w || cy >= s->h) return false;
-    const Uint32 paint = SDL_MapRGB(s->format, static_cast<Uint8>(colour.r & 0xFF),
-                                    static_cast<Uint8>(colour.g & 0xFF),
-                                    static_cast<Uint8>(colour.b & 0xFF));
-    Uint8 r, g, b;
-    SDL_GetRGB(paint, s->format, &r, &g, &b);
-    return r != target.r || g != target.g || b != target.b;
-}
-
-}  // namespace
-
-// The fill acts once per press, when the press begins on the canvas area
-// with the right button clear.
-ToolResult fillStep(const ToolContext& t) {
-    const PointerState& p = t.pointer;
-    if (!p.pressBegan || p.origin != PressOrigin::Canvas || p.rightHeld || p.y >= t.rows.toolbarTop)
-        return {};
-    const CanvasPoint c = t.canvas.screenToCanvas(p.x, p.y);
-    SDL_Color target{0, 0, 0, 0};
-    t.engine.getPixel(t.canvas.surface, c.x, c.y, 1, target);
-    if (!fillWouldPaint(t.canvas.surface, c.x, c.y, target, t.pen.colorInUse()))
-        return {};
-    // The fill announces each run before painting it: only the tiles it
-    // reaches are saved for undo.
-    t.history.beginChange(t.canvas);
-    floodFill(t.canvas, c.x, c.y, target, t.pen.colorInUse(), &t.history);
+// The fill tool's point shape: from the canvas point under the press, over
+// the colour read there, when the ink's colour differs from it. The fill
+// announces each run before painting it: only the tiles it reaches are
+// saved for undo.
+ToolResult fillAt(const ToolContext& t, const Ink& ink, CanvasPoint c) {
+    Canvas& canvas = t.canvas;
+    if (!canvas.contains(c.x, c.y)) return {};
+    const Rgb under = canvas.pixelColour(c.x, c.y);
+    if (canvas.colourOf(ink.value) == under) return {};
+    const SDL_Color target{static_cast<Uint8>(under.r), static_cast<Uint8>(under.g),
+                           static_cast<Uint8>(under.b), 0};
+    t.history.beginChange(canvas);
+    floodFill(canvas, c.x, c.y, target, ink, &t.history);
     ToolResult result;
     result.record = t.history.endChange();
     return result;
 }
 
+}  // namespace
+
+const PointShape kFloodFill{nullptr, fillAt};
+
+size_t fillSurface(SDL_Surface* s, int cx, int cy, SDL_Color target, Uint32 paint,
+                   History* history) {
+    return fillWith(s, cx, cy, target, paint, history, nullptr);
+}
+
+bool floodFill(Canvas& canvas, int cx, int cy, SDL_Color target, const Ink& ink,
+               History* history) {
+    if (!canvas.contains(cx, cy)) return false;
+    // Painting with the ink's colour where it reads back as the target
+    // would change nothing.
+    if (canvas.colourOf(ink.value) == Rgb{target.r, target.g, target.b}) return false;
+    // The span scanner reads the picture's rows itself, for speed; the runs
+    // it finds are put with the ink, or written by it for a plain ink.
+    fillWith(canvas.surface, cx, cy, target, ink.value, history, &ink);
+    return true;
+}

@@ -6,6 +6,7 @@
 
 class Canvas;
 class History;
+struct Ink;
 
 // Paints with the raw pixel value paint the pixel (cx, cy) and the
 // 4-connected region of pixels whose r, g, b (as SDL_GetRGB reports them)
@@ -20,7 +21,9 @@ size_t fillSurface(SDL_Surface* surface, int cx, int cy, SDL_Color target, Uint3
                    History* history = nullptr);
 
 // Fills from canvas point (cx, cy) whose colour was read beforehand as
-// target, announcing its runs to history as fillSurface does. Returns true
-// when it painted (that is, did not return early).
-bool floodFill(Canvas& canvas, int cx, int cy, SDL_Color target, Rgb colour,
+// target, putting its runs with ink (which paints ink.value; a plain ink's
+// runs are written by the scanner) and announcing them to history as
+// fillSurface does. Returns true when it
+// painted (that is, did not return early).
+bool floodFill(Canvas& canvas, int cx, int cy, SDL_Color target, const Ink& ink,
                History* history = nullptr);

@@ -14,7 +14,6 @@
 #include "engine/drawing.h"
 #include "engine/report.h"
 #include "paint/canvas.h"
-#include "paint/colours.h"
 
 namespace {
 
@@ -267,6 +266,22 @@ RecordOutcome History::recordInversion(Canvas& canvas) {
     step.height = s->h;
     step.bytes = sizeof(Step);
     return push(std::move(step));
+}
+
+RecordOutcome History::invertPicture(Canvas& canvas, const SDL_Surface* screen) {
+    if (canvas.invertsInPlace()) return recordInversion(canvas);
+    SDL_Surface* inverted = copyPicture(canvas.surface, screen);
+    if (inverted == nullptr) {
+        if (!canvas.invertAll()) return RecordOutcome::Nothing;
+        return changedWithoutStep();
+    }
+    if (!invertSurface(inverted)) {
+        SDL_FreeSurface(inverted);
+        return RecordOutcome::Nothing;
+    }
+    SDL_Surface* previous = canvas.surface;
+    canvas.surface = inverted;
+    return recordReplaced(previous);
 }
 
 SDL_Surface* History::copyPicture(SDL_Surface* picture, const SDL_Surface* screen) {

@@ -70,6 +70,12 @@ public:
     // step that holds no pixels: undo and redo invert it again. A change
     // under way is ended first.
     RecordOutcome recordInversion(Canvas& canvas);
+    // The invert tool: the canvas's picture inverted as one step. A picture
+    // of 2 or 4 bytes a pixel is inverted in place (recordInversion).
+    // Otherwise the inverted copy replaces it and the picture before
+    // becomes the step; without memory for a copy it is inverted in place
+    // and no step is kept. The view stays.
+    RecordOutcome invertPicture(Canvas& canvas, const SDL_Surface* screen);
     // The canvas was changed without a step (its memory could not be had):
     // the steps ahead are dropped, the older ones stay.
     RecordOutcome changedWithoutStep();

@@ -15,7 +15,7 @@ void stepPenShape(PenSettings& pen, int step) {
 bool paintingCondition(const PenSettings& pen, const PointerState& pointer, const PaintRows& rows) {
     if (!(pointer.pressed || pointer.pressBegan) || pointer.origin != PressOrigin::Canvas)
         return false;
-    if (pen.activeSlot == 1 && pointer.rightHeld) return false;
+    if (pen.activeColour == 1 && pointer.rightHeld) return false;
     return !rows.toolbarShown || pointer.y < rows.toolbarTop;
 }
 

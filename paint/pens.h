@@ -28,9 +28,9 @@ enum class ShapeKind { Line, Rect, FilledRect, Ellipse, FilledEllipse };
 constexpr int kShapeKinds = 5;
 
 struct PenSettings {
-    Rgb firstColor{255, 255, 255};  // colour slot 1
-    Rgb secondColor{0, 0, 0};       // colour slot 2
-    int activeSlot = 1;             // 1 or 2: the slot painted with
+    Rgb firstColor{255, 255, 255};  // the first colour
+    Rgb secondColor{0, 0, 0};       // the second colour
+    int activeColour = 1;           // 1 or 2: the colour painted with
     PenShape shape = PenShape::Box; // the pencil's shape
     int boxWidth = 1;               // the pencil box's size
     int boxHeight = 1;
@@ -41,9 +41,9 @@ struct PenSettings {
     int airbrushSize = 4;           // largest distance of a dot from the pointer
     ShapeKind shapeKind = ShapeKind::Line;  // what the shapes tool draws
 
-    // firstColor for activeSlot 1, secondColor for 2.
-    Rgb& colorInUse() { return activeSlot == 2 ? secondColor : firstColor; }
-    const Rgb& colorInUse() const { return activeSlot == 2 ? secondColor : firstColor; }
+    // firstColor for activeColour 1, secondColor for 2.
+    Rgb& colorInUse() { return activeColour == 2 ? secondColor : firstColor; }
+    const Rgb& colorInUse() const { return activeColour == 2 ? secondColor : firstColor; }
 };
 
 // The next (step 1) or previous (step -1) pencil shape, wrapping round; the

@@ -1,16 +1,15 @@
-// The shapes tool: figures as runs of pixels (the pen's stamps swept along
-// each run of a one-pixel path, merged row by row), and its step: a press
-// on the canvas sets the first point, the figure follows the pointer on the
-// preview layer, and the release (or, with the A button, a second press)
-// paints it as one undo step; its hooks drop a band that is out and step
-// through the figures.
+// The shapes tool's figures: runs of pixels (the pen's stamps swept along
+// each run of a one-pixel path, merged row by row) painted with an ink as
+// one undo step, and the rubber band's figure on the preview layer. The
+// tool's two-point controller is in paint/controllers.cpp; its hooks, here,
+// drop a band that is out and step through the figures.
 #include "paint/shapes.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/engine.h"
 #include "paint/canvas.h"
+#include "paint/inks.h"
 #include "paint/tools.h"
 
 namespace {
@@ -38,6 +37,8 @@ bool byRowThenColumn(const PixelRun& a, const PixelRun& b) {
     return a.y != b.y ? a.y < b.y : a.from < b.from;
 }
 
+}  // namespace
+
 PreviewKind previewKindOf(ShapeKind kind) {
     switch (kind) {
         case ShapeKind::Line: return PreviewKind::Line;
@@ -48,17 +49,6 @@ PreviewKind previewKindOf(ShapeKind kind) {
     }
     return PreviewKind::FilledEllipse;
 }
-
-// The figure from the rubber band's first point to the canvas point under
-// the pointer, kept square or to 45 degrees while Shift is held.
-Figure bandFigure(const ToolContext& t, const RubberBand& band) {
-    const CanvasPoint end = t.canvas.screenToCanvas(t.pointer.x, t.pointer.y);
-    int64_t x1 = end.x, y1 = end.y;
-    if (t.pointer.constrain) constrainEnd(t.pen.shapeKind, band.x0, band.y0, x1, y1);
-    return Figure{t.pen.shapeKind, band.x0, band.y0, x1, y1};
-}
-
-}  // namespace
 
 const char* shapeMessage(ShapeKind kind) { return kShapes[static_cast<int>(kind)].message; }
 const char* shapeIcon(ShapeKind kind) { return kShapes[static_cast<int>(kind)].icon; }
@@ -211,24 +201,17 @@ void constrainEnd(ShapeKind kind, int64_t x0, int64_t y0, int64_t& x1, int64_t& 
 }
 
 RecordOutcome paintFigure(Canvas& canvas, History& history, const Figure& figure,
-                          const StampShape& pen, Rgb colour) {
-    SDL_Surface* s = canvas.surface;
-    if (s == nullptr) return RecordOutcome::Nothing;
+                          const StampShape& pen, const Ink& ink) {
+    if (!canvas.hasPicture()) return RecordOutcome::Nothing;
     std::vector<PixelRun> runs;
-    figureRuns(figure, pen, Area{0, 0, s->w, s->h}, runs);
+    figureRuns(figure, pen, Area{0, 0, canvas.width(), canvas.height()}, runs);
     if (runs.empty()) return RecordOutcome::Nothing;
-    const Uint32 paint = SDL_MapRGB(s->format, static_cast<Uint8>(colour.r & 0xFF),
-                                    static_cast<Uint8>(colour.g & 0xFF),
-                                    static_cast<Uint8>(colour.b & 0xFF));
     // Each run is announced before it is painted: only the tiles the figure
     // reaches are saved for undo.
     history.beginChange(canvas);
     for (const PixelRun& run : runs) {
-        const int64_t w = run.to - run.from + 1;
-        history.aboutToChange(run.from, run.y, w, 1);
-        SDL_Rect rect = Engine::makeRect(static_cast<int>(run.from), static_cast<int>(run.y),
-                                         static_cast<int>(w), 1);
-        SDL_FillRect(s, &rect, paint);
+        history.aboutToChange(run.from, run.y, run.to - run.from + 1, 1);
+        ink.run(run.y, run.from, run.to);
     }
     return history.endChange();
 }
@@ -236,36 +219,6 @@ RecordOutcome paintFigure(Canvas& canvas, History& history, const Figure& figure
 void dropRubberBand(RubberBand& band, PreviewLayer& preview) {
     band.out = false;
     preview.clear();
-}
-
-ToolResult shapesStep(const ToolContext& t) {
-    RubberBand& band = t.band;
-    const PointerState& p = t.pointer;
-    ToolResult result;
-    const bool press = p.pressBegan && p.origin == PressOrigin::Canvas &&
-                       (t.pen.activeSlot == 2 || !p.rightHeld);
-    const bool paintNow = band.out && (band.twoPresses ? press : !p.pressed);
-    if (!paintNow && press) {
-        const CanvasPoint first = t.canvas.screenToCanvas(p.pressX, p.pressY);
-        band.out = true;
-        band.twoPresses = p.byButton;
-        band.x0 = first.x;
-        band.y0 = first.y;
-    }
-    if (!band.out) return result;
-    const Figure figure = bandFigure(t, band);
-    const StampShape pen = stampShapeOf(false, t.pen);
-    // A click that came and went within one pass paints at once.
-    if (paintNow || (!band.twoPresses && !p.pressed)) {
-        dropRubberBand(band, t.preview);
-        result.record = paintFigure(t.canvas, t.history, figure, pen, t.pen.colorInUse());
-        return result;
-    }
-    t.preview.clear();
-    t.preview.add(previewKindOf(figure.kind), static_cast<int>(figure.x0),
-                  static_cast<int>(figure.y0), static_cast<int>(figure.x1),
-                  static_cast<int>(figure.y1), t.pen.colorInUse(), pen);
-    return result;
 }
 
 bool shapesCancel(const ToolInput& input) {

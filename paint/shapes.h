@@ -1,8 +1,8 @@
 // The shapes tool's figures (line, rectangle, ellipse, outlined or filled)
-// as runs of canvas pixels, painted with the pen or the colour in use, and
+// as runs of canvas pixels, painted with the pen's stamp and an ink, and
 // the rubber band that shows a figure on the preview layer until it is
-// painted. Plain functions on a surface and numbers; the tool's step is in
-// paint/shapes.cpp with them.
+// painted. Plain functions on numbers and an ink; the tool's two-point
+// controller is in paint/controllers.cpp.
 #pragma once
 #include <SDL.h>
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include "paint/stamps.h"
 
 class Canvas;
+struct Ink;
 
 // The status line's name of a figure ("Line.", ...) and its icon's picture name.
 const char* shapeMessage(ShapeKind kind);
@@ -45,10 +46,12 @@ int64_t ellipseInset(int64_t width, int64_t height, int64_t j);
 // The end point (x1, y1) kept to what Shift asks for: a line to a multiple
 // of 45 degrees, a rectangle to a square, an ellipse to a circle.
 void constrainEnd(ShapeKind kind, int64_t x0, int64_t y0, int64_t& x1, int64_t& y1);
-// Paints the figure on the canvas in colour as one undo step holding only
+// Paints the figure on the canvas with ink as one undo step holding only
 // the parts it changed; what lies off the canvas is cut.
 RecordOutcome paintFigure(Canvas& canvas, History& history, const Figure& figure,
-                          const StampShape& pen, Rgb colour);
+                          const StampShape& pen, const Ink& ink);
+// How the preview layer shows a figure of kind.
+PreviewKind previewKindOf(ShapeKind kind);
 
 // A figure being drawn: its first point is set by a press on the canvas, and
 // until it is painted it follows the pointer on the preview layer.

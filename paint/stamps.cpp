@@ -1,5 +1,5 @@
-// The pencil's and the eraser's stamps: one box or circle, or the union
-// of the stamps along a line painted row by row.
+// The stamp: one box or circle put with an ink, or the union of the stamps
+// along a stroke's joining line put row by row.
 #include "paint/stamps.h"
 
 #include <algorithm>
@@ -7,18 +7,15 @@
 #include <vector>
 
 #include "engine/drawing.h"
-#include "engine/engine.h"
+#include "paint/canvas.h"
+#include "paint/inks.h"
 #include "paint/tools.h"
 
 namespace {
 
-uint16_t component(int v) { return static_cast<uint16_t>(v); }
-
-// Whether the box (x, y, w, h) touches the surface. A stamp that does not is
-// skipped, so that coordinates far off the canvas never wrap around in the
-// 16-bit rectangle fields and land on it.
-bool touchesSurface(const SDL_Surface* s, int64_t x, int64_t y, int64_t w, int64_t h) {
-    return w > 0 && h > 0 && x < s->w && y < s->h && x + w > 0 && y + h > 0;
+// Whether the box (x, y, w, h) touches the canvas.
+bool touchesCanvas(const Canvas& canvas, int64_t x, int64_t y, int64_t w, int64_t h) {
+    return w > 0 && h > 0 && x < canvas.width() && y < canvas.height() && x + w > 0 && y + h > 0;
 }
 
 // Half the width of each row of the engine's filled circle of radius r, by
@@ -35,12 +32,13 @@ std::vector<int64_t> circleHalfWidths(int r) {
 // The union of filled stamps at the points of a line (its first point left
 // out), one run a row: each row of a filled box or circle is one run, and
 // along a line the runs of successive stamps on a row overlap or touch.
-void fillStampRuns(SDL_Surface* canvas, const StampShape& shape, int64_t x0, int64_t y0,
-                   int64_t x1, int64_t y1, Uint32 colour) {
+void fillStampRuns(const Ink& ink, const StampShape& shape, int64_t x0, int64_t y0, int64_t x1,
+                   int64_t y1) {
+    const Canvas& canvas = *ink.canvas;
     const int64_t above = shape.circle ? shape.radius : 0;
     const int64_t below = shape.circle ? shape.radius : shape.h - 1;
     const int64_t top = std::max<int64_t>(std::min(y0, y1) - above, 0);
-    const int64_t bottom = std::min<int64_t>(std::max(y0, y1) + below, canvas->h - 1);
+    const int64_t bottom = std::min<int64_t>(std::max(y0, y1) + below, canvas.height() - 1);
     if (top > bottom || below < -above) return;
     const size_t rows = static_cast<size_t>(bottom - top + 1);
     std::vector<int64_t> left(rows, INT64_MAX), right(rows, INT64_MIN);
@@ -68,11 +66,9 @@ void fillStampRuns(SDL_Surface* canvas, const StampShape& shape, int64_t x0, int
     });
     for (size_t i = 0; i < rows; ++i) {
         const int64_t lo = std::max<int64_t>(left[i], 0);
-        const int64_t hi = std::min<int64_t>(right[i], canvas->w - 1);
+        const int64_t hi = std::min<int64_t>(right[i], canvas.width() - 1);
         if (lo > hi) continue;
-        SDL_Rect run = Engine::makeRect(static_cast<int>(lo), static_cast<int>(top) + static_cast<int>(i),
-                                        static_cast<int>(hi - lo + 1), 1);
-        SDL_FillRect(canvas, &run, colour);
+        ink.run(top + static_cast<int64_t>(i), lo, hi);
     }
 }
 
@@ -127,40 +123,50 @@ Area stampArea(const StampShape& shape, int64_t cx, int64_t cy) {
     return {cx - r, cy - r, 2 * r + 1, 2 * r + 1};
 }
 
-void stampPencil(Engine& engine, SDL_Surface* canvas, const PenSettings& pen, int cx, int cy,
-                 Rgb colour) {
-    if (canvas == nullptr) return;
-    if (isBoxShape(pen.shape)) {
-        if (!touchesSurface(canvas, cx, cy, pen.boxWidth, pen.boxHeight)) return;
-        engine.drawRect(canvas, Engine::makeRect(cx, cy, pen.boxWidth, pen.boxHeight),
-                        component(colour.r), component(colour.g), component(colour.b),
-                        pen.boxFilled ? 1 : 0);
-    } else {
-        const int64_t r = pen.circleRadius;
-        if (r < 0 || !touchesSurface(canvas, cx - r, cy - r, 2 * r + 1, 2 * r + 1)) return;
-        engine.drawCircle(canvas, cx, cy, pen.circleRadius, component(colour.r),
-                          component(colour.g), component(colour.b), pen.circleFilled ? 1 : 0);
-    }
-}
-
-void stampEraser(Engine& engine, SDL_Surface* canvas, const PenSettings& pen, int cx, int cy,
-                 Rgb colour) {
-    if (canvas == nullptr || !touchesSurface(canvas, cx, cy, pen.eraserSize, pen.eraserSize))
+void stampAt(const Ink& ink, const StampShape& shape, int64_t cx, int64_t cy) {
+    const Area a = stampArea(shape, cx, cy);
+    if (shape.circle && shape.radius < 0) return;
+    if (!touchesCanvas(*ink.canvas, a.x, a.y, a.w, a.h)) return;
+    if (!shape.circle) {
+        const int64_t right = cx + shape.w - 1, bottom = cy + shape.h - 1;
+        if (shape.filled) {
+            for (int64_t y = cy; y <= bottom; ++y) ink.run(y, cx, right);
+            return;
+        }
+        // The top and bottom rows, then the sides strictly between them.
+        ink.run(cy, cx, right);
+        ink.run(bottom, cx, right);
+        for (int64_t y = cy + 1; y < bottom; ++y) {
+            ink.pixel(cx, y);
+            ink.pixel(right, y);
+        }
         return;
-    engine.drawRect(canvas, Engine::makeRect(cx, cy, pen.eraserSize, pen.eraserSize),
-                    component(colour.r), component(colour.g), component(colour.b), 1);
+    }
+    midpointCircle(shape.radius, [&](int x, int y) {
+        if (shape.filled) {
+            ink.run(cy - y, cx - x, cx + x);
+            ink.run(cy + y, cx - x, cx + x);
+            ink.run(cy - x, cx - y, cx + y);
+            ink.run(cy + x, cx - y, cx + y);
+            return;
+        }
+        ink.pixel(cx + x, cy + y);
+        ink.pixel(cx + y, cy + x);
+        ink.pixel(cx - x, cy + y);
+        ink.pixel(cx - y, cy + x);
+        ink.pixel(cx + x, cy - y);
+        ink.pixel(cx + y, cy - x);
+        ink.pixel(cx - x, cy - y);
+        ink.pixel(cx - y, cy - x);
+    });
 }
 
-void stampLine(Engine& engine, SDL_Surface* canvas, int tool, const PenSettings& pen, int x0,
-               int y0, int x1, int y1, Rgb colour) {
-    if (canvas == nullptr) return;
-    const StampShape shape = stampShapeOf(tool == TOOL_ERASER, pen);
+void stampLine(const Ink& ink, const StampShape& shape, int64_t x0, int64_t y0, int64_t x1,
+               int64_t y1) {
+    if (!ink.canvas->hasPicture()) return;
     if (shape.circle ? shape.radius < 0 : (shape.w <= 0 || shape.h <= 0)) return;
     if (shape.filled) {
-        const Uint32 paint = SDL_MapRGB(canvas->format, static_cast<Uint8>(colour.r & 0xFF),
-                                        static_cast<Uint8>(colour.g & 0xFF),
-                                        static_cast<Uint8>(colour.b & 0xFF));
-        fillStampRuns(canvas, shape, x0, y0, x1, y1, paint);
+        fillStampRuns(ink, shape, x0, y0, x1, y1);
         return;
     }
     bool first = true;
@@ -169,7 +175,16 @@ void stampLine(Engine& engine, SDL_Surface* canvas, int tool, const PenSettings&
             first = false;
             return;
         }
-        stampPencil(engine, canvas, pen, static_cast<int>(px), static_cast<int>(py), colour);
+        stampAt(ink, shape, px, py);
     });
 }
 
+namespace {
+
+StampShape pencilStamp(const PenSettings& pen) { return stampShapeOf(false, pen); }
+StampShape eraserStamp(const PenSettings& pen) { return stampShapeOf(true, pen); }
+
+}  // namespace
+
+const PointShape kPencilStamp{pencilStamp, nullptr};
+const PointShape kEraserStamp{eraserStamp, nullptr};

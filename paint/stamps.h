@@ -1,5 +1,7 @@
-// Stamps of the pencil and the eraser on a surface, alone or along a line,
-// and the points of a line. Plain functions on a surface and numbers.
+// The stamp, the point shape of the pencil, the eraser and the shapes
+// tool: its pixels, and stamps put with an ink alone or along the joining
+// line of a stroke; and the points of a line. Plain functions on numbers
+// and an ink.
 #pragma once
 #include <SDL.h>
 #include <cstdint>
@@ -7,7 +9,7 @@
 #include <vector>
 #include "paint/pens.h"
 
-class Engine;
+struct Ink;
 
 // A rectangle in canvas coordinates, wide enough for points far off the canvas.
 struct Area {
@@ -35,7 +37,7 @@ struct StampRun {
     int64_t dy, from, to;
 };
 // The pixels a stamp of shape covers, as runs; a row may hold several runs,
-// which may overlap. The same pixels stampPencil and stampEraser paint.
+// which may overlap. The same pixels stampAt paints.
 std::vector<StampRun> stampRuns(const StampShape& shape);
 
 // The stamp of the eraser (eraser true) or of the pencil's pen.
@@ -65,12 +67,13 @@ void linePoints(int64_t x0, int64_t y0, int64_t x1, int64_t y1, Visit visit) {
     }
 }
 
-void stampPencil(Engine& engine, SDL_Surface* canvas, const PenSettings& pen, int cx, int cy,
-                 Rgb colour);
-void stampEraser(Engine& engine, SDL_Surface* canvas, const PenSettings& pen, int cx, int cy,
-                 Rgb colour);
-// Stamps of tool (pencil or eraser) at every point of the line from
-// (x0, y0) to (x1, y1) but the first, which the last stamp covered. Filled
-// pens paint the union of their stamps row by row, each pixel once.
-void stampLine(Engine& engine, SDL_Surface* canvas, int tool, const PenSettings& pen, int x0,
-               int y0, int x1, int y1, Rgb colour);
+// Puts the stamp of shape at canvas point (cx, cy) with ink: a box's rows
+// (an outline's top, bottom and sides), a circle's rows or its ring's
+// points as the midpoint loop gives them. A stamp that does not touch the
+// canvas is skipped, so that points far off it never reach it.
+void stampAt(const Ink& ink, const StampShape& shape, int64_t cx, int64_t cy);
+// The joining line of a stroke: stamps of shape at every point of the line
+// from (x0, y0) to (x1, y1) but the first, which the last stamp covered.
+// Filled stamps are put as their union row by row, each pixel once.
+void stampLine(const Ink& ink, const StampShape& shape, int64_t x0, int64_t y0, int64_t x1,
+               int64_t y1);

@@ -1,13 +1,19 @@
 // The tools: one row each in the tool table (id, name and icon, pointer,
-// size, step function, input hooks), and the per-pass tool step that runs
-// the row of the tool in use. A tool's own step and hooks live with its
-// kind: strokes (paint/strokes.cpp), the airbrush (paint/airbrush.cpp), the
-// fill (paint/fill.cpp), the colour tools (paint/colours.cpp), the shapes
-// (paint/shapes.cpp), the zoom (paint/zoom_tool.cpp).
+// size, and the parts it is made of), and the one tool step that runs the
+// row of the tool in use. A tool is composed of a controller (how input
+// becomes points), a point shape (what is put at a point; a figure or a
+// stroke's line joins points) and an ink (how the pixels change).
+// The controllers are in paint/controllers.cpp; the point shapes with their
+// kind: the stamp (paint/stamps.cpp), the spray (paint/airbrush.cpp), the
+// fill (paint/fill.cpp), the picker and the inversion (paint/colours.cpp);
+// the inks in paint/inks.cpp, the figures in paint/shapes.cpp. A row's
+// input hooks let the tool answer input the shell hands it (the zoom's in
+// paint/zoom_tool.cpp, the shapes tool's in paint/shapes.cpp).
 #pragma once
 #include <SDL.h>
 #include <string>
 #include "paint/history.h"
+#include "paint/inks.h"
 #include "paint/pens.h"
 #include "paint/preview.h"
 #include "paint/shapes.h"
@@ -84,13 +90,35 @@ struct ToolSize {
     const char* label;
 };
 
-// What a tool's input hooks act on: the view, the pen, and what the shapes
-// tool holds unfinished.
+// How a tool's input becomes points.
+enum class Controller {
+    None,       // the tool takes no input here (the zoom: the shell's own)
+    Immediate,  // acts once, on being chosen, without a point (palette, undo, invert)
+    OnePoint,   // a press on the canvas area gives one point (the fill)
+    HeldPoint,  // the point under the pen, each pass it is down (the picker)
+    Freehand,   // a stroke from press to release, one point a pass; stamps are
+                // joined to the last by the stroke's line (pencil, eraser, airbrush)
+    TwoPoints,  // press to release, or two presses: a figure between the two
+                // points, kept square while Shift is held (the shapes tool)
+};
+
+// What a tool puts at a point.
+struct PointShape {
+    // The stamp, from the pen: put at each point of a stroke and joined
+    // along its line, swept along a figure's path. Null for the others.
+    StampShape (*stamp)(const PenSettings& pen);
+    // What the others do at canvas point at, changing pixels with ink (a
+    // tool that acts on being chosen ignores the point). Null for stamps.
+    ToolResult (*put)(const ToolContext& context, const Ink& ink, CanvasPoint at);
+};
+
+// What a tool's input hooks act on: the view, the pen, and what a tool
+// holds unfinished (the shape being drawn).
 struct ToolInput {
     Canvas& canvas;         // the view: its zoom and scroll
     PenSettings& pen;       // the pen and the shapes tool's figure
     RubberBand& band;       // the shape being drawn
-    PreviewLayer& preview;  // where the shape shows
+    PreviewLayer& preview;  // where unfinished work shows
 };
 
 // The console buttons a tool may take before the shell's own use of them
@@ -118,7 +146,9 @@ struct ToolRow {
     bool strokes;            // a press on the canvas begins a stroke (one undo step)
     bool readout;            // the toolbar shows the canvas point under the pointer
     ToolSize (*size)(PenSettings& pen);  // what tool size mode changes, or null
-    ToolResult (*step)(const ToolContext& context);  // one pass of the tool, or null
+    Controller controller;          // how its input becomes points
+    const PointShape* pointShape;   // what it puts at a point, or null
+    InkMaker ink;                   // how it changes pixels, or null (it paints nothing)
     const char* (*icon)(const PenSettings& pen);     // the icon now, when it changes; or null
     // Input hooks, each null for a tool without one. The shell offers an
     // input to the overlay in front first, then to these, then to its own
@@ -141,31 +171,54 @@ constexpr bool isTool(int id) { return id >= 0 && id < kToolCount; }
 // The picture name of tool id's icon as the pen settings make it now.
 const char* toolIcon(int id, const PenSettings& pen);
 
-// One application of tool (the caller skips it while an overlay is open,
-// and ends the stroke instead).
-ToolResult toolStep(int tool, const ToolContext& context);
-// Ends the stroke under way, if any, and records it.
-RecordOutcome endStroke(Stroke& stroke, History& history);
-
-// The tools' own steps.
-ToolResult strokeStep(const ToolContext& context);    // pencil, eraser (paint/strokes.cpp)
-ToolResult airbrushStep(const ToolContext& context);  // paint/airbrush.cpp
-ToolResult fillStep(const ToolContext& context);      // paint/fill.cpp
-ToolResult pickerStep(const ToolContext& context);    // paint/colours.cpp
-ToolResult invertStep(const ToolContext& context);    // paint/colours.cpp
-ToolResult shapesStep(const ToolContext& context);    // paint/shapes.cpp
+// Every tool but keep (-1: every tool) drops what it holds unfinished. A
+// tool holds unfinished work only while the preview layer shows it, so
+// this costs nothing while the layer shows no shape.
+void cancelTools(int keep, const ToolInput& input);
 
 // The tools' own input hooks.
-bool shapesCancel(const ToolInput& input);                    // paint/shapes.cpp
-ToolReply shapesPenStep(const ToolInput& input, int step);    // paint/shapes.cpp
-ToolReply zoomButton(const ToolInput& input, ToolButton button);  // paint/zoom_tool.cpp
+bool shapesCancel(const ToolInput& input);                            // paint/shapes.cpp
+ToolReply shapesPenStep(const ToolInput& input, int step);            // paint/shapes.cpp
+ToolReply zoomButton(const ToolInput& input, ToolButton button);      // paint/zoom_tool.cpp
 ToolReply zoomClick(const ToolInput& input, const ToolClick& click);  // paint/zoom_tool.cpp
 // "Zoom 3×", "Zoom 1.5×": a new zoom as the status line says it.
 std::string zoomMessage(double zoom);
 
+// One application of tool (the caller skips it while an overlay is open,
+// and ends the stroke instead): its controller run with its point shape
+// and ink.
+ToolResult toolStep(int tool, const ToolContext& context);
+// Ends the stroke under way, if any, and records it.
+RecordOutcome endStroke(Stroke& stroke, History& history);
+
+// The controllers (paint/controllers.cpp): one pass of row's tool. Each
+// makes the row's ink only when it is about to paint, so that a pass that
+// paints nothing costs nothing more.
+ToolResult immediateStep(const ToolRow& row, const ToolContext& context);
+ToolResult onePointStep(const ToolRow& row, const ToolContext& context);
+ToolResult heldPointStep(const ToolRow& row, const ToolContext& context);
+ToolResult freehandStep(const ToolRow& row, const ToolContext& context);
+ToolResult twoPointsStep(const ToolRow& row, const ToolContext& context);
+// Row's ink for this step; one that must not be used for a row without.
+inline Ink inkOf(const ToolRow& row, const ToolContext& context) {
+    return row.ink != nullptr ? row.ink(context.canvas, context.pen) : Ink{};
+}
+
+// The point shapes.
+extern const PointShape kPencilStamp;     // the pencil's pen (paint/stamps.cpp)
+extern const PointShape kEraserStamp;     // the eraser's square (paint/stamps.cpp)
+extern const PointShape kSpray;           // airbrush dots (paint/airbrush.cpp)
+extern const PointShape kFloodFill;       // paint/fill.cpp
+extern const PointShape kPick;            // takes the colour under the point (paint/colours.cpp)
+extern const PointShape kWholeInversion;  // inverts the picture (paint/colours.cpp)
+extern const PointShape kPaletteEditor;   // asks for the palette editor (paint/tools.cpp)
+extern const PointShape kUndoRedo;        // the undo tool (paint/tools.cpp)
+
 // The airbrush's random value: lo + (hi - lo) * (r * 2^-31) in single
 // precision, r from nextRandom().
 float randomFloat(float lo, float hi);
-// One airbrush dot near the pointer; the two random draws are made in every
-// call, painted or not.
-void sprayDot(const ToolContext& context);
+// The spray's put: one airbrush dot near the pointer, put with ink while a
+// stroke is under way; the two random draws are made in every call,
+// painted or not. It scatters round the pointer itself, in fractions of
+// canvas pixels, and takes no canvas point.
+ToolResult sprayDot(const ToolContext& context, const Ink& ink, CanvasPoint = {});

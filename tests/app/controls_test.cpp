@@ -257,14 +257,14 @@ TEST_F(Controls, QuitRequestsOnlyOpenTheConfirmation) {
     EXPECT_TRUE(app.engine->isRunning());
 }
 
-TEST_F(Controls, SelectTogglesTheColourSlot) {
+TEST_F(Controls, SelectTogglesTheColourInUse) {
     h.pushJoy(BTN_SELECT, true);
     h.pass();
-    EXPECT_EQ(app.pen.activeSlot, 2);
+    EXPECT_EQ(app.pen.activeColour, 2);
     EXPECT_EQ(app.status.text, "Second color selected.");
     h.pushJoy(BTN_SELECT, true);
     h.pass();
-    EXPECT_EQ(app.pen.activeSlot, 1);
+    EXPECT_EQ(app.pen.activeColour, 1);
     EXPECT_EQ(app.status.text, "First color selected.");
 }
 

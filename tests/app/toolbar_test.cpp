@@ -67,7 +67,7 @@ TEST_F(Toolbar, PaletteClicksAndTheRightButton) {
     app.pointer.rightHeld = true;
     clickAt(31 + 13 * 2, 228);  // entry 5, red
     EXPECT_EQ(app.pen.firstColor, (Rgb{255, 255, 255}));
-    app.pen.activeSlot = 2;
+    app.pen.activeColour = 2;
     clickAt(31 + 13 * 2, 228);
     EXPECT_EQ(app.pen.secondColor, (Rgb{255, 0, 0}));
     app.pointer.rightHeld = false;

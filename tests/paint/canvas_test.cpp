@@ -226,3 +226,48 @@ TEST_F(CanvasTest, ViewIsExactAtEveryZoomAndScroll) {
         EXPECT_EQ(wrong, 0);
     }
 }
+
+// The pixel functions the tools paint through, at every pixel size: runs
+// and pixels are cut to the picture and write the value whole; a colour
+// reads back as the picture stores it.
+TEST_F(CanvasTest, PixelFunctionsCutToThePictureAtEveryDepth) {
+    struct Depth { int bits; Uint32 r, g, b; PixelValue value; };
+    const Depth depths[] = {{8, 0xE0, 0x1C, 0x03, 0x5A},
+                            {16, 0xF800, 0x07E0, 0x001F, 0xF81F},
+                            {24, 0xFF0000, 0x00FF00, 0x0000FF, 0x12AB34},
+                            {32, 0xFF0000, 0x00FF00, 0x0000FF, 0x12AB34}};
+    for (const Depth& d : depths) {
+        SCOPED_TRACE(d.bits);
+        Canvas c;
+        c.surface = SDL_CreateRGBSurface(0, 9, 4, d.bits, d.r, d.g, d.b, 0);
+        ASSERT_NE(c.surface, nullptr);
+        SDL_FillRect(c.surface, nullptr, 0);
+        c.fillRun(1, -5, 3, d.value);
+        c.fillRun(2, 6, 1 << 20, d.value);
+        c.fillRun(-1, 0, 8, d.value);  // off the picture: nothing
+        c.fillRun(4, 0, 8, d.value);
+        c.fillRun(3, 5, 4, d.value);   // empty
+        c.putPixel(0, 3, d.value);
+        c.putPixel(9, 3, d.value);
+        c.putPixel(-1, 0, d.value);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 9; ++x) {
+                const bool painted = (y == 1 && x <= 3) || (y == 2 && x >= 6) || (y == 3 && x == 0);
+                EXPECT_EQ(readRawPixel(c.surface, x, y), painted ? d.value : 0u) << x << "," << y;
+            }
+        EXPECT_TRUE(c.contains(8, 3));
+        EXPECT_FALSE(c.contains(9, 0));
+        EXPECT_FALSE(c.contains(0, -1));
+        // A colour's value reads back as SDL_GetRGB reports it.
+        const Rgb orange{255, 128, 0};
+        const PixelValue v = c.valueOf(orange);
+        c.putPixel(4, 0, v);
+        Uint8 r, g, b;
+        SDL_GetRGB(v, c.surface->format, &r, &g, &b);
+        EXPECT_EQ(c.pixelColour(4, 0), (Rgb{r, g, b}));
+        EXPECT_EQ(c.colourOf(v), (Rgb{r, g, b}));
+        EXPECT_EQ(c.valueOf(Rgb{255 + 256, 128, 0}), v);  // channels cut to 8 bits
+    }
+    const Canvas none;
+    EXPECT_FALSE(none.contains(0, 0));
+}

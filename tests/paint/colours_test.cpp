@@ -92,11 +92,12 @@ TEST_F(ColourToolTest, PickerTakesTheColourAsTheCanvasStoresIt) {
     pointer.y = 10;
     EXPECT_EQ(step(TOOL_PICKER).outcome, ToolOutcome::None);
     EXPECT_EQ(pen.firstColor, (Rgb{255, 0, 0}));
-    EXPECT_FALSE(pickColor(*engine, canvas.surface, pen, 200, 0));
-    EXPECT_FALSE(pickColor(*engine, nullptr, pen, 0, 0));
+    EXPECT_FALSE(pickColor(canvas, pen, 200, 0));
+    const Canvas none;
+    EXPECT_FALSE(pickColor(none, pen, 0, 0));
 }
 
-TEST(Swatches, PaletteAndSlots) {
+TEST(Swatches, PaletteAndTheTwoColours) {
     const Palette p = startPalette();
     EXPECT_EQ(p[0], (Rgb{0, 0, 0}));
     EXPECT_EQ(p[2], (Rgb{128, 128, 128}));
@@ -104,7 +105,7 @@ TEST(Swatches, PaletteAndSlots) {
     EXPECT_EQ(p[15], (Rgb{255, 128, 0}));
 
     PenSettings pen;
-    pen.activeSlot = 2;
+    pen.activeColour = 2;
     EXPECT_TRUE(chooseSwatch(pen, p, 5));
     EXPECT_EQ(pen.secondColor, (Rgb{255, 0, 0}));
     EXPECT_EQ(pen.firstColor, (Rgb{255, 255, 255}));
@@ -112,10 +113,10 @@ TEST(Swatches, PaletteAndSlots) {
     EXPECT_FALSE(chooseSwatch(pen, p, -1));
     EXPECT_EQ(pen.secondColor, (Rgb{255, 0, 0}));
 
-    toggleSlot(pen);
-    EXPECT_EQ(pen.activeSlot, 1);
-    toggleSlot(pen);
-    EXPECT_EQ(pen.activeSlot, 2);
+    toggleColour(pen);
+    EXPECT_EQ(pen.activeColour, 1);
+    toggleColour(pen);
+    EXPECT_EQ(pen.activeColour, 2);
 }
 
 TEST_F(ColourToolTest, PaletteEditingTakesTheColourOnlyForAnEntry) {

@@ -88,7 +88,7 @@ class FillTest : public PaintEngineTest {
 protected:
     Uint32 mapped(Rgb c) const { return SDL_MapRGB(canvas.surface->format, c.r, c.g, c.b); }
     bool fillAt(int x, int y, Rgb colour) {
-        return floodFill(canvas, x, y, surfacePixel(canvas.surface, x, y), colour);
+        return floodFill(canvas, x, y, surfacePixel(canvas.surface, x, y), paintWith(canvas, colour));
     }
     // A press of the fill tool at canvas point (x, y), scrolled into view.
     RecordOutcome toolFillAt(int x, int y, Rgb colour) {
@@ -135,6 +135,34 @@ TEST_F(FillTest, DiagonalStaircaseHoldsTheFill) {
 
 // One-colour canvases of every size up to the largest, filled from corners,
 // borders and the centre, are covered whole.
+// An ink other than plain paint gets the fill's runs through its own call:
+// the same pixels, each run once.
+TEST_F(FillTest, AnInkThatIsNotPlainPutsTheSameRuns) {
+    ASSERT_TRUE(canvas.newCanvas(64, 48));
+    sprinkle(canvas.surface, 35, kBlue, 5);
+    SDL_Surface* noisy = SDL_DisplayFormat(canvas.surface);
+    ASSERT_NE(noisy, nullptr);
+    ASSERT_TRUE(fillAt(30, 20, kRed));
+    SDL_Surface* plain = SDL_DisplayFormat(canvas.surface);
+    ASSERT_NE(plain, nullptr);
+    SDL_BlitSurface(noisy, nullptr, canvas.surface, nullptr);
+    static int runs, pixels;
+    runs = pixels = 0;
+    Ink counting = paintWith(canvas, kRed);
+    counting.plain = false;
+    counting.apply = [](const Ink& ink, int64_t y, int64_t from, int64_t to) {
+        ++runs;
+        pixels += static_cast<int>(to - from + 1);
+        paintRun(ink, y, from, to);
+    };
+    ASSERT_TRUE(floodFill(canvas, 30, 20, surfacePixel(noisy, 30, 20), counting));
+    EXPECT_EQ(countDifferences(canvas.surface, plain), 0);
+    EXPECT_GT(runs, 10);
+    EXPECT_EQ(pixels, countRaw(canvas.surface, mapped(kRed)));
+    SDL_FreeSurface(noisy);
+    SDL_FreeSurface(plain);
+}
+
 TEST_F(FillTest, WholeCanvasOfAnySizeFromAnyPoint) {
     struct Case { int w, h; std::vector<std::pair<int, int>> starts; };
     const Case cases[] = {
@@ -191,7 +219,7 @@ TEST_F(FillTest, MatchesTheLiteralAlgorithmPixelForPixel) {
         const bool finished = referenceFill(expected, c.x, c.y, target, kRed,
                                             c.oldLimitFinishes ? kOldStackLimit : SIZE_MAX);
         ASSERT_TRUE(finished);
-        floodFill(canvas, c.x, c.y, target, kRed);
+        floodFill(canvas, c.x, c.y, target, paintWith(canvas, kRed));
         EXPECT_EQ(countDifferences(canvas.surface, expected), 0);
         if (!c.representableTarget) {
             EXPECT_EQ(countRaw(canvas.surface, mapped(kRed)), 1);
@@ -257,8 +285,8 @@ TEST_F(FillTest, RefillWithTheStoredColourDoesNothing) {
     EXPECT_EQ(read.b, stored.b);
     EXPECT_NE(read.r, 128);  // the low bits are filled in: not what was asked
     EXPECT_FALSE(fillAt(10, 10, grey));
-    EXPECT_FALSE(floodFill(canvas, -1, 0, read, kRed));
-    EXPECT_FALSE(floodFill(canvas, 0, 64, read, kRed));
+    EXPECT_FALSE(floodFill(canvas, -1, 0, read, paintWith(canvas, kRed)));
+    EXPECT_FALSE(floodFill(canvas, 0, 64, read, paintWith(canvas, kRed)));
 }
 
 // One fill per press, each one undo step holding only what it painted; a

@@ -14,7 +14,7 @@ protected:
     RecordOutcome line(int x0, int x1, int y, Rgb colour = kWhite) {
         history.beginChange(canvas);
         history.aboutToChange(std::min(x0, x1), y, std::abs(x1 - x0) + 1, 1);
-        stampLine(*engine, canvas.surface, TOOL_PENCIL, pen, x0 - 1, y, x1, y, colour);
+        stampLine(paintWith(canvas, colour), stampShapeOf(false, pen), x0 - 1, y, x1, y);
         return history.endChange();
     }
     // A copy of the canvas to compare with later.
@@ -39,7 +39,7 @@ TEST_F(HistoryTest, StepsKeepOnlyWhatChanged) {
     for (int i = 0; i < 100; ++i) {
         history.beginChange(canvas);
         history.aboutToChange(37 * i, 41 * i, 1, 1);
-        stampPencil(*engine, canvas.surface, pen, 37 * i, 41 * i, kWhite);
+        stampPen(pen, 37 * i, 41 * i, kWhite);
         ASSERT_EQ(history.endChange(), RecordOutcome::Recorded);
     }
     EXPECT_EQ(history.steps(), 100u);

@@ -14,6 +14,7 @@
 #include "engine/timer.h"
 #include "paint/canvas.h"
 #include "paint/history.h"
+#include "paint/inks.h"
 #include "paint/pens.h"
 #include "paint/stamps.h"
 #include "paint/tools.h"
@@ -34,6 +35,28 @@ protected:
     // Raw 16-bit value of a canvas or screen pixel.
     static Uint16 raw(const SDL_Surface* s, int x, int y) {
         return static_cast<Uint16>(readRawPixel(s, x, y));
+    }
+
+    // The stamp of the pencil's pen (or the eraser's square) at canvas point
+    // (x, y), painted in colour.
+    void stampPen(const PenSettings& with, int x, int y, Rgb colour, bool eraser = false) {
+        stampAt(paintWith(canvas, colour), stampShapeOf(eraser, with), x, y);
+    }
+    // The same stamp as the engine's rectangles and circles draw it on
+    // surface: what the stamps must stay pixel for pixel.
+    void engineStamp(SDL_Surface* surface, const PenSettings& with, int x, int y, Rgb colour,
+                     bool eraser = false) {
+        const auto c = [](int v) { return static_cast<uint16_t>(v); };
+        if (eraser) {
+            engine->drawRect(surface, Engine::makeRect(x, y, with.eraserSize, with.eraserSize),
+                             c(colour.r), c(colour.g), c(colour.b), 1);
+        } else if (isBoxShape(with.shape)) {
+            engine->drawRect(surface, Engine::makeRect(x, y, with.boxWidth, with.boxHeight),
+                             c(colour.r), c(colour.g), c(colour.b), with.boxFilled ? 1 : 0);
+        } else if (with.circleRadius >= 0) {
+            engine->drawCircle(surface, x, y, with.circleRadius, c(colour.r), c(colour.g),
+                               c(colour.b), with.circleFilled ? 1 : 0);
+        }
     }
 
     ToolContext context() {

@@ -60,7 +60,7 @@ TEST_F(StampTest, PencilAndEraserShapes) {
         pen.boxFilled = c.filled;
         pen.circleRadius = c.size;
         pen.circleFilled = c.filled;
-        stampPencil(*engine, canvas.surface, pen, 20, 20, kWhite);
+        stampPen(pen, 20, 20, kWhite);
         Lit l = litPixels(canvas.surface);
         EXPECT_EQ(l.count, c.count) << "type " << c.penType << " size " << c.size;
         EXPECT_EQ(l.maxX - l.minX + 1, c.width);
@@ -78,7 +78,7 @@ TEST_F(StampTest, PencilAndEraserShapes) {
 
     ASSERT_TRUE(canvas.newCanvas(40, 40));
     pen = PenSettings{};
-    stampEraser(*engine, canvas.surface, pen, 10, 10, Rgb{255, 0, 0});
+    stampPen(pen, 10, 10, Rgb{255, 0, 0}, true);
     Lit l = litPixels(canvas.surface);
     EXPECT_EQ(l.count, 25);
     EXPECT_EQ(l.minX, 10);
@@ -89,14 +89,51 @@ TEST_F(StampTest, PencilAndEraserShapes) {
     EXPECT_EQ(surfacePixel(canvas.surface, 12, 12).g, 0);
 }
 
+// Stamps put through the canvas are the engine's rectangles and circles
+// pixel for pixel, for every pen, in the middle and across each edge.
+TEST_F(StampTest, StampsAreTheEnginesRectanglesAndCircles) {
+    const Rgb colour{200, 100, 50};
+    const int points[][2] = {{20, 20}, {0, 0}, {-2, 15}, {38, 39}, {15, -3}, {41, 20}};
+    Canvas reference;
+    for (int shape = 0; shape < 5; ++shape) {  // PenShape's four, then the eraser
+        for (int size : {0, 1, 2, 3, 6}) {
+            PenSettings with;
+            with.shape = static_cast<PenShape>(shape % 4);
+            with.boxFilled = with.shape == PenShape::Box;
+            with.circleFilled = with.shape == PenShape::Circle;
+            with.boxWidth = size;
+            with.boxHeight = size + 1;
+            with.circleRadius = size;
+            with.eraserSize = size;
+            for (const auto& p : points) {
+                ASSERT_TRUE(canvas.newCanvas(40, 40));
+                ASSERT_TRUE(reference.newCanvas(40, 40));
+                stampPen(with, p[0], p[1], colour, shape == 4);
+                engineStamp(reference.surface, with, p[0], p[1], colour, shape == 4);
+                int differ = 0, lit = 0;
+                for (int y = 0; y < 40; ++y)
+                    for (int x = 0; x < 40; ++x) {
+                        differ += readRawPixel(canvas.surface, x, y) != readRawPixel(reference.surface, x, y);
+                        lit += readRawPixel(canvas.surface, x, y) != 0;
+                    }
+                EXPECT_EQ(differ, 0) << "shape " << shape << " size " << size << " at " << p[0]
+                                     << "," << p[1];
+                if (p[0] == 20 && size > 0) {
+                    EXPECT_GT(lit, 0);
+                }
+            }
+        }
+    }
+}
+
 // A canvas point far outside must not wrap round in 16-bit coordinates.
 TEST_F(StampTest, FarOffCanvasStampsNothing) {
     ASSERT_TRUE(canvas.newCanvas(40, 40));
     pen.boxWidth = pen.boxHeight = 3;
-    stampPencil(*engine, canvas.surface, pen, 65536 + 10, 10, kWhite);
-    stampEraser(*engine, canvas.surface, pen, 10, -65536 + 10, kWhite);
+    stampPen(pen, 65536 + 10, 10, kWhite);
+    stampPen(pen, 10, -65536 + 10, kWhite, true);
     pen.shape = PenShape::Circle;
-    stampPencil(*engine, canvas.surface, pen, 10, 65536 + 10, kWhite);
+    stampPen(pen, 10, 65536 + 10, kWhite);
     EXPECT_EQ(litPixels(canvas.surface).count, 0);
 }
 
@@ -120,8 +157,8 @@ TEST_F(StampTest, LinesPaintTheirPointsStamps) {
             PenSettings marker;
             marker.shape = PenShape::BoxOutline;
             marker.boxFilled = false;
-            stampLine(*engine, canvas.surface, TOOL_PENCIL, marker, x0 + 80, y0 + 80, x1 + 80,
-                      y1 + 80, kWhite);
+            stampLine(paintWith(canvas, kWhite), stampShapeOf(false, marker), x0 + 80, y0 + 80,
+                      x1 + 80, y1 + 80);
             std::set<std::pair<int, int>> points;
             for (auto q : litSet(canvas.surface)) points.insert({q.first - 80, q.second - 80});
             EXPECT_EQ(points.size(), static_cast<size_t>(std::max(std::abs(end[0]), std::abs(end[1]))));
@@ -137,12 +174,12 @@ TEST_F(StampTest, LinesPaintTheirPointsStamps) {
                 pen.circleRadius = p.size;
                 pen.eraserSize = p.size;
                 ASSERT_TRUE(canvas.newCanvas(60, 60));
-                stampLine(*engine, canvas.surface, p.tool, pen, x0, y0, x1, y1, kWhite);
+                stampLine(paintWith(canvas, kWhite), stampShapeOf(p.tool == TOOL_ERASER, pen), x0,
+                          y0, x1, y1);
                 const std::set<std::pair<int, int>> joined = litSet(canvas.surface);
                 ASSERT_TRUE(canvas.newCanvas(60, 60));
                 for (auto q : points) {
-                    if (p.tool == TOOL_ERASER) stampEraser(*engine, canvas.surface, pen, q.first, q.second, kWhite);
-                    else stampPencil(*engine, canvas.surface, pen, q.first, q.second, kWhite);
+                    stampPen(pen, q.first, q.second, kWhite, p.tool == TOOL_ERASER);
                 }
                 EXPECT_EQ(joined, litSet(canvas.surface))
                     << "tool " << p.tool << " shape " << static_cast<int>(p.shape) << " size "
@@ -171,8 +208,8 @@ TEST(PenShapes, StepRoundBothWaysAndSetTheFillFlags) {
 
 using ToolStepTest = PaintEngineTest;
 
-TEST_F(ToolStepTest, PaintingConditionRowSlotAndRightButton) {
-    struct Case { bool toolbar; int y; int slot; bool right; bool painted; };
+TEST_F(ToolStepTest, PaintingConditionRowColourAndRightButton) {
+    struct Case { bool toolbar; int y; int colour; bool right; bool painted; };
     const Case cases[] = {
         {true, 212, 1, false, true},  {true, 213, 1, false, false}, {false, 213, 1, false, true},
         {true, 100, 1, true, false},  {true, 100, 2, true, true},   {true, 100, 2, false, true},
@@ -182,17 +219,17 @@ TEST_F(ToolStepTest, PaintingConditionRowSlotAndRightButton) {
         toolbarShown = c.toolbar;
         pointer.x = 50;
         pointer.y = c.y;
-        pen.activeSlot = c.slot;
+        pen.activeColour = c.colour;
         pen.secondColor = Rgb{255, 0, 0};
         pointer.rightHeld = c.right;
         press();
         EXPECT_EQ(step(TOOL_PENCIL).outcome, ToolOutcome::None);
         Lit l = litPixels(canvas.surface);
-        EXPECT_EQ(l.count, c.painted ? 1 : 0) << "y " << c.y << " slot " << c.slot;
+        EXPECT_EQ(l.count, c.painted ? 1 : 0) << "y " << c.y << " colour " << c.colour;
         if (c.painted) {
             EXPECT_EQ(l.minX, 50);
             EXPECT_EQ(l.minY, c.y);
-            EXPECT_EQ(surfacePixel(canvas.surface, 50, c.y).g, c.slot == 1 ? 255 : 0);
+            EXPECT_EQ(surfacePixel(canvas.surface, 50, c.y).g, c.colour == 1 ? 255 : 0);
         }
         pointer.pressed = false;
         step(TOOL_PENCIL);  // the stroke ends with its press
@@ -252,7 +289,7 @@ TEST_F(ToolStepTest, AirbrushAtTheCornerDropsNegativeDots) {
     pointer.origin = PressOrigin::Canvas;
     for (int i = 0; i < 400; ++i) {
         pointer.pressed = i % 3 != 2;
-        sprayDot(context());
+        sprayDot(context(), paintWith(canvas, pen.colorInUse()));
     }
     auto lit = litSet(canvas.surface);
     EXPECT_EQ(lit, expected);

@@ -76,7 +76,7 @@ protected:
         c.newCanvas(w, h);
         SDL_FillRect(c.surface, nullptr, 0);
         History hist;
-        paintFigure(c, hist, f, pen, kWhite);
+        paintFigure(c, hist, f, pen, paintWith(c, kWhite));
         std::set<Point> lit = litPixels(c.surface);
         hist.clear();
         c.release();
@@ -125,7 +125,7 @@ TEST_F(Shapes, OutlinesAreThePensStampsAlongTheOnePixelPath) {
             const std::set<Point> path = painted(f, kPixelPen);
             ASSERT_FALSE(path.empty());
             SDL_Surface* reference = blank(120, 90);
-            for (const Point& q : path) stampPencil(*engine, reference, pencil, q.first, q.second, kWhite);
+            for (const Point& q : path) engineStamp(reference, pencil, q.first, q.second, kWhite);
             EXPECT_EQ(painted(f, stampShapeOf(false, pencil)), litPixels(reference));
             SDL_FreeSurface(reference);
         }
