@@ -130,7 +130,7 @@ void showRecordOutcome(Application& app, RecordOutcome outcome) {
     if (outcome == RecordOutcome::NoMemory) app.showStatus(kNoMemoryForUndo);
 }
 
-void finishStroke(Application& app) { showRecordOutcome(app, endStroke(app.stroke, app.history)); }
+void finishStroke(Application& app) { showRecordOutcome(app, endStroke(app.stroke, app.document.history)); }
 
 void Application::startUp() {
     // Where the files are: the run folder, or the installed pictures and a
@@ -157,7 +157,7 @@ void Application::startUp() {
     }
     input.attach(engine.get());
     touch.attach(engine.get());
-    canvas.shownOn = engine.get();
+    document.canvas.shownOn = engine.get();
     engine->setIcon(fileLocations().pictures + "icons/mirsel.bmp");
     // Logging out or the X server going away ends the program as the quit
     // icon would have: with the picture's recovery copy written.
@@ -243,8 +243,8 @@ namespace {
 // One step of the tool in use, and what the shell does about its outcome.
 void runTool(Application& app) {
     if (!app.engine) return;
-    const ToolContext context{*app.engine, app.canvas, app.pen, app.pointer,
-                              PaintRows{kToolbarTop, app.modes.toolbarShown}, app.stroke, app.history,
+    const ToolContext context{*app.engine, app.document.canvas, app.pen, app.pointer,
+                              PaintRows{kToolbarTop, app.modes.toolbarShown}, app.stroke, app.document.history,
                               app.band, app.preview};
     const ToolResult result = toolStep(app.tools.current, context);
     showRecordOutcome(app, result.record);
@@ -435,11 +435,11 @@ int Application::shutDown() {
     text.reset();
     settings.reset();
     // The six timers hold nothing to release.
-    if (modes.f200) touch.closeTouch();
+    if (modes.touchPointer) touch.closeTouch();
     folderLock.release();
     input.attach(nullptr);
     touch.attach(nullptr);
-    canvas.shownOn = nullptr;
+    document.canvas.shownOn = nullptr;
     engine.reset();  // quits SDL; on the console the menu program takes over here
     return 0;
 }

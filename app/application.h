@@ -54,7 +54,7 @@ struct DPad {
 
 // How the buttons are read and what they do.
 struct ControlModes {
-    bool f200 = false;                  // the touchscreen moves the pointer (else the D-pad)
+    bool touchPointer = false;                  // the touchscreen moves the pointer (else the D-pad)
     bool scrolling = false;             // the D-pad scrolls the view
     bool toolbarShown = true;           // the toolbar and the tools' pointer are shown
     VolMode vol = VolMode::ImageSaving; // what VOL+ and VOL- do
@@ -178,10 +178,6 @@ struct Application {
 
     // Painting.
     Document document;                      // the picture, its file, its history and its crash copy
-    Canvas& canvas = document.canvas;       // (transitional aliases)
-    History& history = document.history;
-    OwnFile& ownFile = document.file;
-    RecoveryState& recovery = document.recovery;
     PreviewLayer preview;                   // shown over the view, never painted into the picture
     PenSettings pen;                        // colours, shapes and sizes
     Palette palette = startPalette();       // the 16 swatches

@@ -84,7 +84,7 @@ void nextVolMode(Application& app) {
 
 void nextViewMode(Application& app) {
     ControlModes& m = app.modes;
-    if (m.f200) return;
+    if (m.touchPointer) return;
     if (!m.scrolling && m.toolbarShown) {
         m.scrolling = true;
         app.showStatus(modeMessage("Scrolling mode."));
@@ -100,9 +100,9 @@ void nextViewMode(Application& app) {
 }
 
 void switchControlMode(Application& app) {
-    if (app.modes.f200) {
+    if (app.modes.touchPointer) {
         app.showStatus(modeMessage("F100 mode."));
-        app.modes.f200 = false;
+        app.modes.touchPointer = false;
         app.touch.closeTouch();
         clearDirections(app.dpad);
         app.pointer.pressed = false;  // the touchscreen's pen is read no more
@@ -110,7 +110,7 @@ void switchControlMode(Application& app) {
         app.pointer.y = 0;
     } else {
         app.showStatus(modeMessage("F200 mode."));
-        app.modes.f200 = true;
+        app.modes.touchPointer = true;
         app.touch.openTouch();
         clearDirections(app.dpad);
     }
@@ -120,17 +120,17 @@ bool switchDeviceFor(Application& app, const SDL_Event& event) {
     if (consoleBuild() || !platform().mouseAsTouch) return false;
     bool wanted = false;  // the mode the event asks for differs from the one in force
     switch (event.type) {
-        case SDL_MOUSEMOTION: wanted = !app.modes.f200; break;
-        case SDL_MOUSEBUTTONDOWN: wanted = !app.modes.f200 && !wheelButton(event.button.button); break;
+        case SDL_MOUSEMOTION: wanted = !app.modes.touchPointer; break;
+        case SDL_MOUSEBUTTONDOWN: wanted = !app.modes.touchPointer && !wheelButton(event.button.button); break;
         case SDL_KEYDOWN: {
             const int button = buttonForKey(event.key.keysym.sym);
-            wanted = app.modes.f200 && (button == BTN_UP || button == BTN_DOWN ||
+            wanted = app.modes.touchPointer && (button == BTN_UP || button == BTN_DOWN ||
                                         button == BTN_LEFT || button == BTN_RIGHT);
             break;
         }
         case SDL_JOYHATMOTION:
             // A direction newly pressed on the gamepad's D-pad.
-            wanted = app.modes.f200 && event.jhat.which == 0 && event.jhat.hat == 0 &&
+            wanted = app.modes.touchPointer && event.jhat.which == 0 && event.jhat.hat == 0 &&
                      (event.jhat.value & ~app.desktop.hat) != 0;
             break;
         default: break;

@@ -48,7 +48,7 @@ void toggleColourSlot(Application& app) {
 
 // Whether the mouse stands in for the touchscreen now.
 bool mouseIsTouch(const Application& app) {
-    return app.modes.f200 && !app.touch.touchOpen() && !consoleBuild() && platform().mouseAsTouch;
+    return app.modes.touchPointer && !app.touch.touchOpen() && !consoleBuild() && platform().mouseAsTouch;
 }
 
 void joyButtonDown(Application& app, int button) {
@@ -66,7 +66,7 @@ void joyButtonDown(Application& app, int button) {
         case BTN_L: if (app.slot.id < INT_MAX) app.slot.id += 1; break;
         case BTN_R: if (app.slot.id > 0) app.slot.id -= 1; break;
         case BTN_A:
-            if (app.modes.f200) {
+            if (app.modes.touchPointer) {
                 app.modes.toolbarShown = !app.modes.toolbarShown;
                 break;
             }
@@ -85,20 +85,20 @@ void joyButtonDown(Application& app, int button) {
 }
 
 void joyButtonUp(Application& app, int button) {
-    const bool f200 = app.modes.f200;
+    const bool touchPointer = app.modes.touchPointer;
     if (button == BTN_L) app.helpCard.lHeld = false;
     if (button == BTN_R) app.helpCard.rHeld = false;
     if (overlayTakesButtonUp(app, button)) return;
     switch (button) {
-        case BTN_UP: if (!f200) app.dpad.up = false; break;
-        case BTN_DOWN: if (!f200) app.dpad.down = false; break;
-        case BTN_LEFT: if (!f200) app.dpad.left = false; break;
-        case BTN_RIGHT: if (!f200) app.dpad.right = false; break;
+        case BTN_UP: if (!touchPointer) app.dpad.up = false; break;
+        case BTN_DOWN: if (!touchPointer) app.dpad.down = false; break;
+        case BTN_LEFT: if (!touchPointer) app.dpad.left = false; break;
+        case BTN_RIGHT: if (!touchPointer) app.dpad.right = false; break;
         case BTN_L:
         case BTN_R: app.newImage.widthStep = SizeStep::None; break;
         case BTN_VOLUP:
         case BTN_VOLDOWN: app.newImage.heightStep = SizeStep::None; break;
-        case BTN_A: if (!f200) app.pointer.pressed = false; break;
+        case BTN_A: if (!touchPointer) app.pointer.pressed = false; break;
         case BTN_B: switchControlMode(app); break;
         default: break;
     }
@@ -107,7 +107,7 @@ void joyButtonUp(Application& app, int button) {
 // A desktop key that stands for no console button.
 void keyDown(Application& app, SDLKey key) {
     if (overlayTakesKey(app, key)) return;
-    bool zoomed = app.canvas.zoom > 1.0;
+    bool zoomed = app.document.canvas.zoom > 1.0;
     switch (key) {
         case SDLK_ESCAPE:
             // On desktops Escape first takes in what the tool holds
@@ -117,10 +117,10 @@ void keyDown(Application& app, SDLKey key) {
         case SDLK_0: if (app.slot.id < INT_MAX) app.slot.id += 1; break;
         case SDLK_1: if (app.slot.id > 0) app.slot.id -= 1; break;
         case SDLK_u: moveInHistory(app, HistoryMove::Toggle); break;
-        case SDLK_UP: if (zoomed) app.canvas.scrollBy(0, -40); break;
-        case SDLK_DOWN: if (zoomed) app.canvas.scrollBy(0, 40); break;
-        case SDLK_RIGHT: if (zoomed) app.canvas.scrollBy(40, 0); break;
-        case SDLK_LEFT: if (zoomed) app.canvas.scrollBy(-40, 0); break;
+        case SDLK_UP: if (zoomed) app.document.canvas.scrollBy(0, -40); break;
+        case SDLK_DOWN: if (zoomed) app.document.canvas.scrollBy(0, 40); break;
+        case SDLK_RIGHT: if (zoomed) app.document.canvas.scrollBy(40, 0); break;
+        case SDLK_LEFT: if (zoomed) app.document.canvas.scrollBy(-40, 0); break;
         case SDLK_g: if (!consoleBuild()) toggleGrid(app); break;
         case SDLK_F1:
             app.pen.boxWidth += 1;
@@ -190,7 +190,7 @@ void mouseUp(Application& app, const SDL_MouseButtonEvent& e) {
         app.pointer.rightHeld = false;
         // The right button let go at zoom 1, whatever the tool: the view
         // goes back to the top left.
-        if (!toolTakesClick(app, click) && app.canvas.zoom == 1.0) app.canvas.resetScroll();
+        if (!toolTakesClick(app, click) && app.document.canvas.zoom == 1.0) app.document.canvas.resetScroll();
     }
 }
 
@@ -300,7 +300,7 @@ void handleEvent(Application& app, const SDL_Event& event) {
 
 void updatePointer(Application& app) {
     PointerState& pointer = app.pointer;
-    if (app.modes.f200) {
+    if (app.modes.touchPointer) {
         std::optional<PenReading> first = readPen(app);
         const bool down = first && first->down;
         std::optional<PenReading> second = readPen(app);

@@ -16,7 +16,7 @@ void accelerate(DPad& dpad) {
 }  // namespace
 
 void pressDirection(Application& app, bool& held, int dx, int dy) {
-    if (app.modes.f200 || app.modes.scrolling) app.canvas.scrollBy(dx, dy);
+    if (app.modes.touchPointer || app.modes.scrolling) app.document.canvas.scrollBy(dx, dy);
     else held = true;
 }
 

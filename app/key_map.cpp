@@ -112,13 +112,13 @@ void moveInHistory(Application& app, HistoryMove move) {
     finishStroke(app);
     switch (move) {
         case HistoryMove::Toggle:
-            app.showStatus(undoMessage(app.history.toggle(app.canvas)));
+            app.showStatus(undoMessage(app.document.history.toggle(app.document.canvas)));
             break;
         case HistoryMove::Back:
-            app.showStatus(historyMessage(app.history.undo(app.canvas), app.history));
+            app.showStatus(historyMessage(app.document.history.undo(app.document.canvas), app.document.history));
             break;
         case HistoryMove::Forward:
-            app.showStatus(historyMessage(app.history.redo(app.canvas), app.history));
+            app.showStatus(historyMessage(app.document.history.redo(app.document.canvas), app.document.history));
             break;
     }
 }

@@ -73,9 +73,9 @@ void drawSnapshotAreas(Engine& engine, TextRenderer& text, const Snapshot& now,
 
 Snapshot takeSnapshot(Application& app) {
     Snapshot s;
-    s.view = ViewShown{app.canvas.surface, app.canvas.scrollX, app.canvas.scrollY, app.canvas.zoom};
+    s.view = ViewShown{app.document.canvas.surface, app.document.canvas.scrollX, app.document.canvas.scrollY, app.document.canvas.zoom};
     if (!app.preview.empty()) s.preview = app.preview;
-    s.preview.grid = app.modes.grid && app.canvas.zoom >= kGridZoom;
+    s.preview.grid = app.modes.grid && app.document.canvas.zoom >= kGridZoom;
     s.palette.colours = app.palette;
     s.toolbar = showToolbar(app);
     s.status.visible = app.status.visible;

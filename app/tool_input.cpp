@@ -6,7 +6,7 @@
 
 namespace {
 
-ToolInput toolInput(Application& app) { return ToolInput{app.canvas, app.pen, app.band, app.preview}; }
+ToolInput toolInput(Application& app) { return ToolInput{app.document.canvas, app.pen, app.band, app.preview}; }
 
 const ToolRow* rowInUse(const Application& app) {
     return isTool(app.tools.current) ? &toolRow(app.tools.current) : nullptr;

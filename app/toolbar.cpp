@@ -301,9 +301,9 @@ ToolbarShown showToolbar(Application& app) {
     s.readout = !app.overlays.any() && app.touch.getMouseY() < kToolbarTop &&
                 isTool(app.tools.current) && toolRow(app.tools.current).readout;
     if (s.readout) {
-        const double zoom = app.canvas.zoom;
-        s.readoutX = static_cast<int>(app.pointer.x / zoom) + static_cast<int>(app.canvas.scrollX / zoom);
-        s.readoutY = static_cast<int>(app.pointer.y / zoom) + static_cast<int>(app.canvas.scrollY / zoom);
+        const double zoom = app.document.canvas.zoom;
+        s.readoutX = static_cast<int>(app.pointer.x / zoom) + static_cast<int>(app.document.canvas.scrollX / zoom);
+        s.readoutY = static_cast<int>(app.pointer.y / zoom) + static_cast<int>(app.document.canvas.scrollY / zoom);
     }
     return s;
 }

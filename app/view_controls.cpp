@@ -10,28 +10,28 @@ void wheelNotch(Application& app, bool up, int x, int y) {
         changeToolSize(app, up ? 1 : -1);
         return;
     }
-    if (up || app.canvas.zoom > 1.0) {
-        if (app.canvas.zoomAbout(x, y, up)) app.showStatus(zoomMessage(app.canvas.zoom));
+    if (up || app.document.canvas.zoom > 1.0) {
+        if (app.document.canvas.zoomAbout(x, y, up)) app.showStatus(zoomMessage(app.document.canvas.zoom));
         return;
     }
-    app.canvas.recentre();
+    app.document.canvas.recentre();
 }
 
 void toggleGrid(Application& app) {
     app.modes.grid = !app.modes.grid;
     if (!app.modes.grid) app.showStatus("Grid off.");
-    else if (app.canvas.zoom >= kGridZoom) app.showStatus("Grid on.");
+    else if (app.document.canvas.zoom >= kGridZoom) app.showStatus("Grid on.");
     else app.showStatus("Grid on: it shows at zoom 4\xc3\x97 and more.");
 }
 
 void beginViewDrag(Application& app, const ScreenPoint& at) {
-    app.desktop.drag = ViewDrag{true, at.x, at.y, app.canvas.scrollX, app.canvas.scrollY};
+    app.desktop.drag = ViewDrag{true, at.x, at.y, app.document.canvas.scrollX, app.document.canvas.scrollY};
 }
 
 void dragView(Application& app, const ScreenPoint& at) {
     ViewDrag& d = app.desktop.drag;
-    app.canvas.scrollX = d.scrollX - (at.x - d.fromX);
-    app.canvas.scrollY = d.scrollY - (at.y - d.fromY);
+    app.document.canvas.scrollX = d.scrollX - (at.x - d.fromX);
+    app.document.canvas.scrollY = d.scrollY - (at.y - d.fromY);
 }
 
 void endViewDrag(Application& app, const ScreenPoint& at) {

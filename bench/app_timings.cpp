@@ -79,8 +79,8 @@ void BM_NewImage(benchmark::State& state) {
     Started s;
     int side = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        s.app.canvas.newCanvas(side, side == 320 ? 240 : side);
-        benchmark::DoNotOptimize(s.app.canvas.surface);
+        s.app.document.canvas.newCanvas(side, side == 320 ? 240 : side);
+        benchmark::DoNotOptimize(s.app.document.canvas.surface);
     }
 }
 BENCHMARK(BM_NewImage)->Arg(320)->Arg(2048)->Unit(benchmark::kMillisecond);
@@ -90,9 +90,9 @@ BENCHMARK(BM_NewImage)->Arg(320)->Arg(2048)->Unit(benchmark::kMillisecond);
 void BM_SaveSlot(benchmark::State& state) {
     Started s;
     int side = static_cast<int>(state.range(0));
-    s.app.canvas.newCanvas(side, side == 320 ? 240 : side);
+    s.app.document.canvas.newCanvas(side, side == 320 ? 240 : side);
     if (state.range(2) == 1) {
-        SDL_Surface* picture = s.app.canvas.surface;
+        SDL_Surface* picture = s.app.document.canvas.surface;
         uint32_t seed = 1;
         for (int y = 0; y < picture->h; ++y) {
             auto* row = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(picture->pixels) + y * picture->pitch);
@@ -104,7 +104,7 @@ void BM_SaveSlot(benchmark::State& state) {
     }
     s.app.slot.format = state.range(1) == 1 ? PictureFormat::Png : PictureFormat::Bmp;
     std::string shown;
-    for (auto _ : state) shown = saveSlot(s.app.canvas, s.app.slot.id, s.app.slot.format).message;
+    for (auto _ : state) shown = saveSlot(s.app.document.canvas, s.app.slot.id, s.app.slot.format).message;
     state.SetLabel(shown);
 }
 BENCHMARK(BM_SaveSlot)
@@ -114,11 +114,11 @@ BENCHMARK(BM_SaveSlot)
 void BM_LoadSlot(benchmark::State& state) {
     Started s;
     int side = static_cast<int>(state.range(0));
-    s.app.canvas.newCanvas(side, side == 320 ? 240 : side);
+    s.app.document.canvas.newCanvas(side, side == 320 ? 240 : side);
     s.app.slot.format = state.range(1) == 1 ? PictureFormat::Png : PictureFormat::Bmp;
-    saveSlot(s.app.canvas, s.app.slot.id, s.app.slot.format);
+    saveSlot(s.app.document.canvas, s.app.slot.id, s.app.slot.format);
     std::string shown;
-    for (auto _ : state) shown = loadSlot(s.app.canvas, s.app.slot.id, s.app.slot.format);
+    for (auto _ : state) shown = loadSlot(s.app.document.canvas, s.app.slot.id, s.app.slot.format);
     state.SetLabel(shown);
 }
 BENCHMARK(BM_LoadSlot)->Args({320, 0})->Args({320, 1})->Args({2048, 0})->Args({2048, 1})
@@ -131,8 +131,8 @@ void BM_LoopPass(benchmark::State& state) {
     Started s;
     s.app.redraw.everyPass = true;
     int side = static_cast<int>(state.range(0));
-    if (side != 320) s.app.canvas.newCanvas(side, side);
-    s.app.canvas.zoom = static_cast<double>(state.range(1)) / 2.0;
+    if (side != 320) s.app.document.canvas.newCanvas(side, side);
+    s.app.document.canvas.zoom = static_cast<double>(state.range(1)) / 2.0;
     s.app.pointer.x = 150;
     s.app.pointer.y = 100;
     for (auto _ : state) s.app.runPass();
@@ -162,8 +162,8 @@ void BM_PassesWhileRecoveryCopyIsWritten(benchmark::State& state) {
     clockseam::FakeClock clock(100000);
     Started s;
     const int side = static_cast<int>(state.range(0));
-    s.app.canvas.newCanvas(side, side);
-    SDL_Surface* c = s.app.canvas.surface;
+    s.app.document.canvas.newCanvas(side, side);
+    SDL_Surface* c = s.app.document.canvas.surface;
     uint32_t seed = 1;
     for (int y = 0; y < c->h; ++y) {
         auto* row = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(c->pixels) + y * c->pitch);
@@ -177,17 +177,17 @@ void BM_PassesWhileRecoveryCopyIsWritten(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
     // The first copy after a change of canvas size also gets its memory.
-    ++s.app.history.canvasEdits;
+    ++s.app.document.history.canvasEdits;
     s.app.runPass();
     clock.advance(60000);
     double cpu = threadCpuMs();
     s.app.runPass();
     state.counters["first_pass_cpu_ms"] = threadCpuMs() - cpu;
-    s.app.recovery.writer.finish();
+    s.app.document.recovery.writer.finish();
 
     double longest = 0, longestCpu = 0, startCpu = 0, idleLongest = 0, whole = 0, passes = 0;
     for (auto _ : state) {
-        ++s.app.history.canvasEdits;
+        ++s.app.document.history.canvasEdits;
         s.app.runPass();
         clock.advance(60000);  // the copy is due
         const auto start = Clock::now();
@@ -200,7 +200,7 @@ void BM_PassesWhileRecoveryCopyIsWritten(benchmark::State& state) {
                 std::max(count == 0 ? startCpu : longestCpu, threadCpuMs() - cpu);
             longest = std::max(longest, ms(Clock::now() - before));
             ++count;
-        } while (s.app.recovery.writer.busy());
+        } while (s.app.document.recovery.writer.busy());
         whole += ms(Clock::now() - start);
         passes += count;
         state.PauseTiming();
@@ -212,7 +212,7 @@ void BM_PassesWhileRecoveryCopyIsWritten(benchmark::State& state) {
         state.ResumeTiming();
     }
     const auto before = Clock::now();
-    s.app.recovery.writer.writeNow(c);
+    s.app.document.recovery.writer.writeNow(c);
     state.counters["sync_write_ms"] = ms(Clock::now() - before);
     state.counters["longest_pass_ms"] = longest;
     state.counters["start_pass_cpu_ms"] = startCpu;

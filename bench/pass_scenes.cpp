@@ -26,11 +26,11 @@ namespace {
 
 void prepare(Application& app, const std::string& scene) {
     auto bigCanvas = [&](int side, double zoom) {
-        if (side > 0) app.canvas.newCanvas(side, side);
-        SDL_Surface* s = app.canvas.surface;
+        if (side > 0) app.document.canvas.newCanvas(side, side);
+        SDL_Surface* s = app.document.canvas.surface;
         for (int y = 0; y < s->h; y += 7)
             for (int x = 0; x < s->w; x += 5) app.engine->putPixel(s, x, y, x & 255, y & 255, 128, 1);
-        app.canvas.zoom = zoom;
+        app.document.canvas.zoom = zoom;
         app.status.visible = false;
         app.pointer.x = 150;
         app.pointer.y = 100;
@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
     seedRandom(1);
     if (scene == "bare") {
         SDL_Surface* screen = app.engine->getScreen();
-        SDL_Surface* picture = SDL_DisplayFormat(app.canvas.surface);
+        SDL_Surface* picture = SDL_DisplayFormat(app.document.canvas.surface);
         for (int i = 0; i < passes + 10; ++i) {
             if (i >= 10) CALLGRIND_TOGGLE_COLLECT;
             SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));

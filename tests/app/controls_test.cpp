@@ -75,12 +75,12 @@ TEST_F(Controls, XCyclesTheVolModesUnlessZoomingOut) {
     h.pushJoy(BTN_X, true);  // zoom tool at 1.0: still the mode cycle
     h.pass();
     EXPECT_EQ(app.status.text, modeMessage("Volume mode."));
-    app.canvas.zoom = 1.5;
-    app.canvas.scrollX = 77;
+    app.document.canvas.zoom = 1.5;
+    app.document.canvas.scrollX = 77;
     h.pushJoy(BTN_X, true);
     h.pass();
-    EXPECT_EQ(app.canvas.zoom, 1.0);
-    EXPECT_EQ(app.canvas.scrollX, 0);  // re-centred on the 320x240 canvas
+    EXPECT_EQ(app.document.canvas.zoom, 1.0);
+    EXPECT_EQ(app.document.canvas.scrollX, 0);  // re-centred on the 320x240 canvas
     EXPECT_EQ(app.status.text, "Zoom-");
     EXPECT_EQ(app.modes.vol, VolMode::Volume);
 }
@@ -203,35 +203,35 @@ TEST_F(Controls, YCyclesTheViewModes) {
     h.pushJoy(BTN_Y, true);
     h.pushJoy(BTN_RIGHT, true);
     h.pass();
-    EXPECT_EQ(app.canvas.scrollX, 40);
+    EXPECT_EQ(app.document.canvas.scrollX, 40);
     EXPECT_FALSE(app.dpad.right);
     // The zoom tool zooms in instead.
     app.tools.current = TOOL_ZOOM;
     h.pushJoy(BTN_Y, true);
     h.pass();
-    EXPECT_EQ(app.canvas.zoom, 1.5);
+    EXPECT_EQ(app.document.canvas.zoom, 1.5);
     EXPECT_EQ(app.status.text, "Zoom+");
     EXPECT_TRUE(app.modes.scrolling);
 }
 
 TEST_F(Controls, MouseButtonsZoomAndResetTheScroll) {
     SDL_WarpMouse(100, 100);
-    app.canvas.scrollX = 33;
+    app.document.canvas.scrollX = 33;
     h.pushMouse(SDL_BUTTON_RIGHT, true);
     h.pushMouse(SDL_BUTTON_RIGHT, false);
     h.pass();
-    EXPECT_EQ(app.canvas.scrollX, 0);  // any tool at zoom 1.0
+    EXPECT_EQ(app.document.canvas.scrollX, 0);  // any tool at zoom 1.0
     app.tools.current = TOOL_ZOOM;
     h.pushMouse(SDL_BUTTON_LEFT, true);
     h.pushMouse(SDL_BUTTON_LEFT, false);
     h.pushMouse(SDL_BUTTON_LEFT, true);
     h.pushMouse(SDL_BUTTON_LEFT, false);
     h.pass();
-    EXPECT_EQ(app.canvas.zoom, 2.0);
+    EXPECT_EQ(app.document.canvas.zoom, 2.0);
     h.pushMouse(SDL_BUTTON_RIGHT, true);
     h.pushMouse(SDL_BUTTON_RIGHT, false);
     h.pass();
-    EXPECT_EQ(app.canvas.zoom, 1.5);
+    EXPECT_EQ(app.document.canvas.zoom, 1.5);
     EXPECT_FALSE(app.pointer.pressed);
     EXPECT_FALSE(app.pointer.rightHeld);
     // Over the toolbar the zoom tool does nothing.
@@ -239,7 +239,7 @@ TEST_F(Controls, MouseButtonsZoomAndResetTheScroll) {
     h.pushMouse(SDL_BUTTON_LEFT, true);
     h.pushMouse(SDL_BUTTON_LEFT, false);
     h.pass();
-    EXPECT_EQ(app.canvas.zoom, 1.5);
+    EXPECT_EQ(app.document.canvas.zoom, 1.5);
 }
 
 TEST_F(Controls, QuitRequestsOnlyOpenTheConfirmation) {
@@ -300,11 +300,11 @@ TEST_F(Controls, BSwitchesControlModes) {
     h.pushJoy(BTN_B, true);
     h.pushJoy(BTN_B, false);
     h.pass();
-    EXPECT_TRUE(app.modes.f200);
+    EXPECT_TRUE(app.modes.touchPointer);
     EXPECT_EQ(app.status.text, modeMessage("F200 mode."));
     h.pushJoy(BTN_B, false);
     h.pass();
-    EXPECT_FALSE(app.modes.f200);
+    EXPECT_FALSE(app.modes.touchPointer);
     EXPECT_EQ(app.status.text, modeMessage("F100 mode."));
     EXPECT_EQ(app.pointer.x, 0);
     EXPECT_EQ(app.pointer.y, 0);
@@ -361,7 +361,7 @@ TEST_F(Controls, KeysAndHatDriveThePointer) {
 TEST_F(Controls, MouseStandsInForTheTouchscreen) {
     h.pushJoy(BTN_B, false);
     h.pass();
-    ASSERT_TRUE(app.modes.f200);
+    ASSERT_TRUE(app.modes.touchPointer);
     SDL_WarpMouse(500, 20);  // clamped to the screen
     h.pushMouse(SDL_BUTTON_LEFT, true);
     h.pass();
@@ -413,7 +413,7 @@ TEST(TouchscreenMode, ThreeReadsAPassAndOneUndoStepPerTouch) {
         app.pointer.y = 100;
         h.pushJoy(BTN_B, false);
         h.pass();
-        ASSERT_TRUE(app.modes.f200);
+        ASSERT_TRUE(app.modes.touchPointer);
         ASSERT_TRUE(app.touch.touchOpen());
         h.clock.advance(4000);
         h.pass();  // pen down: the pencil stamps at (160, 119)
@@ -427,7 +427,7 @@ TEST(TouchscreenMode, ThreeReadsAPassAndOneUndoStepPerTouch) {
         EXPECT_FALSE(app.pointer.pressed);
         EXPECT_EQ(app.pointer.x, 160);
         EXPECT_EQ(app.pointer.y, 119);
-        EXPECT_EQ(app.history.steps(), 1u);
+        EXPECT_EQ(app.document.history.steps(), 1u);
         h.pushKey(SDLK_u);
         h.pass();
         EXPECT_EQ(h.canvasPixel(160, 119).r, 0);
@@ -459,7 +459,7 @@ TEST_F(Controls, EveryPressIsOneUndoStep) {
     h.pushMouse(SDL_BUTTON_LEFT, false);
     h.pass();
     h.pass();  // the pen lifts at the next reading
-    EXPECT_EQ(app.history.steps(), 3u);
+    EXPECT_EQ(app.document.history.steps(), 3u);
     for (int x : {30, 20, 10}) {
         ASSERT_EQ(h.canvasPixel(x, 10).r, 255);
         h.pushKey(SDLK_z, true, KMOD_LCTRL);
@@ -527,7 +527,7 @@ TEST_F(Controls, TheMouseAndTheDPadTakeThePointerOver) {
         SDL_Event e = step.event;
         SDL_PushEvent(&e);
         h.pass();
-        EXPECT_EQ(app.modes.f200, step.f200After);
+        EXPECT_EQ(app.modes.touchPointer, step.f200After);
         if (step.message) {
             EXPECT_EQ(app.status.text, modeMessage(step.message));
         } else {
@@ -544,13 +544,13 @@ TEST_F(Controls, TheMouseAndTheDPadTakeThePointerOver) {
 // The mouse resting over the window at start moves in at once: it takes
 // the pointer without hiding the start's message; a later switch speaks.
 TEST_F(Controls, TheMouseAtStartLeavesTheStartMessage) {
-    ASSERT_FALSE(app.modes.f200);
+    ASSERT_FALSE(app.modes.touchPointer);
     const std::string atStart = app.status.text;
     ASSERT_NE(atStart.find("Mirsel"), std::string::npos);
     SDL_Event e = mouseMotion(50, 60);
     SDL_PushEvent(&e);
     h.pass();
-    EXPECT_TRUE(app.modes.f200);
+    EXPECT_TRUE(app.modes.touchPointer);
     EXPECT_EQ(app.status.text, atStart);
     h.pushKey(SDLK_d);
     h.pass();
@@ -564,7 +564,7 @@ TEST_F(Controls, TheMouseAtStartLeavesTheStartMessage) {
 // A newcomer's first press of the mouse paints where it went down, in the
 // keyboard-pointer mode the program starts in, and the drag goes on.
 TEST_F(Controls, TheFirstMousePressPaintsAtOnce) {
-    ASSERT_FALSE(app.modes.f200);
+    ASSERT_FALSE(app.modes.touchPointer);
     app.pointer.x = 10;  // the keyboard's pointer, elsewhere
     app.pointer.y = 10;
     // The mouse is over (100, 50) but no motion was seen.
@@ -573,7 +573,7 @@ TEST_F(Controls, TheFirstMousePressPaintsAtOnce) {
     SDL_PeepEvents(dropped, 8, SDL_GETEVENT, SDL_MOUSEMOTIONMASK);
     h.pushMouseAt(SDL_BUTTON_LEFT, true, 100, 50);
     h.pass();
-    EXPECT_TRUE(app.modes.f200);
+    EXPECT_TRUE(app.modes.touchPointer);
     EXPECT_EQ(app.status.text, modeMessage("F200 mode."));
     EXPECT_EQ(h.canvasPixel(100, 50).r, 255);
     EXPECT_EQ(h.canvasPixel(10, 10).r, 0);
@@ -586,7 +586,7 @@ TEST_F(Controls, TheFirstMousePressPaintsAtOnce) {
     h.pass();
     h.pass();
     for (int x = 100; x <= 140; ++x) EXPECT_EQ(h.canvasPixel(x, 50).r, 255) << x;
-    EXPECT_EQ(app.history.steps(), 1u);
+    EXPECT_EQ(app.document.history.steps(), 1u);
 }
 
 // Ctrl+S and Ctrl+O are the toolbar's save and folder buttons: the same
@@ -609,7 +609,7 @@ TEST_F(Controls, CtrlSSavesAndCtrlOLoadsTheCurrentSlot) {
 
     h.clickAt(80, 80);
     h.release();
-    const size_t steps = app.history.steps();
+    const size_t steps = app.document.history.steps();
     h.pushKey(SDLK_o, true, KMOD_RCTRL);  // the gallery, the slot's file chosen
     h.pass();
     ASSERT_TRUE(app.overlays.is(Overlay::Gallery));
@@ -618,7 +618,7 @@ TEST_F(Controls, CtrlSSavesAndCtrlOLoadsTheCurrentSlot) {
     EXPECT_EQ(app.status.text, kReplacedUnsavedMessage);
     EXPECT_EQ(h.canvasPixel(80, 80).r, 0);
     EXPECT_EQ(h.canvasPixel(40, 40).r, 255);
-    EXPECT_EQ(app.history.steps(), steps + 1);
+    EXPECT_EQ(app.document.history.steps(), steps + 1);
     // Not while a dialog is in front, as the buttons.
     app.overlays.open(Overlay::NewImageDialog);
     h.pushKey(SDLK_s, true, KMOD_LCTRL);
@@ -648,25 +648,25 @@ TEST_F(Controls, CtrlWithAKeyIsAShortcutOrNothing) {
         for (SDLKey key : idle) {
             SCOPED_TRACE(testing::Message() << "key " << key << " mod " << mod);
             app.showStatus("-");
-            const bool f200 = app.modes.f200;
+            const bool touchPointer = app.modes.touchPointer;
             const int x = app.pointer.x, y = app.pointer.y, slot = app.slot.id;
             const int box = app.pen.boxWidth;
             const PictureFormat format = app.slot.format;
-            const size_t steps = app.history.steps();
+            const size_t steps = app.document.history.steps();
             h.pushKey(key, true, mod);
             h.pass(3);
             // The release comes with Ctrl still held, or after it was let go.
             h.pushKey(key, false, key == SDLK_b ? KMOD_NONE : mod);
             h.pass(3);
             EXPECT_EQ(app.status.text, "-");
-            EXPECT_EQ(app.modes.f200, f200);
+            EXPECT_EQ(app.modes.touchPointer, touchPointer);
             EXPECT_FALSE(app.dpad.up || app.dpad.down || app.dpad.left || app.dpad.right);
             EXPECT_EQ(app.pointer.x, x);
             EXPECT_EQ(app.pointer.y, y);
             EXPECT_EQ(app.slot.id, slot);
             EXPECT_EQ(app.slot.format, format);
             EXPECT_EQ(app.pen.boxWidth, box);
-            EXPECT_EQ(app.history.steps(), steps);
+            EXPECT_EQ(app.document.history.steps(), steps);
             EXPECT_FALSE(app.overlays.any());
             EXPECT_EQ(h.canvasPixel(40, 40).r, 255);
         }

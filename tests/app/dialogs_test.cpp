@@ -75,7 +75,7 @@ TEST(NewImageSettings, AreClampedToPictureSizes) {
 }
 
 TEST_F(Dialogs, NewImageReplacesTheCanvasAndUndoBringsItBack) {
-    app.engine->putPixel(app.canvas.surface, 5, 5, 255, 255, 255, 1);
+    app.engine->putPixel(app.document.canvas.surface, 5, 5, 255, 255, 255, 1);
     app.newImage.width = 100;
     app.newImage.height = 100;
     app.overlays.open(Overlay::NewImageDialog);
@@ -84,14 +84,14 @@ TEST_F(Dialogs, NewImageReplacesTheCanvasAndUndoBringsItBack) {
     EXPECT_FALSE(app.overlays.is(Overlay::NewImageDialog));
     EXPECT_EQ(h.clock.now() - before, 100u);
     EXPECT_EQ(app.status.text, "New image 100x100 created");
-    EXPECT_EQ(app.canvas.width(), 100);
-    EXPECT_EQ(app.canvas.scrollX, -110);
+    EXPECT_EQ(app.document.canvas.width(), 100);
+    EXPECT_EQ(app.document.canvas.scrollX, -110);
     h.pushKey(SDLK_u);
     h.pass();
-    EXPECT_EQ(app.canvas.width(), 320);
+    EXPECT_EQ(app.document.canvas.width(), 320);
     // The picture of another size is shown as a load shows it: re-centred.
-    EXPECT_EQ(app.canvas.scrollX, 0);
-    EXPECT_EQ(app.canvas.scrollY, 0);
+    EXPECT_EQ(app.document.canvas.scrollX, 0);
+    EXPECT_EQ(app.document.canvas.scrollY, 0);
     EXPECT_EQ(h.canvasPixel(5, 5).r, 255);
 }
 
@@ -99,8 +99,8 @@ TEST_F(Dialogs, NewImageCloseChangesNothing) {
     app.overlays.open(Overlay::NewImageDialog);
     clickAt(216, 136);
     EXPECT_FALSE(app.overlays.is(Overlay::NewImageDialog));
-    EXPECT_EQ(app.canvas.width(), 320);
-    EXPECT_EQ(app.history.steps(), 0u);
+    EXPECT_EQ(app.document.canvas.width(), 320);
+    EXPECT_EQ(app.document.history.steps(), 0u);
 }
 
 TEST_F(Dialogs, PaletteEditorEditsTheChosenEntryOnly) {

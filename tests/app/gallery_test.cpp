@@ -82,10 +82,10 @@ TEST_F(GalleryTest, OpensOnTheSlotFolderWithTheSlotChosenAndCloses) {
         h.pushKey(SDLK_o, true, KMOD_LCTRL);
         h.pass();
         ASSERT_TRUE(app.overlays.is(Overlay::Gallery));
-        const bool f200 = app.modes.f200;
+        const bool touchPointer = app.modes.touchPointer;
         c.close();
         EXPECT_FALSE(app.overlays.any());
-        EXPECT_EQ(app.modes.f200, f200) << "B only closes the gallery";
+        EXPECT_EQ(app.modes.touchPointer, touchPointer) << "B only closes the gallery";
         EXPECT_EQ(g.tileCount(), 1u) << "the listing goes";
         EXPECT_EQ(g.thumbnails.state(3), ThumbnailMaker::State::None) << "the thumbnails go";
     }
@@ -100,8 +100,8 @@ TEST_F(GalleryTest, TheDPadAndAOpenTheChosenPicture) {
     h.pressJoy(BTN_A);
     h.pass();
     EXPECT_FALSE(app.overlays.any());
-    EXPECT_EQ(app.canvas.surface->w, 40);
-    EXPECT_EQ(app.history.steps(), 1u);
+    EXPECT_EQ(app.document.canvas.surface->w, 40);
+    EXPECT_EQ(app.document.history.steps(), 1u);
     openByButton();
     h.pressJoy(BTN_RIGHT);  // img_1.png
     h.pass();
@@ -110,8 +110,8 @@ TEST_F(GalleryTest, TheDPadAndAOpenTheChosenPicture) {
     EXPECT_EQ(chosenName(), "my cat.png");
     h.pushKey(SDLK_RETURN);
     h.pass();
-    EXPECT_EQ(app.canvas.surface->w, 64);
-    EXPECT_EQ(app.history.steps(), 2u);
+    EXPECT_EQ(app.document.canvas.surface->w, 64);
+    EXPECT_EQ(app.document.history.steps(), 2u);
     EXPECT_NE(app.status.text.find("my cat.png"), std::string::npos) << app.status.text;
 }
 
@@ -144,7 +144,7 @@ TEST_F(GalleryTest, ATapOrAClickOpensATile) {
             h.release();
         }
         EXPECT_FALSE(app.overlays.any());
-        EXPECT_EQ(app.canvas.surface->w, c.width);
+        EXPECT_EQ(app.document.canvas.surface->w, c.width);
     }
 }
 
@@ -182,17 +182,17 @@ TEST_F(GalleryTest, ATapOnALaterPageOpensThatPagesTile) {
         g.chosen = g.first = 0;
         c.turn();
         ASSERT_NE(g.first, 0u);
-        const int before = app.canvas.surface->w;
+        const int before = app.document.canvas.surface->w;
         h.clickAt(c.x, c.y);
         h.release();
         if (c.width == 0) {
             EXPECT_TRUE(app.overlays.is(Overlay::Gallery));
-            EXPECT_EQ(app.canvas.surface->w, before);
+            EXPECT_EQ(app.document.canvas.surface->w, before);
             h.pushKey(SDLK_ESCAPE);
             h.pass();
         } else {
             EXPECT_FALSE(app.overlays.any());
-            EXPECT_EQ(app.canvas.surface->w, c.width);
+            EXPECT_EQ(app.document.canvas.surface->w, c.width);
         }
     }
 }
@@ -254,7 +254,7 @@ TEST_F(GalleryTest, FoldersAreEnteredAndLeft) {
     h.pressJoy(BTN_RIGHT);
     h.pressJoy(BTN_A);
     h.pass();
-    EXPECT_EQ(app.canvas.surface->w, 44);
+    EXPECT_EQ(app.document.canvas.surface->w, 44);
     openByButton();
     EXPECT_TRUE(samePlace(g.folder(), "save/old"));
     EXPECT_EQ(chosenName(), "last.bmp");

@@ -121,13 +121,13 @@ TEST(Golden, QuitConfirmationNotSaved) {
 
 TEST(Golden, ZoomedTestPattern) {
     AppHarness h;
-    SDL_Surface* canvas = h.app.canvas.surface;
+    SDL_Surface* canvas = h.app.document.canvas.surface;
     for (int y = 0; y < canvas->h; ++y)
         for (int x = 0; x < canvas->w; ++x)
             h.app.engine->putPixel(canvas, x, y, (x * 7) & 0xFF, (y * 5) & 0xFF, ((x ^ y) * 3) & 0xFF, 1);
-    h.app.canvas.zoom = 3.0;
-    h.app.canvas.scrollX = 50;
-    h.app.canvas.scrollY = -20;
+    h.app.document.canvas.zoom = 3.0;
+    h.app.document.canvas.scrollX = 50;
+    h.app.document.canvas.scrollY = -20;
     h.app.status.visible = false;
     h.app.pointer.x = 200;
     h.app.pointer.y = 100;
@@ -139,13 +139,13 @@ TEST(Golden, ZoomedTestPattern) {
 // a striped picture, the shapes tool's ellipse icon in the toolbar.
 TEST(Golden, RubberBandAtZoom3) {
     AppHarness h;
-    SDL_Surface* canvas = h.app.canvas.surface;
+    SDL_Surface* canvas = h.app.document.canvas.surface;
     for (int y = 0; y < canvas->h; ++y)
         for (int x = 0; x < canvas->w; ++x)
             h.app.engine->putPixel(canvas, x, y, ((x / 4) & 1) ? 40 : 0, 0, (y / 5 & 1) ? 90 : 30, 1);
-    h.app.canvas.zoom = 3.0;
-    h.app.canvas.scrollX = 30;
-    h.app.canvas.scrollY = 15;
+    h.app.document.canvas.zoom = 3.0;
+    h.app.document.canvas.scrollX = 30;
+    h.app.document.canvas.scrollY = 15;
     h.app.status.visible = false;
     h.app.tools.current = TOOL_SHAPES;
     h.app.pen.shapeKind = ShapeKind::Ellipse;
@@ -165,14 +165,14 @@ TEST(Golden, RubberBandAtZoom3) {
 // only over the picture; the pen indicator shows a circle and the size 5.
 TEST(Golden, GridAtZoom4) {
     AppHarness h;
-    ASSERT_TRUE(h.app.canvas.newCanvas(40, 30));
-    SDL_Surface* canvas = h.app.canvas.surface;
+    ASSERT_TRUE(h.app.document.canvas.newCanvas(40, 30));
+    SDL_Surface* canvas = h.app.document.canvas.surface;
     for (int y = 0; y < canvas->h; ++y)
         for (int x = 0; x < canvas->w; ++x)
             h.app.engine->putPixel(canvas, x, y, ((x + y) & 1) ? 255 : 0, (x * 6) & 0xFF, 60, 1);
-    h.app.canvas.zoom = 4.0;
-    h.app.canvas.scrollX = -20;
-    h.app.canvas.scrollY = -10;
+    h.app.document.canvas.zoom = 4.0;
+    h.app.document.canvas.scrollX = -20;
+    h.app.document.canvas.scrollY = -10;
     h.app.modes.grid = true;
     h.app.pen.shape = PenShape::Circle;
     h.app.pen.circleRadius = 5;
@@ -202,7 +202,7 @@ TEST(Golden, ToolbarNamesTheToolUnderTheMouse) {
     h.app.tools.current = TOOL_SHAPES;
     h.pushMotion(185, 218);
     h.pass();
-    h.app.modes.f200 = false;  // the pointer stays where the test puts it
+    h.app.modes.touchPointer = false;  // the pointer stays where the test puts it
     h.app.pointer.x = 150;
     h.app.pointer.y = 120;
     h.pass();

@@ -90,7 +90,7 @@ TEST_F(HelpCard, AnyPressClosesItAndItsReleaseDoesNothingBehind) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         openHelpCard(app);
-        const bool f200 = app.modes.f200;
+        const bool touchPointer = app.modes.touchPointer;
         const VolMode vol = app.modes.vol;
         c.press(h);
         h.pass();
@@ -98,9 +98,9 @@ TEST_F(HelpCard, AnyPressClosesItAndItsReleaseDoesNothingBehind) {
         c.release(h);
         h.pass();
         EXPECT_EQ(open(), !c.closes);
-        EXPECT_EQ(app.modes.f200, f200);
+        EXPECT_EQ(app.modes.touchPointer, touchPointer);
         EXPECT_EQ(app.modes.vol, vol);
-        EXPECT_EQ(app.canvas.zoom, 1.0);
+        EXPECT_EQ(app.document.canvas.zoom, 1.0);
         EXPECT_FALSE(app.pointer.pressed);
         app.overlays.close(Overlay::HelpCard);
     }

@@ -310,7 +310,7 @@ TEST(Options, SettingsFileWindowScaleSizesTheWindowAroundTheSameScreen) {
     EXPECT_EQ(window->h, 480);
     // The program's pictures keep the screen's 16 bits, whatever the window's.
     EXPECT_EQ(h.app.engine->getScreen()->format->BitsPerPixel, 16);
-    EXPECT_EQ(h.app.canvas.surface->format->BitsPerPixel, 16);
+    EXPECT_EQ(h.app.document.canvas.surface->format->BitsPerPixel, 16);
     h.pass(2);
     int differences = 0;
     for (int y = 0; y < 240; ++y)

@@ -125,12 +125,12 @@ TEST(PictureFile, CtrlSSavesBackToTheOpenedFileInItsFormat) {
         const bool png = std::string(name).find(".png") != std::string::npos;
         std::filesystem::create_directories(h.dir.file("pictures"));
         writeFile(h.dir.file(name), png ? makers::png(40, 30) : makers::bmp(40, 30));
-        const size_t steps = h.app.history.steps();
+        const size_t steps = h.app.document.history.steps();
         ASSERT_TRUE(openPicture(h.app, name));
         const std::string shown = std::string(name).substr(9);
         EXPECT_EQ(h.app.status.text, "Image \"" + shown + "\" loaded.");
-        EXPECT_EQ(h.app.history.steps(), steps + 1);
-        EXPECT_EQ(h.app.canvas.surface->w, 40);
+        EXPECT_EQ(h.app.document.history.steps(), steps + 1);
+        EXPECT_EQ(h.app.document.canvas.surface->w, 40);
         EXPECT_EQ(h.app.document.folder(), "pictures/");
         h.pass();
         EXPECT_EQ(h.app.title.text, shown + " \u2014 Mirsel");
@@ -161,7 +161,7 @@ TEST(PictureFile, CtrlSSavesBackToTheOpenedFileInItsFormat) {
         EXPECT_EQ(saved->w, 40);
         EXPECT_EQ(saved->h, 30);
         const SDL_Color back = surfacePixel(saved, px, py);
-        EXPECT_EQ(storedColour(h.app.canvas.surface->format, back.r, back.g, back.b).r, painted.r);
+        EXPECT_EQ(storedColour(h.app.document.canvas.surface->format, back.r, back.g, back.b).r, painted.r);
         EXPECT_EQ(surfacePixel(saved, (px + 20) % 40, (py + 15) % 30).r, 0);
         SDL_FreeSurface(saved);
         EXPECT_FALSE(fileExists(h.dir.file("save/img_0.bmp")));
@@ -179,13 +179,13 @@ TEST(PictureFile, AnUnreadableFileChangesNothing) {
     writeFile(h.dir.file("junk.png"), "not a picture");
     for (const char* bad : {"missing.png", "huge.png", "junk.png", "."}) {
         SCOPED_TRACE(bad);
-        const size_t steps = h.app.history.steps();
+        const size_t steps = h.app.document.history.steps();
         h.app.status.text.clear();
         EXPECT_FALSE(openPicture(h.app, bad));
         EXPECT_FALSE(h.app.status.text.empty());
-        EXPECT_EQ(h.app.canvas.surface->w, 20);
-        EXPECT_EQ(h.app.history.steps(), steps);
-        EXPECT_EQ(h.app.ownFile.path, "first.png");
+        EXPECT_EQ(h.app.document.canvas.surface->w, 20);
+        EXPECT_EQ(h.app.document.history.steps(), steps);
+        EXPECT_EQ(h.app.document.file.path, "first.png");
     }
 }
 
@@ -200,7 +200,7 @@ TEST(PictureFile, CtrlShiftSSavesUnderANewDatedName) {
     const std::string first = "save/picture-2026-12-14-103005.png";
     EXPECT_EQ(h.app.status.text, "Image saved in \"picture-2026-12-14-103005.png\"");
     EXPECT_EQ(readFile(h.dir.file(first)).substr(0, 4), "\x89PNG");
-    EXPECT_EQ(h.app.ownFile.path, first);
+    EXPECT_EQ(h.app.document.file.path, first);
     EXPECT_FALSE(h.app.document.hasUnsavedChanges());
     EXPECT_FALSE(fileExists(h.dir.file("save/img_0.bmp")));
 
@@ -210,8 +210,8 @@ TEST(PictureFile, CtrlShiftSSavesUnderANewDatedName) {
     ASSERT_TRUE(saveAsNew(h.app, h.app.document.folder()));
     ASSERT_TRUE(saveAsNew(h.app, h.app.document.folder()));
     EXPECT_TRUE(fileExists(h.dir.file("album/picture-2026-12-14-103005.png")));
-    EXPECT_EQ(h.app.ownFile.path, "album/picture-2026-12-14-103005-2.png");
-    EXPECT_EQ(h.app.ownFile.format, PictureFormat::Png);
+    EXPECT_EQ(h.app.document.file.path, "album/picture-2026-12-14-103005-2.png");
+    EXPECT_EQ(h.app.document.file.format, PictureFormat::Png);
 }
 
 // A picture with changes in no file: the quit confirmation warns, and a new
@@ -256,7 +256,7 @@ TEST(PictureFile, UnsavedChangesAreNeverReplacedWithoutAWord) {
 
         c.replace();
         EXPECT_EQ(h.app.status.text, c.message);
-        EXPECT_EQ(h.app.ownFile.path.empty(), std::string(c.what) != "opened file");
+        EXPECT_EQ(h.app.document.file.path.empty(), std::string(c.what) != "opened file");
         h.pushKey(SDLK_z, true, KMOD_LCTRL);
         h.pass();
         EXPECT_EQ(h.canvasPixel(x, 40).r, painted.r);

@@ -18,7 +18,7 @@ struct Presses : ::testing::Test {
     void mouseMode() {
         h.pushJoy(BTN_B, false);
         h.pass();
-        ASSERT_TRUE(app.modes.f200);
+        ASSERT_TRUE(app.modes.touchPointer);
     }
     // A dot of the pencil at (x, y) with a click of the pen.
     void dot(int x, int y) {
@@ -58,7 +58,7 @@ struct Presses : ::testing::Test {
 TEST_F(Presses, APressBegunOnTheToolbarsTopRowNeverPaints) {
     mouseMode();
     app.status.visible = false;
-    const std::vector<uint16_t> before = pixelsOf(app.canvas.surface);
+    const std::vector<uint16_t> before = pixelsOf(app.document.canvas.surface);
     // Events come in the window's pixels, whatever its factor.
     const ScreenPoint top = screenToWindow(app.engine->layout, 260, kToolbarTop);
     const ScreenPoint end = screenToWindow(app.engine->layout, 260, 50);
@@ -73,8 +73,8 @@ TEST_F(Presses, APressBegunOnTheToolbarsTopRowNeverPaints) {
     }
     h.pushMouseAt(SDL_BUTTON_LEFT, false, end.x, end.y);
     h.pass(2);
-    EXPECT_EQ(pixelsOf(app.canvas.surface), before);
-    EXPECT_EQ(app.history.steps(), 0u);
+    EXPECT_EQ(pixelsOf(app.document.canvas.surface), before);
+    EXPECT_EQ(app.document.history.steps(), 0u);
 }
 
 // At window factor 3, one click of a mouse standing in for the touchscreen
@@ -86,7 +86,7 @@ TEST(PressesInAnEnlargedWindow, OneClickLightsExactlyOneCanvasPixel) {
     ASSERT_EQ(app.engine->scaleFactor(), 3);
     h.pushJoy(BTN_B, false);
     h.pass();
-    ASSERT_TRUE(app.modes.f200);
+    ASSERT_TRUE(app.modes.touchPointer);
     // Unmapped, the window's point would lie on the canvas area too.
     app.touch.warp(60, 50);
     h.pass();
@@ -94,10 +94,10 @@ TEST(PressesInAnEnlargedWindow, OneClickLightsExactlyOneCanvasPixel) {
     h.pass();
     h.pushMouseAt(SDL_BUTTON_LEFT, false, 3 * 60 + 1, 3 * 50 + 1);
     h.pass(3);
-    const CanvasPoint at = app.canvas.screenToCanvas(60, 50);
+    const CanvasPoint at = app.document.canvas.screenToCanvas(60, 50);
     int lit = 0;
-    for (int y = 0; y < app.canvas.height(); ++y)
-        for (int x = 0; x < app.canvas.width(); ++x) lit += h.canvasPixel(x, y).r != 0;
+    for (int y = 0; y < app.document.canvas.height(); ++y)
+        for (int x = 0; x < app.document.canvas.width(); ++x) lit += h.canvasPixel(x, y).r != 0;
     EXPECT_EQ(lit, 1);
     EXPECT_EQ(h.canvasPixel(at.x, at.y).r, 255);
 }
@@ -135,10 +135,10 @@ TEST_F(Presses, APenHeldOnADialogIconNeverPaints) {
     SDL_WarpMouse(110, 125);  // create
     h.pass();
     penHeld(500);
-    EXPECT_EQ(app.canvas.width(), 100);
+    EXPECT_EQ(app.document.canvas.width(), 100);
     EXPECT_EQ(h.canvasPixel(0, 55).r, 0);  // the canvas point under the icon
     pressU();  // the picture before the new image
-    EXPECT_EQ(app.canvas.width(), 320);
+    EXPECT_EQ(app.document.canvas.width(), 320);
     EXPECT_EQ(h.canvasPixel(20, 20).r, 255);
 
     app.tools.current = TOOL_COLORS;
@@ -158,8 +158,8 @@ TEST_F(Presses, APenHeldOnADialogIconNeverPaints) {
     penHeld(500);
     EXPECT_FALSE(app.overlays.any());
     EXPECT_EQ(h.canvasPixel(210, 130).r, 0);
-    EXPECT_EQ(app.history.steps(), 2u);  // the dot, and the new image undone
-    EXPECT_EQ(app.history.position(), 1u);
+    EXPECT_EQ(app.document.history.steps(), 2u);  // the dot, and the new image undone
+    EXPECT_EQ(app.document.history.position(), 1u);
 }
 
 // A one-shot tool icon held past the toolbar's 400 ms acts once.
@@ -170,7 +170,7 @@ TEST_F(Presses, AHeldOneShotIconActsOnce) {
     h.pass();
     penHeld(500);
     EXPECT_EQ(h.canvasPixel(5, 5).r, 255);
-    EXPECT_EQ(app.history.steps(), 1u);
+    EXPECT_EQ(app.document.history.steps(), 1u);
     h.clock.advance(400);
     SDL_WarpMouse(175, 232);  // undo/redo: undoes, and does not redo
     h.pass();
@@ -211,7 +211,7 @@ TEST_F(Presses, PressesThatChangeNothingTakeNoStep) {
         h.pressJoy(BTN_A);
         h.pass();
     }
-    EXPECT_EQ(app.history.steps(), 1u);
+    EXPECT_EQ(app.document.history.steps(), 1u);
     pressU();
     EXPECT_EQ(h.canvasPixel(20, 20).r, 0);
 }
@@ -231,26 +231,26 @@ TEST_F(Presses, WheelNotchesZoomAndNeverPaint) {
     app.pointer.y = 60;
     notch(SDL_BUTTON_WHEELUP, 60);
     notch(SDL_BUTTON_WHEELUP, 60);
-    EXPECT_EQ(app.canvas.zoom, 2.0);
+    EXPECT_EQ(app.document.canvas.zoom, 2.0);
     notch(SDL_BUTTON_WHEELDOWN, 60);
-    EXPECT_EQ(app.canvas.zoom, 1.5);
+    EXPECT_EQ(app.document.canvas.zoom, 1.5);
     const int size = app.pen.boxWidth;
     notch(SDL_BUTTON_WHEELUP, kToolbarTop);  // on the toolbar
-    EXPECT_EQ(app.canvas.zoom, 1.5);
+    EXPECT_EQ(app.document.canvas.zoom, 1.5);
     EXPECT_EQ(app.pen.boxWidth, size + 1);
     app.pen.boxWidth = app.pen.boxHeight = size;
-    app.canvas.scrollX = 40;
+    app.document.canvas.scrollX = 40;
     notch(SDL_BUTTON_WHEELDOWN, 60);
     notch(SDL_BUTTON_WHEELDOWN, 60);  // at zoom 1: the whole picture, centred
-    EXPECT_EQ(app.canvas.zoom, 1.0);
-    EXPECT_EQ(app.canvas.scrollX, 0);
+    EXPECT_EQ(app.document.canvas.zoom, 1.0);
+    EXPECT_EQ(app.document.canvas.scrollX, 0);
     app.overlays.open(Overlay::QuitConfirm);
     notch(SDL_BUTTON_WHEELUP, 60);
-    EXPECT_EQ(app.canvas.zoom, 1.0);
+    EXPECT_EQ(app.document.canvas.zoom, 1.0);
     app.overlays.close(Overlay::QuitConfirm);
-    EXPECT_FALSE(app.modes.f200);
+    EXPECT_FALSE(app.modes.touchPointer);
     EXPECT_EQ(h.canvasPixel(60, 60).r, 0);
-    EXPECT_EQ(app.history.steps(), 1u);
+    EXPECT_EQ(app.document.history.steps(), 1u);
     pressU();
     EXPECT_EQ(h.canvasPixel(20, 20).r, 0);
 
@@ -261,7 +261,7 @@ TEST_F(Presses, WheelNotchesZoomAndNeverPaint) {
     h.pass();
     h.release();
     EXPECT_EQ(h.canvasPixel(85, 80).r, 255);  // one joined stroke
-    EXPECT_EQ(app.history.steps(), 1u);
+    EXPECT_EQ(app.document.history.steps(), 1u);
 }
 
 // A press and its release handled in the same pass still act: on the
@@ -274,7 +274,7 @@ TEST_F(Presses, AFastClickIsNeverLost) {
     h.pass();
     EXPECT_EQ(h.canvasPixel(50, 60).r, 255);
     h.pass();  // the pen lifts at the next reading
-    EXPECT_EQ(app.history.steps(), 1u);
+    EXPECT_EQ(app.document.history.steps(), 1u);
     h.clock.advance(400);
     SDL_WarpMouse(188, 232);  // the invert tool, applied in the next pass
     h.pushMouse(SDL_BUTTON_LEFT, true);
@@ -283,7 +283,7 @@ TEST_F(Presses, AFastClickIsNeverLost) {
     h.pass();
     EXPECT_EQ(h.canvasPixel(5, 5).r, 255);
     EXPECT_EQ(h.canvasPixel(50, 60).r, 0);
-    EXPECT_EQ(app.history.steps(), 2u);
+    EXPECT_EQ(app.document.history.steps(), 2u);
 }
 
 // The file buttons act once per press: a held save writes once, a held
@@ -305,7 +305,7 @@ TEST_F(Presses, HeldFileButtonsActOnce) {
     h.pressJoy(BTN_A);  // load
     h.pass();
     ASSERT_EQ(app.status.text, "Image \"save/img_0.bmp\" loaded.");
-    EXPECT_EQ(app.history.steps(), 1u);
+    EXPECT_EQ(app.document.history.steps(), 1u);
 }
 
 // A load is an undo step: undo brings back the picture it replaced, redo

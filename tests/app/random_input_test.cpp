@@ -65,19 +65,19 @@ void expectInvariants(const Application& app, long pass) {
     ASSERT_GE(app.slot.id, 0) << pass;
     ASSERT_GE(app.dpad.speed, 1) << pass;
     ASSERT_LE(app.dpad.speed, 10) << pass;
-    ASSERT_GE(app.canvas.zoom, 1.0) << pass;
-    ASSERT_LE(app.canvas.zoom, kMaxZoom) << pass;
+    ASSERT_GE(app.document.canvas.zoom, 1.0) << pass;
+    ASSERT_LE(app.document.canvas.zoom, kMaxZoom) << pass;
     ASSERT_GE(app.tools.current, 0) << pass;
     ASSERT_LT(app.tools.current, kToolCount) << pass;
-    const SDL_Surface* s = app.canvas.surface;
+    const SDL_Surface* s = app.document.canvas.surface;
     ASSERT_NE(s, nullptr) << pass;
     ASSERT_TRUE(s->w >= 1 && s->w <= kMaxCanvasSide && s->h >= 1 && s->h <= kMaxCanvasSide) << pass;
     ASSERT_EQ(s->format->BitsPerPixel, 16) << pass;
     // A change is under way in the history exactly while a stroke is; the
     // history stays within its budget but for its newest step.
-    ASSERT_EQ(app.history.changing(), app.stroke.active) << pass;
-    ASSERT_LE(app.history.position(), app.history.steps()) << pass;
-    ASSERT_TRUE(app.history.bytesHeld() <= app.history.budget() || app.history.steps() == 1)
+    ASSERT_EQ(app.document.history.changing(), app.stroke.active) << pass;
+    ASSERT_LE(app.document.history.position(), app.document.history.steps()) << pass;
+    ASSERT_TRUE(app.document.history.bytesHeld() <= app.document.history.budget() || app.document.history.steps() == 1)
         << pass;
     ASSERT_TRUE(app.newImage.width >= 1 && app.newImage.width <= kMaxCanvasSide) << pass;
     ASSERT_TRUE(app.newImage.height >= 1 && app.newImage.height <= kMaxCanvasSide) << pass;

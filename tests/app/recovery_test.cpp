@@ -44,11 +44,11 @@ protected:
     void later(uint32_t ms) {
         h.clock.advance(ms);
         h.pass();
-        for (int i = 0; i < 60000 && h.app.recovery.writer.busy(); ++i)
+        for (int i = 0; i < 60000 && h.app.document.recovery.writer.busy(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ASSERT_FALSE(h.app.recovery.writer.busy());
+        ASSERT_FALSE(h.app.document.recovery.writer.busy());
     }
-    std::vector<uint16_t> canvas() const { return pixelsOf(h.app.canvas.surface); }
+    std::vector<uint16_t> canvas() const { return pixelsOf(h.app.document.canvas.surface); }
 
     AppHarness h;
 };
@@ -224,9 +224,9 @@ TEST(RecoveryAtStart, TheCopyComesBackWithItsMessage) {
     std::vector<uint16_t> painted;
     {
         AppHarness first;
-        first.app.canvas.newCanvas(400, 300);
+        first.app.document.canvas.newCanvas(400, 300);
         for (int i = 0; i < 5; ++i) first.clickAt(20 + i, 30);
-        painted = pixelsOf(first.app.canvas.surface);
+        painted = pixelsOf(first.app.document.canvas.surface);
         first.app.shutDown();  // in the middle of the stroke
         ASSERT_TRUE(recoveryCopyExists());
         copy = readFile(kRecoveryFile);
@@ -236,11 +236,11 @@ TEST(RecoveryAtStart, TheCopyComesBackWithItsMessage) {
         writeFile("save/.recovery.Ab12Cd", "left by a write that was killed");
     });
     EXPECT_EQ(next.app.status.text, kRecoveredMessage);
-    ASSERT_EQ(next.app.canvas.width(), 400);
-    EXPECT_EQ(pixelsOf(next.app.canvas.surface), painted);
-    EXPECT_EQ(next.app.canvas.scrollX, 200 - 160);
-    EXPECT_EQ(next.app.canvas.scrollY, 150 - 120);
-    EXPECT_EQ(next.app.history.steps(), 0u) << "nothing before it to undo to";
+    ASSERT_EQ(next.app.document.canvas.width(), 400);
+    EXPECT_EQ(pixelsOf(next.app.document.canvas.surface), painted);
+    EXPECT_EQ(next.app.document.canvas.scrollX, 200 - 160);
+    EXPECT_EQ(next.app.document.canvas.scrollY, 150 - 120);
+    EXPECT_EQ(next.app.document.history.steps(), 0u) << "nothing before it to undo to";
     EXPECT_FALSE(fs::exists("save/.recovery.Ab12Cd"));
     // The copy holds the canvas: nothing to write, and it stays.
     EXPECT_EQ(next.app.document.recoveryDeadline(), std::nullopt);
@@ -266,7 +266,7 @@ TEST(RecoveryAtStart, ACopyThatCannotBeReadIsKeptAsideAndTheStartGoesOn) {
         EXPECT_EQ(err.rfind("_Can't load the recovery copy: \"save/recovery.png\" -> ", 0), 0u) << err;
         EXPECT_NE(err.find("; kept as \"save/recovery-unread.png\"\n"), std::string::npos) << err;
         EXPECT_EQ(damaged.app.status.text, kNotRecoveredMessage);
-        EXPECT_EQ(damaged.app.canvas.width(), 320);
+        EXPECT_EQ(damaged.app.document.canvas.width(), 320);
         EXPECT_FALSE(fs::exists(kRecoveryFile));
         EXPECT_TRUE(fs::exists(fs::symlink_status(kUnreadRecoveryFile)));
         // Painting goes on and gets copies of its own.
@@ -295,12 +295,12 @@ TEST(SharedFolder, ASecondProgramLeavesTheFirstOnesFilesAlone) {
     };
     AppHarness second("<?xml version=\"1.0\" ?><settings></settings>", 100000, firstProgramRuns);
     EXPECT_EQ(second.app.status.text, kSharedFolderMessage);
-    EXPECT_EQ(second.app.canvas.width(), 320) << "the first program's picture was taken";
+    EXPECT_EQ(second.app.document.canvas.width(), 320) << "the first program's picture was taken";
     second.clickAt(40, 40);
     second.app.pointer.pressed = false;
     second.clock.advance(60000);
     second.pass(3);
-    second.app.recovery.leaving = false;
+    second.app.document.recovery.leaving = false;
     second.app.document.quitWithoutRecovery();  // quitting through the confirmation
     second.app.shutDown();
     EXPECT_EQ(readFile(kRecoveryFile), first);
@@ -309,7 +309,7 @@ TEST(SharedFolder, ASecondProgramLeavesTheFirstOnesFilesAlone) {
     close(held);  // the first program ends
     second.app.startUp();
     EXPECT_NE(second.app.status.text, kSharedFolderMessage);
-    EXPECT_EQ(second.app.canvas.width(), 40) << "the copy comes back once the folder is free";
+    EXPECT_EQ(second.app.document.canvas.width(), 40) << "the copy comes back once the folder is free";
     EXPECT_FALSE(fs::exists("save/.img_0.Ab12Cd"));
 }
 

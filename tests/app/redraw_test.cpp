@@ -108,7 +108,7 @@ TEST(Redraw, EveryKindOfChangeDraws) {
          },
          false},
         {"a new message", [](AppHarness& h) { h.app.showStatus("Hello"); }, false},
-        {"the view zoomed from outside", [](AppHarness& h) { h.app.canvas.zoom = 2.0; }, false},
+        {"the view zoomed from outside", [](AppHarness& h) { h.app.document.canvas.zoom = 2.0; }, false},
         {"a redraw asked for", [](AppHarness& h) { h.app.requestRedraw(); }, false},
         {"a one-shot tool that returns to itself",
          [](AppHarness& h) { h.app.tools.current = h.app.tools.previous = TOOL_INVERT; }, true},
@@ -243,12 +243,12 @@ TEST(RedrawLoop, WakesForTheRecoveryCopyAndWritesItWithoutDrawing) {
     EXPECT_EQ(h.app.msUntilDue(), kNothingDue);
     // A change of the canvas (as a stroke leaves it), then nothing more.
     const uint32_t flipped = h.app.engine->lastFlipTicks;
-    ++h.app.history.canvasEdits;
+    ++h.app.document.history.canvasEdits;
     const uint32_t changed = h.clock.now();
     EXPECT_FALSE(h.app.runPass());
     EXPECT_EQ(h.app.msUntilDue(), RecoverySchedule::kQuietMs);
     int steps = 0;
-    while (!h.app.recovery.writer.busy() && !recoveryCopyExists() && steps < 1000) {
+    while (!h.app.document.recovery.writer.busy() && !recoveryCopyExists() && steps < 1000) {
         EXPECT_FALSE(h.app.loopStep());
         ++steps;
     }
@@ -260,7 +260,7 @@ TEST(RedrawLoop, WakesForTheRecoveryCopyAndWritesItWithoutDrawing) {
     // The writer's thread ends in its own time; then the loop has nothing
     // more to wake for.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (h.app.recovery.writer.busy() && std::chrono::steady_clock::now() < deadline) {
+    while (h.app.document.recovery.writer.busy() && std::chrono::steady_clock::now() < deadline) {
         EXPECT_FALSE(h.app.loopStep());
     }
     EXPECT_FALSE(h.app.loopStep());  // collects the finished write

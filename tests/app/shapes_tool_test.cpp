@@ -21,7 +21,7 @@ struct ShapesTool : ::testing::Test {
     Application& app = h.app;
 
     void SetUp() override {
-        SDL_FillRect(app.canvas.surface, nullptr, 0);
+        SDL_FillRect(app.document.canvas.surface, nullptr, 0);
         app.status.visible = false;
     }
     // A click on the shapes tool's icon (below the airbrush), past the debounce.
@@ -33,7 +33,7 @@ struct ShapesTool : ::testing::Test {
     void mouseMode() {
         h.pushJoy(BTN_B, false);
         h.pass();
-        ASSERT_TRUE(app.modes.f200);
+        ASSERT_TRUE(app.modes.touchPointer);
     }
     void moveMouse(int x, int y) {
         SDL_WarpMouse(static_cast<Uint16>(x), static_cast<Uint16>(y));
@@ -42,9 +42,9 @@ struct ShapesTool : ::testing::Test {
     }
     std::set<Point> lit() const {
         std::set<Point> out;
-        for (int y = 0; y < app.canvas.height(); ++y)
-            for (int x = 0; x < app.canvas.width(); ++x)
-                if (readRawPixel(app.canvas.surface, x, y) != 0) out.insert({x, y});
+        for (int y = 0; y < app.document.canvas.height(); ++y)
+            for (int x = 0; x < app.document.canvas.width(); ++x)
+                if (readRawPixel(app.document.canvas.surface, x, y) != 0) out.insert({x, y});
         return out;
     }
     // The canvas pixels of the box with corners a and b, filled or its frame.
@@ -113,9 +113,9 @@ TEST_F(ShapesTool, AMouseDragPaintsWhereTheViewShowsIt) {
     mouseMode();
     app.tools.current = TOOL_SHAPES;
     app.pen.shapeKind = ShapeKind::FilledRect;
-    app.canvas.zoom = 2.0;
-    app.canvas.scrollX = 10;
-    app.canvas.scrollY = 6;
+    app.document.canvas.zoom = 2.0;
+    app.document.canvas.scrollX = 10;
+    app.document.canvas.scrollY = 6;
     moveMouse(41, 31);
     h.pushMouse(SDL_BUTTON_LEFT, true);
     h.pass();
@@ -129,13 +129,13 @@ TEST_F(ShapesTool, AMouseDragPaintsWhereTheViewShowsIt) {
 
     h.pushMouse(SDL_BUTTON_LEFT, false);
     h.pass(2);
-    const CanvasPoint a = app.canvas.screenToCanvas(41, 31), b = app.canvas.screenToCanvas(121, 91);
+    const CanvasPoint a = app.document.canvas.screenToCanvas(41, 31), b = app.document.canvas.screenToCanvas(121, 91);
     EXPECT_EQ(lit(), box({a.x, a.y}, {b.x, b.y}, true));
     EXPECT_EQ(a.x, 25);
     EXPECT_EQ(b.y, 48);
     EXPECT_FALSE(app.band.out);
     EXPECT_TRUE(app.redraw.shown.preview.empty());
-    EXPECT_EQ(app.history.steps(), 1u);
+    EXPECT_EQ(app.document.history.steps(), 1u);
     h.pushKey(SDLK_z, true, KMOD_LCTRL);
     h.pass();
     EXPECT_TRUE(lit().empty());
@@ -160,7 +160,7 @@ TEST_F(ShapesTool, EscapeDropsTheBandBeforeItAsksToQuit) {
     h.pushMouse(SDL_BUTTON_LEFT, false);
     h.pass(2);
     EXPECT_TRUE(lit().empty());
-    EXPECT_EQ(app.history.steps(), 0u);
+    EXPECT_EQ(app.document.history.steps(), 0u);
     h.pushKey(SDLK_ESCAPE);
     h.pass();
     EXPECT_TRUE(app.overlays.is(Overlay::QuitConfirm));
@@ -184,7 +184,7 @@ TEST_F(ShapesTool, AnOverlayOpeningTakesTheBandIn) {
     h.pushMouse(SDL_BUTTON_LEFT, false);
     h.pass(2);
     EXPECT_TRUE(lit().empty());
-    EXPECT_EQ(app.history.steps(), 0u);
+    EXPECT_EQ(app.document.history.steps(), 0u);
 }
 
 // The D-pad keys alone: space sets the first point, w/a/s/d move the band,
@@ -208,7 +208,7 @@ TEST_F(ShapesTool, TheDPadKeysDrawARectangle) {
     holdKey(SDLK_SPACE, 1);
     EXPECT_FALSE(app.band.out);
     EXPECT_EQ(lit(), box(first, second, false));
-    EXPECT_EQ(app.history.steps(), 1u);
+    EXPECT_EQ(app.document.history.steps(), 1u);
 
     // Out again, then the pencil chosen on the toolbar: taken in at once.
     holdKey(SDLK_SPACE, 1);
@@ -222,7 +222,7 @@ TEST_F(ShapesTool, TheDPadKeysDrawARectangle) {
     EXPECT_FALSE(app.band.out);
     EXPECT_TRUE(app.redraw.shown.preview.empty());
     EXPECT_EQ(lit(), box(first, second, false));
-    EXPECT_EQ(app.history.steps(), 1u);
+    EXPECT_EQ(app.document.history.steps(), 1u);
 }
 
 // Shift held keeps a dragged rectangle square; Shift+click with the pencil
@@ -240,10 +240,10 @@ TEST_F(ShapesTool, ShiftKeepsSquaresAndJoinsPencilClicks) {
     h.pass(2);
     h.pushKey(SDLK_LSHIFT, false);
     h.pass();
-    const CanvasPoint a = app.canvas.screenToCanvas(20, 20);
+    const CanvasPoint a = app.document.canvas.screenToCanvas(20, 20);
     EXPECT_EQ(lit(), box({a.x, a.y}, {a.x + 30, a.y + 30}, false));
 
-    SDL_FillRect(app.canvas.surface, nullptr, 0);
+    SDL_FillRect(app.document.canvas.surface, nullptr, 0);
     app.tools.current = TOOL_PENCIL;
     auto click = [&](int x, int y) {
         moveMouse(x, y);
@@ -258,7 +258,7 @@ TEST_F(ShapesTool, ShiftKeepsSquaresAndJoinsPencilClicks) {
     h.pushKey(SDLK_RSHIFT, false);
     click(10, 150);  // Shift let go: a dot
     EXPECT_EQ(lit().size(), 41u + 1u);
-    const CanvasPoint end = app.canvas.screenToCanvas(140, 110);
+    const CanvasPoint end = app.document.canvas.screenToCanvas(140, 110);
     EXPECT_EQ(lit().count({end.x, end.y}), 1u);
     EXPECT_EQ(lit().count({end.x - 20, end.y - 5}), 1u);  // the middle of the line
 }

@@ -13,7 +13,7 @@ TEST(Startup, RunsPassesAndShutsDown) {
     EXPECT_EQ(h.app.status.text, "Mirsel v0.7 by Onvek- / 0 musics / h for help");
     h.pass(5);
     EXPECT_TRUE(h.app.engine->isRunning());
-    EXPECT_EQ(h.app.canvas.width(), 320);
+    EXPECT_EQ(h.app.document.canvas.width(), 320);
 }
 
 namespace {

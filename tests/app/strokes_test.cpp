@@ -45,7 +45,7 @@ std::vector<std::pair<int, int>> row(int x0, int x1, int step, int y) {
 
 std::vector<int> litColumns(AppHarness& h, int y) {
     std::vector<int> lit;
-    for (int x = 0; x < h.app.canvas.width(); ++x)
+    for (int x = 0; x < h.app.document.canvas.width(); ++x)
         if (h.canvasPixel(x, y).r == 255) lit.push_back(x);
     return lit;
 }
@@ -58,7 +58,7 @@ std::vector<int> range(int from, int to, int step = 1) {
 
 int litPixels(AppHarness& h) {
     int n = 0;
-    for (int y = 0; y < h.app.canvas.height(); ++y) n += static_cast<int>(litColumns(h, y).size());
+    for (int y = 0; y < h.app.document.canvas.height(); ++y) n += static_cast<int>(litColumns(h, y).size());
     return n;
 }
 
@@ -73,7 +73,7 @@ TEST(Strokes, AFastDragLeavesNoGapUnlessJoiningIsOff) {
         drag(h, row(40, 160, 12, 100));
         EXPECT_EQ(litColumns(h, 100), range(40, 160));
         EXPECT_EQ(litPixels(h), 121);
-        EXPECT_EQ(h.app.history.steps(), 1u);
+        EXPECT_EQ(h.app.document.history.steps(), 1u);
     }
     {
         AppHarness h(config(kNoJoining));
@@ -98,7 +98,7 @@ TEST(Strokes, ALineReachesWhereTheMouseLetGo) {
     h.pass();
     h.pass();
     EXPECT_EQ(litColumns(h, 120), range(40, 100));
-    EXPECT_EQ(h.app.history.steps(), 2u);
+    EXPECT_EQ(h.app.document.history.steps(), 2u);
 }
 
 // A whole drag can come in one pass (a quick flick, a busy machine): the
@@ -115,12 +115,12 @@ TEST(Strokes, ADragWithinOnePassDrawsItsLine) {
         h.pushMouse(SDL_BUTTON_LEFT, false);
         h.pass();
         h.pass();
-        EXPECT_TRUE(h.app.modes.f200);
+        EXPECT_TRUE(h.app.modes.touchPointer);
         EXPECT_EQ(h.canvasPixel(40, 100).r, 255);
         EXPECT_EQ(h.canvasPixel(70, 115).r, 255);
         EXPECT_EQ(h.canvasPixel(100, 130).r, 255);
         EXPECT_EQ(litPixels(h), 61);
-        EXPECT_EQ(h.app.history.steps(), 1u);
+        EXPECT_EQ(h.app.document.history.steps(), 1u);
     }
 }
 
@@ -177,7 +177,7 @@ TEST(Strokes, TheDPadAtFullSpeedLeavesNoGap) {
     const std::vector<int> last = litColumns(h, app.pointer.y);
     EXPECT_EQ(last.back() - last.front() + 1, static_cast<int>(last.size()));
     EXPECT_GE(last.back(), app.pointer.x);
-    EXPECT_EQ(app.history.steps(), 1u);
+    EXPECT_EQ(app.document.history.steps(), 1u);
 }
 
 // A new press starts a new stroke: nothing joins the end of one stroke to
@@ -190,7 +190,7 @@ TEST(Strokes, ANewPressStartsANewStroke) {
     std::vector<int> want = range(40, 60);
     for (int x : range(100, 120)) want.push_back(x);
     EXPECT_EQ(litColumns(h, 100), want);
-    EXPECT_EQ(h.app.history.steps(), 2u);
+    EXPECT_EQ(h.app.document.history.steps(), 2u);
 }
 
 namespace {
@@ -224,17 +224,17 @@ TEST(Strokes, ADragOffTheScreenFollowsItsTruePathAndAPressOffItPaintsNothing) {
     BorderedScreen bordered(h);
     drag(h, {{10, 100}, {60, 100}, {120, 110}});  // from the left border onto the picture
     EXPECT_EQ(litPixels(h), 0);
-    EXPECT_EQ(h.app.history.steps(), 0u);
+    EXPECT_EQ(h.app.document.history.steps(), 0u);
 
     // Screen (50, 50) to (-40, 130): the line leaves the picture's left
     // edge at row 94.
     drag(h, {{90, 80}, {0, 160}});
     EXPECT_EQ(h.canvasPixel(50, 50).r, 255);
     std::vector<int> edgeRows;
-    for (int y = 0; y < h.app.canvas.height(); ++y)
+    for (int y = 0; y < h.app.document.canvas.height(); ++y)
         if (h.canvasPixel(0, y).r == 255) edgeRows.push_back(y);
     ASSERT_FALSE(edgeRows.empty());
     EXPECT_GE(edgeRows.front(), 92);
     EXPECT_LE(edgeRows.back(), 97) << "painted along the edge";
-    EXPECT_EQ(h.app.history.steps(), 1u);
+    EXPECT_EQ(h.app.document.history.steps(), 1u);
 }

@@ -88,9 +88,9 @@ TEST_F(Toolbar, PaletteClicksAndTheRightButton) {
 }
 
 TEST_F(Toolbar, CoordinateReadoutTruncatesEachQuotient) {
-    app.canvas.zoom = 2.0;
-    app.canvas.scrollX = -3;
-    app.canvas.scrollY = 5;
+    app.document.canvas.zoom = 2.0;
+    app.document.canvas.scrollX = -3;
+    app.document.canvas.scrollY = 5;
     app.pointer.x = 6;
     app.pointer.y = 9;
     SDL_WarpMouse(100, 100);
@@ -164,7 +164,7 @@ TEST_F(Toolbar, EverySettingChangesByAClickOrTheWheel) {
         if (c.message) {
             EXPECT_EQ(app.status.text, c.message) << c.what;
         }
-        EXPECT_EQ(app.canvas.zoom, 1.0) << c.what;
+        EXPECT_EQ(app.document.canvas.zoom, 1.0) << c.what;
     }
     // The limits are the keys': no size below 1; the pen type wraps; the
     // slot wraps to 0 after 99 when clicked; a tool without a size ignores
@@ -185,7 +185,7 @@ TEST_F(Toolbar, EverySettingChangesByAClickOrTheWheel) {
     EXPECT_EQ(app.pen.boxWidth, before.boxWidth);
     EXPECT_EQ(app.pen.circleRadius, before.circleRadius);
     // Nothing was painted by any of these clicks.
-    EXPECT_EQ(app.history.steps(), 0u);
+    EXPECT_EQ(app.document.history.steps(), 0u);
 }
 
 TEST_F(Toolbar, StatusLineLivesThreeSeconds) {

@@ -12,7 +12,7 @@ TEST(ToolFollowUp, InvertOnceWithAnUndoStepAndBackToThePreviousTool) {
     h.pass();
     EXPECT_EQ(app.tools.current, TOOL_ERASER);
     EXPECT_EQ(h.canvasPixel(5, 5).r, 255);
-    EXPECT_EQ(app.history.steps(), 1u);
+    EXPECT_EQ(app.document.history.steps(), 1u);
     h.pass();
     EXPECT_EQ(h.canvasPixel(5, 5).r, 255);
 }
@@ -69,10 +69,10 @@ TEST(ToolFollowUp, PickerLeavesTheColourInScratchColor) {
     app.status.visible = false;
     app.tools.current = TOOL_PICKER;
     SDL_Rect r{30, 40, 1, 1};
-    SDL_FillRect(app.canvas.surface, &r, SDL_MapRGB(app.canvas.surface->format, 128, 128, 128));
+    SDL_FillRect(app.document.canvas.surface, &r, SDL_MapRGB(app.document.canvas.surface->format, 128, 128, 128));
     app.scratchColor = SDL_Color{1, 2, 3, 0};
     h.clickAt(30, 40);
-    const SDL_Color stored = storedColour(app.canvas.surface->format, 128, 128, 128);
+    const SDL_Color stored = storedColour(app.document.canvas.surface->format, 128, 128, 128);
     EXPECT_EQ(app.pen.firstColor, (Rgb{stored.r, stored.g, stored.b}));
     EXPECT_EQ(app.scratchColor.r, stored.r);
     EXPECT_EQ(app.scratchColor.g, stored.g);

@@ -52,8 +52,8 @@ struct UndoHistory : ::testing::Test {
 
 TEST_F(UndoHistory, CtrlZAndCtrlYWalkThroughMixedActions) {
     std::vector<Picture> states;
-    states.push_back(copyOf(app.canvas.surface));
-    auto done = [&] { states.push_back(copyOf(app.canvas.surface)); };
+    states.push_back(copyOf(app.document.canvas.surface));
+    auto done = [&] { states.push_back(copyOf(app.document.canvas.surface)); };
 
     stroke(TOOL_PENCIL, 10, 10, 200, 150);
     done();
@@ -83,23 +83,23 @@ TEST_F(UndoHistory, CtrlZAndCtrlYWalkThroughMixedActions) {
     done();
     h.loadSlotFromGallery();
     done();
-    ASSERT_EQ(app.history.steps(), 7u);
+    ASSERT_EQ(app.document.history.steps(), 7u);
     for (size_t k = 1; k < states.size(); ++k)
         ASSERT_FALSE(same(states[k - 1].get(), states[k].get())) << "action " << k << " changed nothing";
 
     for (int k = 7; k >= 1; --k) {
         key(SDLK_z);
         EXPECT_EQ(app.status.text, "Undo " + std::to_string(k) + " of 7");
-        EXPECT_TRUE(same(app.canvas.surface, states[static_cast<size_t>(k - 1)].get())) << k;
+        EXPECT_TRUE(same(app.document.canvas.surface, states[static_cast<size_t>(k - 1)].get())) << k;
     }
     key(SDLK_z);
     EXPECT_EQ(app.status.text, "Nothing more to undo.");
-    EXPECT_TRUE(same(app.canvas.surface, states[0].get()));
+    EXPECT_TRUE(same(app.document.canvas.surface, states[0].get()));
     for (int k = 1; k <= 7; ++k) {
         if (k % 2) key(SDLK_y);
         else key(SDLK_z, static_cast<SDLMod>(KMOD_LCTRL | KMOD_LSHIFT));
         EXPECT_EQ(app.status.text, "Redo " + std::to_string(k) + " of 7");
-        EXPECT_TRUE(same(app.canvas.surface, states[static_cast<size_t>(k)].get())) << k;
+        EXPECT_TRUE(same(app.document.canvas.surface, states[static_cast<size_t>(k)].get())) << k;
     }
     key(SDLK_y);
     EXPECT_EQ(app.status.text, "Nothing more to redo.");
@@ -111,7 +111,7 @@ TEST_F(UndoHistory, CtrlZAndCtrlYWalkThroughMixedActions) {
     key(SDLK_z);
     key(SDLK_z);
     stroke(TOOL_PENCIL, 5, 5, 6, 6);
-    EXPECT_EQ(app.history.steps(), 5u);
+    EXPECT_EQ(app.document.history.steps(), 5u);
     key(SDLK_y);
     EXPECT_EQ(app.status.text, "Nothing more to redo.");
 }
@@ -129,7 +129,7 @@ TEST_F(UndoHistory, UndoInTheMiddleOfAStrokeTakesItBack) {
     h.pass();
     h.release();
     EXPECT_EQ(h.canvasPixel(70, 50).r, 0);
-    EXPECT_EQ(app.history.steps(), 1u);
+    EXPECT_EQ(app.document.history.steps(), 1u);
 }
 
 // Undo restores every pixel where it was on a picture whose rows are not
@@ -137,8 +137,8 @@ TEST_F(UndoHistory, UndoInTheMiddleOfAStrokeTakesItBack) {
 // shows. The stroke crosses the saved parts' borders on a picture larger
 // than the screen.
 TEST_F(UndoHistory, UndoAfterAStrokeOnAPictureOfManyColoursRestoresEveryPixel) {
-    ASSERT_TRUE(app.canvas.newCanvas(700, 500));
-    SDL_Surface* s = app.canvas.surface;
+    ASSERT_TRUE(app.document.canvas.newCanvas(700, 500));
+    SDL_Surface* s = app.document.canvas.surface;
     for (int y = 0; y < s->h; ++y)
         for (int x = 0; x < s->w; ++x)
             writeRawPixel(s, x, y, static_cast<uint32_t>((x * 7 + y * 131) & 0xFFFF));
@@ -152,10 +152,10 @@ TEST_F(UndoHistory, UndoAfterAStrokeOnAPictureOfManyColoursRestoresEveryPixel) {
         h.pass();
     }
     h.release();
-    ASSERT_FALSE(same(app.canvas.surface, before.get()));
-    ASSERT_EQ(app.history.steps(), 1u);
+    ASSERT_FALSE(same(app.document.canvas.surface, before.get()));
+    ASSERT_EQ(app.document.history.steps(), 1u);
     key(SDLK_z);
-    EXPECT_TRUE(same(app.canvas.surface, before.get()));
+    EXPECT_TRUE(same(app.document.canvas.surface, before.get()));
 }
 
 // undoMemory sets the budget in MiB; what is not a number leaves the
@@ -166,8 +166,8 @@ TEST(UndoMemory, TheOptionSetsTheBudget) {
     for (const Case& c : cases) {
         AppHarness h(std::string("<?xml version=\"1.0\" ?><settings><option name=\"undoMemory\" value=\"") +
                      c.value + "\"/></settings>");
-        EXPECT_EQ(h.app.history.budget(), c.mib << 20) << c.value;
+        EXPECT_EQ(h.app.document.history.budget(), c.mib << 20) << c.value;
     }
     AppHarness h;
-    EXPECT_EQ(h.app.history.budget(), size_t{32} << 20);
+    EXPECT_EQ(h.app.document.history.budget(), size_t{32} << 20);
 }

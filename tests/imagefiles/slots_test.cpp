@@ -735,9 +735,9 @@ TEST(SlotsInTheProgram, TransparentPicturesLoadAsPlainPixels) {
         EXPECT_TRUE(raw->flags & c.loadedFlag) << "the file carries transparency";
         SDL_FreeSurface(raw);
 
-        ASSERT_TRUE(app.canvas.newCanvas(320, 240));
-        ASSERT_EQ(loadSlot(app.canvas, 0, formatOf(true)), "Image " + quoted(file) + " loaded.");
-        SDL_Surface* canvas = app.canvas.surface;
+        ASSERT_TRUE(app.document.canvas.newCanvas(320, 240));
+        ASSERT_EQ(loadSlot(app.document.canvas, 0, formatOf(true)), "Image " + quoted(file) + " loaded.");
+        SDL_Surface* canvas = app.document.canvas.surface;
         ASSERT_EQ(canvas->w, 4);
         EXPECT_EQ(canvas->flags & (SDL_SRCCOLORKEY | SDL_SRCALPHA), 0u);
         const std::vector<uint16_t> loaded = pixelsOf(canvas);
@@ -747,9 +747,9 @@ TEST(SlotsInTheProgram, TransparentPicturesLoadAsPlainPixels) {
 
         // The transparent blue pixel (0, 0) shows blue at zoom 1 and 2.
         for (double zoom : {1.0, 2.0}) {
-            app.canvas.zoom = zoom;
-            app.canvas.scrollX = -100;
-            app.canvas.scrollY = -100;
+            app.document.canvas.zoom = zoom;
+            app.document.canvas.scrollX = -100;
+            app.document.canvas.scrollY = -100;
             h.pass();
             EXPECT_TRUE(sameRgb(h.screenPixel(100, 100), SDL_Color{0, 0, 255, 0})) << zoom;
         }

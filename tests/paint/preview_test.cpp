@@ -121,11 +121,11 @@ TEST(PreviewLayer, IsDrawnOverTheViewAndNeverIntoThePicture) {
     AppHarness h;
     Application& app = h.app;
     app.status.visible = false;
-    app.canvas.zoom = 3.0;
-    app.canvas.scrollX = 0;
-    app.canvas.scrollY = 0;
+    app.document.canvas.zoom = 3.0;
+    app.document.canvas.scrollX = 0;
+    app.document.canvas.scrollY = 0;
     h.pass(2);
-    SDL_Surface* picture = app.canvas.surface;
+    SDL_Surface* picture = app.document.canvas.surface;
     SDL_Surface* before = SDL_ConvertSurface(picture, picture->format, 0);
     ASSERT_NE(before, nullptr);
     auto samePicture = [&] {

@@ -105,7 +105,7 @@ void AppHarness::pushQuit() {
 }
 
 SDL_Color AppHarness::canvasPixel(int x, int y) const {
-    return surfacePixel(app.canvas.surface, x, y);
+    return surfacePixel(app.document.canvas.surface, x, y);
 }
 
 SDL_Color AppHarness::screenPixel(int x, int y) const {
