@@ -42,3 +42,9 @@ bool toolTakesClick(Application& app, const ToolClick& click) {
     const ToolRow* row = rowInUse(app);
     return row != nullptr && row->click != nullptr && follow(app, row->click(toolInput(app), click));
 }
+
+void toolChosen(Application& app, int id, bool again) {
+    if (!isTool(id)) return;
+    const ToolRow& row = toolRow(id);
+    if (row.chosen != nullptr) follow(app, row.chosen(toolInput(app), again));
+}

@@ -17,3 +17,6 @@ void cancelIdleTools(Application& app);
 bool toolTakesPenStep(Application& app, int step);
 bool toolTakesButton(Application& app, ToolButton button);
 bool toolTakesClick(Application& app, const ToolClick& click);
+// Tool id chosen on the toolbar (again: it was in use already): its row's
+// chosen hook, whose word shows on the status line.
+void toolChosen(Application& app, int id, bool again);

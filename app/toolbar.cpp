@@ -9,6 +9,7 @@
 #include "app/key_map.h"
 #include "app/gallery.h"
 #include "app/screen.h"
+#include "app/tool_input.h"
 #include "app/toolbar_layout.h"
 #include "engine/format.h"
 #include "engine/platform.h"
@@ -181,10 +182,7 @@ bool clicked(const Application& app, const Box& box) {
 // Tool id chosen on the toolbar (debounced by the caller).
 void chooseTool(Application& app, int id) {
     Tools& tools = app.tools;
-    // The shapes tool chosen again goes to its next figure; chosen, it
-    // names the figure.
-    if (id == TOOL_SHAPES && tools.current == TOOL_SHAPES) stepShapeKind(app.pen, 1);
-    if (id == TOOL_SHAPES) app.showStatus(shapeMessage(app.pen.shapeKind));
+    toolChosen(app, id, tools.current == id);
     tools.previous = tools.current;
     tools.current = toolRow(id).id;
     tools.timer.reset();
@@ -262,7 +260,7 @@ void toolbarClicks(Application& app) {
     const bool rightOk = app.pen.activeColour == 2 || !pointer.rightHeld;
     for (int i = 0; i < 16; ++i) {
         if (rightOk && kPaletteGrid.cellClick(i).contains(pointer.x, pointer.y) &&
-            chooseSwatch(app.pen, app.palette, i) && app.tools.current == TOOL_ZOOM)
+            chooseSwatch(app.pen, app.palette, i) && looksOnly(app.tools.current))
             app.tools.current = TOOL_PENCIL;
     }
 

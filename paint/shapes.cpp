@@ -231,3 +231,9 @@ ToolReply shapesPenStep(const ToolInput& input, int step) {
     stepShapeKind(input.pen, step);
     return {true, shapeMessage(input.pen.shapeKind)};
 }
+
+ToolReply shapesChosen(const ToolInput& input, bool again) {
+    // Chosen again: the next figure. Either way the figure is named.
+    if (again) stepShapeKind(input.pen, 1);
+    return {false, shapeMessage(input.pen.shapeKind)};
+}

@@ -40,7 +40,7 @@ constexpr Controller kNone = Controller::None, kImmediate = Controller::Immediat
 const ToolRow kTools[] = {
     // id, name, hint, pointer angle, strokes, readout, size,
     //   controller, point shape, ink, icon now; then its input hooks, if
-    //   any: cancel, pen step, button, click
+    //   any: cancel, pen step, button, click, chosen
     {TOOL_PENCIL, "pencil", "Pencil — click or drag to paint", 90.0, true, true, pencilSize,
      kFreehand, &kPencilStamp, paintInk, nullptr},
     {TOOL_PICKER, "picker", "Picker — click to take a colour", 90.0, false, true, nullptr,
@@ -60,7 +60,8 @@ const ToolRow kTools[] = {
     {TOOL_AIRBRUSH, "airbrush", "Airbrush — drag to spray", 90.0, true, true, airbrushSize,
      kFreehand, &kSpray, paintInk, nullptr},
     {TOOL_SHAPES, "shape-line", "Shapes — drag to draw; click again: next shape", 0.0, false,
-     true, pencilSize, kTwoPoints, &kPencilStamp, paintInk, shapesIcon, shapesCancel, shapesPenStep},
+     true, pencilSize, kTwoPoints, &kPencilStamp, paintInk, shapesIcon, shapesCancel, shapesPenStep,
+     nullptr, nullptr, shapesChosen},
 };
 static_assert(sizeof(kTools) / sizeof(kTools[0]) == kToolCount, "one row for every tool");
 
@@ -96,6 +97,8 @@ RecordOutcome endStroke(Stroke& stroke, History& history) {
     stroke.hasLast = false;
     return history.endChange();
 }
+
+bool looksOnly(int id) { return isTool(id) && kTools[id].controller == Controller::None; }
 
 void cancelTools(int keep, const ToolInput& input) {
     if (input.preview.shapes.empty()) return;

@@ -162,10 +162,15 @@ struct ToolRow {
     ToolReply (*button)(const ToolInput& input, ToolButton button) = nullptr;
     // A mouse button let go (the left, or the right: the secondary click).
     ToolReply (*click)(const ToolInput& input, const ToolClick& click) = nullptr;
+    // Chosen on the toolbar; again: it was the tool in use already.
+    ToolReply (*chosen)(const ToolInput& input, bool again) = nullptr;
 };
 
 // The row of tool id (0 .. kToolCount - 1).
 const ToolRow& toolRow(int id);
+// Whether tool id only looks at the picture (the zoom): choosing a colour
+// leaves it for the pencil.
+bool looksOnly(int id);
 // Whether id names a tool.
 constexpr bool isTool(int id) { return id >= 0 && id < kToolCount; }
 // The picture name of tool id's icon as the pen settings make it now.
@@ -179,6 +184,7 @@ void cancelTools(int keep, const ToolInput& input);
 // The tools' own input hooks.
 bool shapesCancel(const ToolInput& input);                            // paint/shapes.cpp
 ToolReply shapesPenStep(const ToolInput& input, int step);            // paint/shapes.cpp
+ToolReply shapesChosen(const ToolInput& input, bool again);           // paint/shapes.cpp
 ToolReply zoomButton(const ToolInput& input, ToolButton button);      // paint/zoom_tool.cpp
 ToolReply zoomClick(const ToolInput& input, const ToolClick& click);  // paint/zoom_tool.cpp
 // "Zoom 3×", "Zoom 1.5×": a new zoom as the status line says it.
