@@ -132,20 +132,8 @@ void showRecordOutcome(Application& app, RecordOutcome outcome) {
 
 void finishStroke(Application& app) { showRecordOutcome(app, endStroke(app.stroke, app.document.history)); }
 
-void Application::startUp() {
-    // Where the files are: the run folder, or the installed pictures and a
-    // folder of the user's own; without one for the user the program ends.
-    bool firstStart = false;
-    const std::string paletteFile = absoluteFromStart(commandLinePalette);
-    const std::string noFolder = useFileLocations(locateFiles(searchHere()), firstStart);
-    if (!noFolder.empty()) {
-        reportError("_No folder for config.xml, save/ and jukebox/: ", noFolder);
-        std::exit(1);
-    }
-    // Settings, before the window: they may choose its size.
-    settings = std::make_unique<Settings>();
-    settings->load("config.xml");
-    // Video; failures end the process.
+void Application::openDevices() {
+    // Video; a failure ends the process.
     std::string failure;
     EngineConfig video;
     video.fullscreen = startFullscreen;
@@ -175,6 +163,36 @@ void Application::startUp() {
     // TrueType.
     text = std::make_unique<TextRenderer>(resources, *engine);
     resources.setFontSize(10);
+}
+
+void Application::loadPicturesAndFonts() {
+    // Pictures and fonts: the icons, then the rest.
+    for (const PictureRow& p : kPictureRows)
+        resources.loadResource(p.name, fileLocations().pictures + p.file, SDL_IMG, 0, nullptr,
+                               p.keyed ? 1 : 0, p.keyR, p.keyG, p.keyB);
+    for (const ResourceRow& r : kResourceTable) {
+        if (r.kind == STTF_FONT) resources.setFontSize(r.fontSize);
+        const std::string file = r.kind == STTF_FONT ? fileLocations().font
+                                                     : fileLocations().pictures + r.file;
+        resources.loadResource(r.name, file, r.kind, 0, nullptr, r.colorKey ? 1 : 0, r.r, r.g,
+                               r.b);
+    }
+}
+
+void Application::startUp() {
+    // Where the files are: the run folder, or the installed pictures and a
+    // folder of the user's own; without one for the user the program ends.
+    bool firstStart = false;
+    const std::string paletteFile = absoluteFromStart(commandLinePalette);
+    const std::string noFolder = useFileLocations(locateFiles(searchHere()), firstStart);
+    if (!noFolder.empty()) {
+        reportError("_No folder for config.xml, save/ and jukebox/: ", noFolder);
+        std::exit(1);
+    }
+    // Settings, before the window: they may choose its size.
+    settings = std::make_unique<Settings>();
+    settings->load("config.xml");
+    openDevices();
     // The rest of the settings.
     dpad.accelMs = settings->getInt("cursorSpeedTime", 300);
     newImage.repeatMs = settings->getInt("newImageSpeed", 60);
@@ -202,17 +220,7 @@ void Application::startUp() {
     dpad.accelTimer.reset();
     newImage.repeatTimer.reset();
     tools.timer.reset();
-    // Pictures and fonts: the icons, then the rest.
-    for (const PictureRow& p : kPictureRows)
-        resources.loadResource(p.name, fileLocations().pictures + p.file, SDL_IMG, 0, nullptr,
-                               p.keyed ? 1 : 0, p.keyR, p.keyG, p.keyB);
-    for (const ResourceRow& r : kResourceTable) {
-        if (r.kind == STTF_FONT) resources.setFontSize(r.fontSize);
-        const std::string file = r.kind == STTF_FONT ? fileLocations().font
-                                                     : fileLocations().pictures + r.file;
-        resources.loadResource(r.name, file, r.kind, 0, nullptr, r.colorKey ? 1 : 0, r.r, r.g,
-                               r.b);
-    }
+    loadPicturesAndFonts();
     // The first canvas.
     document.canvas.newCanvas(320, 240);
     // Welcome.
@@ -368,7 +376,7 @@ bool Application::runPass() {
     if (status.visible && status.expired()) status.visible = false;
     // The recovery copy follows the canvas whether or not the pass drew;
     // so does the window's title.
-    showOutcome(document.keepRecovery());
+    if (const char* said = document.keepRecovery()) showStatus(said);
     keepTitle(*this);
     // A press acts in the pass it began in; what it holds down lasts.
     pointer.pressBegan = false;

@@ -241,6 +241,10 @@ struct Application {
     // Opens video, audio and fonts, reads the settings, loads the pictures
     // and makes the first canvas; ends the process on the fatal failures.
     void startUp();
+    // Start-up's steps: the window, audio and fonts (a failure is said on
+    // standard error and ends the process); the pictures and fonts by name.
+    void openDevices();
+    void loadPicturesAndFonts();
     // One pass of the main loop: the pointer, the events, the tool, the
     // size repeat; then, when anything shown changed (or redraw.everyPass),
     // the screen is drawn and flipped. True when it was.

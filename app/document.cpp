@@ -234,10 +234,14 @@ DocumentOutcome Document::recoverAtStart() {
     return said;
 }
 
-DocumentOutcome Document::keepRecovery() {
-    DocumentOutcome said;
+const char* Document::keepRecovery() {
     RecoveryState& r = recovery;
-    noteWrite(r.writer.collect(), said);
+    const char* said = nullptr;
+    if (const std::optional<bool> written = r.writer.collect()) {
+        DocumentOutcome noted;
+        noteWrite(written, noted);
+        if (!noted.message.empty()) said = kCopyFailingMessage;
+    }
     // A replaced picture's copy goes with the last way back to it.
     for (size_t i = 0; i < r.kept.size();) {
         const RecoveryState::Kept k = r.kept[i];
@@ -255,7 +259,6 @@ DocumentOutcome Document::keepRecovery() {
     if (r.writer.busy() || !r.schedule.due(now, history.changing())) return said;
     r.writer.start(canvas.surface);
     r.schedule.written(history.canvasEdits, now);
-    said.done = true;
     return said;
 }
 

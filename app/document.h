@@ -117,8 +117,8 @@ struct Document {
     DocumentOutcome recoverAtStart();
     // Once a pass: starts writing a copy when one is due and takes the
     // result of the last write; a replaced picture's copy goes with the last
-    // undo step that leads back to it.
-    DocumentOutcome keepRecovery();
+    // undo step that leads back to it. What to say of it, or null.
+    const char* keepRecovery();
     // Writes the copy at once when the picture holds changes that neither a
     // file nor the copy has (the program is ending).
     DocumentOutcome writeRecoveryNow();

@@ -25,6 +25,7 @@ bool cancelTool(Application& app) {
 }
 
 void cancelIdleTools(Application& app) {
+    if (app.preview.shapes.empty()) return;  // nothing held unfinished
     cancelTools(app.overlays.any() ? -1 : app.tools.current, toolInput(app));
 }
 

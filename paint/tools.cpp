@@ -100,8 +100,7 @@ RecordOutcome endStroke(Stroke& stroke, History& history) {
 
 bool looksOnly(int id) { return isTool(id) && kTools[id].controller == Controller::None; }
 
-void cancelTools(int keep, const ToolInput& input) {
-    if (input.preview.shapes.empty()) return;
+void cancelHeldTools(int keep, const ToolInput& input) {
     for (int id = 0; id < kToolCount; ++id)
         if (id != keep && kTools[id].cancel != nullptr) kTools[id].cancel(input);
 }

@@ -179,7 +179,10 @@ const char* toolIcon(int id, const PenSettings& pen);
 // Every tool but keep (-1: every tool) drops what it holds unfinished. A
 // tool holds unfinished work only while the preview layer shows it, so
 // this costs nothing while the layer shows no shape.
-void cancelTools(int keep, const ToolInput& input);
+void cancelHeldTools(int keep, const ToolInput& input);
+inline void cancelTools(int keep, const ToolInput& input) {
+    if (!input.preview.shapes.empty()) cancelHeldTools(keep, input);
+}
 
 // The tools' own input hooks.
 bool shapesCancel(const ToolInput& input);                            // paint/shapes.cpp
