@@ -62,13 +62,15 @@ TEST(Program, WithoutADisplayReportsAndExitsOne) {
 }
 
 // Audio that cannot open ends the program as video that cannot: one line,
-// status 1.
+// status 1. Classic SDL fails at opening the device; over SDL 2 an unknown
+// audio driver already fails SDL's start.
 TEST(Program, WithoutAudioReportsAndExitsOne) {
     TempDir dir;
     installRuntime(dir.path());
     Outcome o = runProgram(dir, "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=no-such-driver");
     EXPECT_EQ(o.status, 1);
-    EXPECT_EQ(o.err.rfind("_Mix_OpenAudio: ", 0), 0u) << o.err;
+    EXPECT_TRUE(o.err.rfind("_Mix_OpenAudio: ", 0) == 0 || o.err.rfind("_Can't initialize SDL :", 0) == 0)
+        << o.err;
     EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
 }
 
