@@ -226,9 +226,3 @@ FileLocations& fileLocations() {
     static FileLocations locations;
     return locations;
 }
-
-PathParts splitPath(const std::string& path) {
-    const std::string::size_type slash = path.rfind('/');
-    if (slash == std::string::npos) return {std::string(), path};
-    return {path.substr(0, slash + 1), path.substr(slash + 1)};
-}

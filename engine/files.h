@@ -5,6 +5,7 @@
 // in a folder of the user's own, made on the first start. The decision is a
 // plain function of what start-up sees; the paths in force are settings.
 #pragma once
+#include "engine/paths.h"
 #include <string>
 
 // What the decision looks at.
@@ -56,11 +57,3 @@ std::string useFileLocations(const FileLocations& where, bool& madeNow);
 // The locations in force (a run folder's until start-up settles them).
 FileLocations& fileLocations();
 
-// A path cut at its last '/': the folder up to and with that '/' ("" when
-// there is none) and the name after it ("a/b.png": "a/", "b.png"; "/x":
-// "/", "x"; "b.png": "", "b.png").
-struct PathParts {
-    std::string folder;
-    std::string name;
-};
-PathParts splitPath(const std::string& path);

@@ -4,7 +4,7 @@
 // temporary files.
 #include "imagefiles/file_checks.h"
 
-#include "engine/files.h"
+#include "engine/paths.h"
 
 #include <SDL_image.h>
 #include <dirent.h>

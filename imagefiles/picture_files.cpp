@@ -4,7 +4,7 @@
 // is reserved, where the folder takes no new files).
 #include "imagefiles/picture_files.h"
 
-#include "engine/files.h"
+#include "engine/paths.h"
 
 #include <dirent.h>
 #include <fcntl.h>
