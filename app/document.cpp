@@ -228,7 +228,7 @@ DocumentOutcome Document::recoverAtStart() {
     }
     // The copy holds this picture, which is in no file; it stays until a
     // save, a load or a quit.
-    r.schedule.fromCopy(history.canvasEdits);
+    r.schedule.recovered(history.canvasEdits);
     said = {true, kRecoveredMessage};
     mentionKeptCopies(said, true);
     return said;

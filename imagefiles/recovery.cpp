@@ -79,6 +79,11 @@ void RecoverySchedule::fromCopy(uint64_t edits) {
     pending_ = false;
 }
 
+void RecoverySchedule::recovered(uint64_t edits) {
+    fromCopy(edits);
+    filed_.reset();
+}
+
 // ---------------------------------------------------------------------------
 // RecoveryWriter
 

@@ -47,9 +47,13 @@ public:
     // The canvas at edit count edits is in a file (saved or loaded):
     // nothing to keep until it changes.
     void inFile(uint64_t edits);
-    // The canvas at edit count edits came from the recovery copy: nothing to
-    // write until it changes, but it is in no file.
+    // The canvas at edit count edits is held by the recovery copy (one was
+    // just written): nothing to write until it changes.
     void fromCopy(uint64_t edits);
+    // The canvas at edit count edits came back from the recovery copy at
+    // start-up: nothing to write until it changes, and it is in no file,
+    // whatever the blank picture before it was.
+    void recovered(uint64_t edits);
     // Whether the canvas at edit count edits is in a file, and whether the
     // last copy taken (or the one recovered) holds it.
     bool filed(uint64_t edits) const { return filed_ && *filed_ == edits; }

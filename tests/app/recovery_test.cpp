@@ -1,4 +1,5 @@
 // The recovery copy in the running program: written after painting (not during a stroke), gone after a save, a load or a quit, written at once by a shut-down that is no quit, and loaded at the next start with its message.
+#include "app/dialogs.h"
 #include "app/document.h"
 #include "app/toolbar.h"
 
@@ -246,6 +247,44 @@ TEST(RecoveryAtStart, TheCopyComesBackWithItsMessage) {
     EXPECT_EQ(next.app.document.recoveryDeadline(), std::nullopt);
     next.app.shutDown();
     EXPECT_EQ(readFile(kRecoveryFile), copy);
+}
+
+// The recovered picture is in no file: the quit confirmation warns, and a
+// picture opened over it keeps it as recovery-1.png, as a load over any
+// unsaved picture does; undoing the load brings it back.
+TEST(RecoveryAtStart, TheRecoveredPictureIsUnsavedUntilItIsInAFile) {
+    std::string copy;
+    std::vector<uint16_t> painted;
+    {
+        AppHarness first;
+        first.clickAt(20, 30);
+        first.release();
+        painted = pixelsOf(first.app.document.canvas.surface);
+        first.app.shutDown();
+        ASSERT_TRUE(recoveryCopyExists());
+        copy = readFile(kRecoveryFile);
+    }
+    AppHarness next("<?xml version=\"1.0\" ?><settings></settings>", 100000,
+                    [&] { writeFile(kRecoveryFile, copy); });
+    ASSERT_EQ(next.app.status.text, kRecoveredMessage);
+    EXPECT_TRUE(next.app.document.hasUnsavedChanges());
+    next.pushKey(SDLK_ESCAPE);
+    next.pass();
+    ASSERT_TRUE(next.app.overlays.is(Overlay::QuitConfirm));
+    const auto* shown = std::get_if<QuitConfirmShown>(&next.app.redraw.shown.overlay.what);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->unsaved) << "the quit confirmation says Not saved!";
+    next.app.overlays.close(Overlay::QuitConfirm);
+
+    writeFile("dog.png", makers::png(20, 10));
+    const DocumentOutcome opened = next.app.document.open("dog.png");
+    ASSERT_TRUE(opened.done);
+    EXPECT_EQ(opened.message, kReplacedUnsavedMessage);
+    ASSERT_TRUE(fs::exists(keptCopyFile(1))) << "the recovered picture is kept";
+    ASSERT_EQ(historyMessage(next.app.document.history.undo(next.app.document.canvas), next.app.document.history),
+              "Undo 1 of 1");
+    EXPECT_EQ(pixelsOf(next.app.document.canvas.surface), painted);
+    next.app.shutDown();
 }
 
 // A copy that cannot be read: the usual start with a message and one line
