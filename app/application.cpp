@@ -2,6 +2,7 @@
 #include "app/application.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -180,6 +181,9 @@ void Application::loadPicturesAndFonts() {
 }
 
 void Application::startUp() {
+    // A write past a file-size limit (ulimit -f) fails like a full disk,
+    // leaving the old file whole, instead of ending the program unsaved.
+    std::signal(SIGXFSZ, SIG_IGN);
     // Where the files are: the run folder, or the installed pictures and a
     // folder of the user's own; without one for the user the program ends.
     bool firstStart = false;

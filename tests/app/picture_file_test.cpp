@@ -5,6 +5,8 @@
 
 #include <SDL_image.h>
 
+#include <sys/resource.h>
+
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -18,6 +20,8 @@
 #include "app/window_title.h"
 #include "app/toolbar.h"
 #include "imagefiles/picture_makers.h"
+#include "imagefiles/slots.h"
+#include "support/child_process.h"
 #include "support/app_harness.h"
 #include "support/test_support.h"
 
@@ -270,4 +274,26 @@ TEST(PictureFile, UnsavedChangesAreNeverReplacedWithoutAWord) {
     h.pass();
     ASSERT_TRUE(h.app.overlays.is(Overlay::QuitConfirm));
     EXPECT_EQ(std::get<QuitConfirmShown>(h.app.redraw.shown.overlay.what).unsaved, false);
+}
+
+// Past a file-size limit (ulimit -f) a save fails as on a full disk: the
+// program goes on, says so, and the slot file before is whole.
+TEST(PictureFile, ASavePastTheFileSizeLimitFailsAndTheProgramGoesOn) {
+    AppHarness h;
+    const std::string old = makers::bmp(8, 8);
+    writeFile(h.dir.file(slotFileName(0, PictureFormat::Bmp)), old);
+    const ChildOutcome outcome = runInChild(
+        [&] {
+            const rlimit limit{4096, 4096};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
+            // A 512x512 BMP is 768 KiB, far past the limit.
+            if (!h.app.document.canvas.newCanvas(512, 512)) return 11;
+            const DocumentOutcome saved = h.app.document.saveSlot(0, PictureFormat::Bmp);
+            if (saved.done) return 12;
+            if (saved.message.empty()) return 13;
+            return readFile(h.dir.file(slotFileName(0, PictureFormat::Bmp))) == old ? 0 : 14;
+        },
+        30);
+    ASSERT_TRUE(outcome.ended);
+    EXPECT_EQ(outcome.status, 0) << "-1: the program was ended by the limit's signal";
 }
