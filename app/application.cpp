@@ -424,10 +424,11 @@ void Application::runLoop() {
 void Application::endAtOnce() {
     clearDisplayLost();
     document.writeRecoveryNow();
-    const bool kept = !document.recovery.failing;
+    if (document.recovery.failing)
+        reportError("_Ended without a crash copy of the picture: ", quoted(kRecoveryFile));
     folderLock.release();
     std::fflush(nullptr);
-    std::_Exit(kept ? 0 : 1);
+    std::_Exit(0);
 }
 
 int Application::shutDown() {

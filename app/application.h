@@ -262,9 +262,10 @@ struct Application {
     // quit through the confirmation, the recovery copy is written first.
     int shutDown();
     // Ended by a termination signal on a desktop: writes what must be kept
-    // (the recovery copy) and ends the process at once, with status 0, or 1
-    // when the copy could not be written. The system frees the rest;
-    // closing the audio device would wait on SDL's audio thread.
+    // (the recovery copy) and ends the process at once with status 0, as
+    // the quit icon would; a copy that could not be written is said in one
+    // line on standard error. The system frees the rest; closing the audio
+    // device would wait on SDL's audio thread.
     [[noreturn]] void endAtOnce();
 };
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -19,6 +20,7 @@
 #include "imagefiles/recovery.h"
 #include "imagefiles/picture_makers.h"
 #include "support/app_harness.h"
+#include "support/child_process.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -353,3 +355,25 @@ TEST(SharedFolder, ASecondProgramLeavesTheFirstOnesFilesAlone) {
 }
 
 }  // namespace
+
+// A termination signal ends the program with status 0 even where the crash
+// copy cannot be written (save/ is no folder here): it says so in one line
+// on standard error instead.
+TEST(RecoveryAtEnd, ATerminationWithoutRoomForTheCopyEndsWithStatusZeroAndSaysSo) {
+    AppHarness h;
+    h.clickAt(20, 30);
+    h.release();
+    fs::remove_all("save");
+    writeFile("save", "a file where the folder was");
+    const std::string said = h.dir.file("stderr.txt");
+    const ChildOutcome outcome = runInChild(
+        [&] {
+            if (std::freopen(said.c_str(), "w", stderr) == nullptr) return 10;
+            h.app.endAtOnce();
+        },
+        30);
+    ASSERT_TRUE(outcome.ended);
+    EXPECT_EQ(outcome.status, 0);
+    const std::string err = readFile(said);
+    EXPECT_NE(err.find("_Ended without a crash copy of the picture: "), std::string::npos) << err;
+}
