@@ -753,6 +753,38 @@ class E2E(unittest.TestCase):
         p.xdo("mouseup", "1")
         self.assertEqual(p.proc.returncode, 0)
 
+    def test_a_recovered_picture_is_unsaved_and_kept_when_a_file_replaces_it(self):
+        # "Not saved!" under "Are you sure ?": dark text on the panel there.
+        def warns(img):
+            return img.count(lambda c: sum(c) < 60, 135, 123, 186, 131) > 20
+
+        p = self.start()
+        p.mouse_mode()
+        p.click(60, 60)
+        p.move(10, 226)
+        p.shot_until(lambda i: i.px565(60, 60) == WHITE, "dot", what="the dot")
+        p.wait_for(lambda: os.path.exists(p.file("save", "recovery.png")), timeout=20,
+                   what="the crash copy")
+        p.kill9()
+        # Back from the copy, the picture is in no file: the confirmation warns,
+        # and quitting from it is the user's choice.
+        p.launch()
+        p.key("Escape")
+        img = p.shot_until(lambda i: i.px565(160, 135) == GREY220, "confirm", what="the confirmation")
+        self.assertTrue(warns(img), "the quit confirmation says Not saved!")
+        p.kill9()
+        # A picture given on the command line replaces the recovered one, which
+        # is kept as recovery-1.png.
+        picture = p.file("cat.png")
+        run(["convert", "-size", "40x30", "xc:#0000ff", picture])
+        p.args = ["--scale", "1", picture]
+        p.name = "^cat\\.png"
+        p.launch()
+        p.wait_for(lambda: os.path.exists(p.file("save", "recovery-1.png")), what="the kept copy")
+        w, h, rows = read_png(p.file("save", "recovery-1.png"))
+        self.assertEqual((w, h), (W, H))
+        self.assertEqual(to565(rows[60][60]), WHITE, "the kept copy holds the dot")
+
     # The program's promise: a copy at most five seconds after the first change
     # it lacks, once the pen is up. The margin allows for a loaded machine.
     RECOVERY_WINDOW = 5.0 + 2.5
