@@ -323,23 +323,22 @@ void drawOverlay(Engine& engine, TextRenderer& text, const Snapshot& shown) {
     if (row.draw) row.draw(engine, text, shown);
 }
 
-bool overlayTakesButton(Application& app, int button) {
+namespace {
+
+// Offers an input to the overlay in front through its row's entry; true
+// when the entry took it.
+template <class Input>
+bool frontTakes(Application& app, bool (*OverlayRow::*entry)(Application&, Input), Input input) {
     if (!app.overlays.any()) return false;
     const OverlayRow& row = overlayRow(app.overlays.front());
-    return row.buttonDown != nullptr && row.buttonDown(app, button);
+    return row.*entry != nullptr && (row.*entry)(app, input);
 }
 
-bool overlayTakesButtonUp(Application& app, int button) {
-    if (!app.overlays.any()) return false;
-    const OverlayRow& row = overlayRow(app.overlays.front());
-    return row.buttonUp != nullptr && row.buttonUp(app, button);
-}
+}  // namespace
 
-bool overlayTakesKey(Application& app, SDLKey key) {
-    if (!app.overlays.any()) return false;
-    const OverlayRow& row = overlayRow(app.overlays.front());
-    return row.key != nullptr && row.key(app, key);
-}
+bool overlayTakesButton(Application& app, int button) { return frontTakes(app, &OverlayRow::buttonDown, button); }
+bool overlayTakesButtonUp(Application& app, int button) { return frontTakes(app, &OverlayRow::buttonUp, button); }
+bool overlayTakesKey(Application& app, SDLKey key) { return frontTakes(app, &OverlayRow::key, key); }
 
 bool overlayTakesWheel(Application& app, bool up) {
     if (!app.overlays.any()) return false;
