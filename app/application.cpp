@@ -342,6 +342,14 @@ bool Application::runPass() {
     // the overlay in front.
     if (!overlays.any()) runTool(*this);
     else finishStroke(*this);
+    if (void (*chord)(Application&) = desktop.afterTool) {
+        // The tool has painted to where the mouse's pen let go: the stroke
+        // ends here rather than at the next reading. One still held is
+        // saved as it stands.
+        desktop.afterTool = nullptr;
+        if (modes.touchPointer && !desktop.mouseTouchDown) finishStroke(*this);
+        chord(*this);
+    }
     adjustNewImageSize(newImage);
     toolbarClicks(*this);
     overlayClicks(*this);

@@ -135,6 +135,10 @@ struct DesktopStandIns {
     bool mouseIn = false;         // the mouse is over the window (it moved there)
     int mouseX = 0;               // where it was last seen, in screen pixels
     int mouseY = 0;
+    // A save chord that came during a stroke: it waits for the pass's tool
+    // step, which paints the stroke's last stretch to where the button let
+    // go, so that the file holds the stroke whole.
+    void (*afterTool)(Application&) = nullptr;
 };
 
 // What the mouse rests over in the toolbar, and the name shown for it (desktops).

@@ -38,12 +38,20 @@ const KeyButton kKeyButtons[] = {
 
 void historyBack(Application& app) { moveInHistory(app, HistoryMove::Back); }
 void historyForward(Application& app) { moveInHistory(app, HistoryMove::Forward); }
-// As the buttons, not while a dialog is in front.
+void saveNow(Application& app) { saveToOwnFile(app); }
+void saveAsNow(Application& app) { app.showOutcome(app.document.saveAsNew(app.document.folder())); }
+// As the buttons, not while a dialog is in front. During a stroke, after
+// this pass's tool step (app/application.cpp), so that a stroke let go in
+// this pass is in the file whole.
 void saveChord(Application& app) {
-    if (!app.overlays.any()) saveToOwnFile(app);
+    if (app.overlays.any()) return;
+    if (app.stroke.active) app.desktop.afterTool = saveNow;
+    else saveNow(app);
 }
 void saveAsChord(Application& app) {
-    if (!app.overlays.any()) app.showOutcome(app.document.saveAsNew(app.document.folder()));
+    if (app.overlays.any()) return;
+    if (app.stroke.active) app.desktop.afterTool = saveAsNow;
+    else saveAsNow(app);
 }
 void galleryChord(Application& app) { toggleGallery(app); }
 

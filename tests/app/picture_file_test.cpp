@@ -17,9 +17,11 @@
 
 #include "app/dialogs.h"
 #include "app/document.h"
+#include "app/key_map.h"
 #include "app/window_title.h"
 #include "app/toolbar.h"
 #include "imagefiles/picture_makers.h"
+#include "engine/drawing.h"
 #include "imagefiles/slots.h"
 #include "support/child_process.h"
 #include "support/app_harness.h"
@@ -296,4 +298,36 @@ TEST(PictureFile, ASavePastTheFileSizeLimitFailsAndTheProgramGoesOn) {
         30);
     ASSERT_TRUE(outcome.ended);
     EXPECT_EQ(outcome.status, 0) << "-1: the program was ended by the limit's signal";
+}
+
+// Ctrl+S in the pass that lets a mouse stroke go saves the stroke whole, to
+// where the button let go, and leaves nothing unsaved.
+TEST(PictureFile, CtrlSWithAStrokesReleaseSavesTheWholeStroke) {
+    AppHarness h;
+    h.pushJoy(BTN_B, false);
+    h.pass();
+    ASSERT_TRUE(h.app.modes.touchPointer);
+    auto mouseTo = [&](int x, int y) {
+        SDL_WarpMouse(static_cast<Uint16>(x), static_cast<Uint16>(y));
+        h.clock.advance(16);
+        h.pass();
+    };
+    mouseTo(40, 40);
+    h.pushMouseAt(SDL_BUTTON_LEFT, true, 40, 40);
+    h.pass();
+    mouseTo(60, 40);
+    SDL_WarpMouse(100, 40);
+    h.pushMouseAt(SDL_BUTTON_LEFT, false, 100, 40);
+    h.pushKey(SDLK_s, true, KMOD_LCTRL);
+    h.pass();
+    h.pass(2);
+    EXPECT_FALSE(h.app.document.hasUnsavedChanges());
+    const SDL_Color end = h.canvasPixel(98, 40);
+    ASSERT_NE(end.r + end.g + end.b, 0) << "the stroke reaches the release";
+    SDL_Surface* saved = SDL_LoadBMP(slotFileName(0, PictureFormat::Bmp).c_str());
+    ASSERT_NE(saved, nullptr);
+    Uint8 r = 0, g = 0, b = 0;
+    SDL_GetRGB(readRawPixel(saved, 98, 40), saved->format, &r, &g, &b);
+    SDL_FreeSurface(saved);
+    EXPECT_EQ(r + g + b, end.r + end.g + end.b) << "the file holds the stroke's last stretch";
 }
