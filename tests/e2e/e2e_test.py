@@ -777,9 +777,9 @@ class E2E(unittest.TestCase):
         # is kept as recovery-1.png.
         picture = p.file("cat.png")
         run(["convert", "-size", "40x30", "xc:#0000ff", picture])
-        p.args = ["--scale", "1", picture]
-        p.name = "^cat\\.png"
-        p.launch()
+        # (Its window is not needed: the copy is kept at start-up.)
+        p.proc = subprocess.Popen([ARGS.binary, "--scale", "1", picture], cwd=p.dir, env=p.env,
+                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         p.wait_for(lambda: os.path.exists(p.file("save", "recovery-1.png")), what="the kept copy")
         w, h, rows = read_png(p.file("save", "recovery-1.png"))
         self.assertEqual((w, h), (W, H))
