@@ -331,3 +331,30 @@ TEST(PictureFile, CtrlSWithAStrokesReleaseSavesTheWholeStroke) {
     SDL_FreeSurface(saved);
     EXPECT_EQ(r + g + b, end.r + end.g + end.b) << "the file holds the stroke's last stretch";
 }
+
+// Ctrl+S with the mouse still held saves the stroke as it stands; the
+// stroke goes on, and the picture is unsaved again once it ends.
+TEST(PictureFile, CtrlSWithTheMouseHeldSavesTheStrokeSoFar) {
+    AppHarness h;
+    h.pushJoy(BTN_B, false);
+    h.pass();
+    ASSERT_TRUE(h.app.modes.touchPointer);
+    auto mouseTo = [&](int x, int y) {
+        SDL_WarpMouse(static_cast<Uint16>(x), static_cast<Uint16>(y));
+        h.clock.advance(16);
+        h.pass();
+    };
+    mouseTo(40, 40);
+    h.pushMouseAt(SDL_BUTTON_LEFT, true, 40, 40);
+    h.pass();
+    mouseTo(60, 40);
+    h.pushKey(SDLK_s, true, KMOD_LCTRL);
+    h.pass();
+    EXPECT_TRUE(h.app.stroke.active) << "the stroke goes on";
+    EXPECT_TRUE(std::filesystem::exists(slotFileName(0, PictureFormat::Bmp)));
+    mouseTo(80, 40);
+    h.pushMouseAt(SDL_BUTTON_LEFT, false, 80, 40);
+    h.pass(2);
+    EXPECT_FALSE(h.app.stroke.active);
+    EXPECT_TRUE(h.app.document.hasUnsavedChanges()) << "the stroke's rest is in no file";
+}
